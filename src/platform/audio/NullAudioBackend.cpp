@@ -1,0 +1,139 @@
+#include "platform/audio/NullAudioBackend.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ef {
+
+namespace {
+float clipLength(const AudioClipPtr& clip) { return clip ? clip->length() : 0.0f; }
+
+float clampStart(float seconds, float length, bool loop) {
+    if (!std::isfinite(seconds) || seconds < 0.0f) return 0.0f;
+    if (loop && length > 0.0f) return std::fmod(seconds, length);
+    return std::min(seconds, length);
+}
+}  // namespace
+
+NullAudioBackend::Voice* NullAudioBackend::find(VoiceId id) {
+    auto it = voices_.find(id);
+    return it == voices_.end() ? nullptr : &it->second;
+}
+
+const NullAudioBackend::Voice* NullAudioBackend::voice(VoiceId id) const {
+    auto it = voices_.find(id);
+    return it == voices_.end() ? nullptr : &it->second;
+}
+
+VoiceId NullAudioBackend::createVoice() {
+    VoiceId id = nextVoiceId();
+    voices_.emplace(id, Voice{});
+    return id;
+}
+
+void NullAudioBackend::destroyVoice(VoiceId id) { voices_.erase(id); }
+
+void NullAudioBackend::play(VoiceId id, AudioClipPtr clip, float volume, float pitch, bool loop,
+                            float startSeconds) {
+    Voice* v = find(id);
+    if (!v) return;
+    v->clip = std::move(clip);
+    v->volume = clampVolume(volume);
+    v->pitch = clampPitch(pitch);
+    v->loop = loop;
+    v->position = 0.0f;
+    if (!v->clip || v->clip->empty()) {
+        v->state = State::Stopped;
+        return;
+    }
+    v->position = clampStart(startSeconds, clipLength(v->clip), loop);
+    v->state = State::Playing;
+    ++v->playCount;
+    v->lastPlay = ++playSerial_;
+}
+
+void NullAudioBackend::pause(VoiceId id) {
+    if (Voice* v = find(id); v && v->state == State::Playing) v->state = State::Paused;
+}
+
+void NullAudioBackend::resume(VoiceId id) {
+    if (Voice* v = find(id); v && v->state == State::Paused) v->state = State::Playing;
+}
+
+void NullAudioBackend::stop(VoiceId id) {
+    if (Voice* v = find(id)) {
+        v->state = State::Stopped;
+        v->position = 0.0f;
+    }
+}
+
+void NullAudioBackend::setVolume(VoiceId id, float volume) {
+    if (Voice* v = find(id)) v->volume = clampVolume(volume);
+}
+
+void NullAudioBackend::setPitch(VoiceId id, float pitch) {
+    if (Voice* v = find(id)) v->pitch = clampPitch(pitch);
+}
+
+void NullAudioBackend::setLoop(VoiceId id, bool loop) {
+    if (Voice* v = find(id)) v->loop = loop;
+}
+
+void NullAudioBackend::seek(VoiceId id, float seconds) {
+    Voice* v = find(id);
+    if (!v || v->state == State::Stopped) return;
+    float length = clipLength(v->clip);
+    v->position = clampStart(seconds, length, v->loop);
+    if (!v->loop && v->position >= length) {
+        v->state = State::Stopped;
+        v->position = 0.0f;
+    }
+}
+
+void NullAudioBackend::setPosition(VoiceId id, const glm::vec3& position) {
+    if (Voice* v = find(id)) {
+        v->worldPosition = position;
+        v->spatial = true;
+    }
+}
+
+void NullAudioBackend::setSpatial(VoiceId id, bool spatial) {
+    if (Voice* v = find(id)) v->spatial = spatial;
+}
+
+AudioBackend::State NullAudioBackend::state(VoiceId id) const {
+    const Voice* v = voice(id);
+    return v ? v->state : State::Stopped;
+}
+
+float NullAudioBackend::positionSeconds(VoiceId id) const {
+    const Voice* v = voice(id);
+    return v && v->state != State::Stopped ? v->position : 0.0f;
+}
+
+void NullAudioBackend::setListener(const glm::vec3& position, const glm::vec3& forward,
+                                   const glm::vec3& up) {
+    listenerPosition_ = position;
+    listenerForward_ = forward;
+    listenerUp_ = up;
+}
+
+void NullAudioBackend::setMasterVolume(float volume) { masterVolume_ = clampVolume(volume); }
+
+void NullAudioBackend::update(float realDt) {
+    if (!(realDt > 0.0f) || !std::isfinite(realDt)) return;
+    for (auto& [id, v] : voices_) {
+        if (v.state != State::Playing) continue;
+        float length = clipLength(v.clip);
+        v.position += realDt * v.pitch;
+        if (v.position < length) continue;
+        if (v.loop && length > 0.0f) {
+            v.position = std::fmod(v.position, length);
+        } else {
+            v.state = State::Stopped;
+            v.position = 0.0f;
+        }
+    }
+}
+
+}  // namespace ef
