@@ -1,0 +1,51 @@
+#include "platform/routine/Routine.hpp"
+
+#include <exception>
+#include <string>
+
+#include "platform/core/Log.hpp"
+#include "platform/time/Time.hpp"
+
+namespace ef {
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::write(std::string("routine failed: ") + e.what());
+    } catch (...) {
+        Log::write("routine failed");
+    }
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = o.handle_;
+        o.handle_ = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+void WaitAwaiter::arm(RoutineSlot& slot, std::coroutine_handle<> h) noexcept {
+    slot.resumePoint = h;
+    slot.kind = kind;
+    switch (kind) {
+        case WaitKind::ScaledSeconds: slot.until = Time::time() + seconds; break;
+        case WaitKind::RealSeconds: slot.until = Time::unscaledTime() + seconds; break;
+        case WaitKind::NextFrame: slot.frame = Time::frameCount(); break;
+        case WaitKind::Until: slot.condition = std::move(condition); break;
+        case WaitKind::None: break;
+    }
+}
+
+WaitAwaiter waitSeconds(float seconds) { return {WaitKind::ScaledSeconds, seconds, {}}; }
+WaitAwaiter waitRealSeconds(float seconds) { return {WaitKind::RealSeconds, seconds, {}}; }
+WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+WaitAwaiter waitUntil(std::function<bool()> condition) { return {WaitKind::Until, 0, std::move(condition)}; }
+
+}  // namespace ef
