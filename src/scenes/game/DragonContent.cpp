@@ -1,0 +1,3 @@
+#include "scenes/game/GameScene.hpp"
+
+void buildVillageAndDragons(ef::Scene& /*scene*/) {}

@@ -1,0 +1,3 @@
+#include "scenes/game/GameScene.hpp"
+
+void buildPlayerRig(ef::Scene& /*scene*/) {}

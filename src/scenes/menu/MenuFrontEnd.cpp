@@ -1,0 +1,3 @@
+#include "scenes/menu/MenuScene.hpp"
+
+void buildMenuFrontEnd(ef::Scene& /*scene*/) {}

@@ -1,0 +1,6 @@
+#include "scenes/menu/MenuScene.hpp"
+
+void buildMenuScene(ef::Scene& scene) {
+    buildMenuFrontEnd(scene);
+    buildMenuServices(scene);
+}

@@ -1,0 +1,3 @@
+#include "scenes/menu/MenuScene.hpp"
+
+void buildMenuServices(ef::Scene& /*scene*/) {}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioClip.hpp"
+
+// Every sound of the game, synthesised in code the first time any of them is asked for (a few
+// milliseconds at start), then shared. No audio file ships with the game.
+class GameSounds {
+public:
+    static constexpr int kSampleRate = 22050;
+
+    static constexpr std::string_view kRoar = "roar";                    // dragon roar
+    static constexpr std::string_view kBreath = "breath";                // fire breath, loops
+    static constexpr std::string_view kDragonDie = "dragonDie";          // dragon death cry
+    static constexpr std::string_view kShot = "shot";                    // rifle shot with echo
+    static constexpr std::string_view kBolt = "bolt";                    // bolt cycled after a shot
+    static constexpr std::string_view kReload = "reload";                // magazine out and in
+    static constexpr std::string_view kClick = "click";                  // UI button
+    static constexpr std::string_view kKeyClick = "keyClick";            // typewriter key
+    static constexpr std::string_view kFireCrackle = "fireCrackle";      // burning house, loops
+    static constexpr std::string_view kGameOver = "gameOver";            // game-over sting
+    static constexpr std::string_view kPlayerCry = "playerCry";          // the player's death cry
+    static constexpr std::string_view kPlayerBurning = "playerBurning";  // flames on the player, loops
+    static constexpr std::string_view kHit = "hit";                      // bullet striking flesh
+    static constexpr std::string_view kWind = "wind";                    // village ambience, loops
+    static constexpr std::string_view kMenuMusic = "menuMusic";          // menu theme, loops
+
+    // The shared clip of that name; an unknown name logs a line and gives nullptr (a source
+    // without a clip plays nothing).
+    static ef::AudioClipPtr get(std::string_view name);
+    // Builds everything now (call at start so the first sound has no hitch).
+    static void buildAll();
+    static const std::vector<std::string_view>& names();
+    static bool isLoop(std::string_view name);
+};
