@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/storage/ImageData.hpp"
+
+struct zip;
+
+namespace ef {
+
+// Our asset bundle: a zip of PNG sprites, each stored as "<name>.png" at the top level.
+// Bundles come from downloads and the cache, so every failure is logged and answered with
+// an empty result; sprites are decoded when asked for. Main thread only.
+class AssetBundle {
+public:
+    // Null (and a log line) when the bytes are not a readable zip.
+    static std::unique_ptr<AssetBundle> fromMemory(std::vector<std::uint8_t> bytes);
+    static std::unique_ptr<AssetBundle> fromFile(const std::filesystem::path& path);
+
+    ~AssetBundle();
+    AssetBundle(const AssetBundle&) = delete;
+    AssetBundle& operator=(const AssetBundle&) = delete;
+
+    // Sprite names, sorted.
+    std::vector<std::string> names() const;
+    bool contains(std::string_view name) const;
+    // Decoded sprite, or nullopt (and a log line) when it is missing or not a readable PNG.
+    std::optional<ImageData> loadSprite(std::string_view name) const;
+
+    // Limits on what one sprite may claim, so a hostile bundle cannot exhaust memory.
+    static constexpr std::uint64_t kMaxEntryBytes = 32u << 20;
+    static constexpr int kMaxSide = 8192;
+
+private:
+    AssetBundle() = default;
+
+    std::vector<std::uint8_t> bytes_;  // libzip reads from these in place
+    zip* archive_ = nullptr;
+    std::map<std::string, std::uint64_t, std::less<>> entries_;  // sprite name -> zip index
+};
+
+}  // namespace ef
