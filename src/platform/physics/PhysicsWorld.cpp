@@ -1,0 +1,907 @@
+#include "platform/physics/PhysicsWorld.hpp"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+namespace ef {
+
+namespace {
+
+constexpr float kMinExtent = 1e-3f;     // Bullet shapes break down at zero size
+constexpr float kBoxMargin = 0.04f;     // Bullet's default convex margin
+constexpr float kMinMass = 1e-7f;
+constexpr int kSlideIterations = 4;
+// Bullet's default ray-versus-convex test is approximate (about 1e-3 off on capsules).
+constexpr unsigned kExactRays = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+
+btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void warn(const std::string& message) { std::cerr << "Physics: " << message << '\n'; }
+
+glm::quat safeRotation(glm::quat q) {
+    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (!std::isfinite(len) || len < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return glm::quat(q.w / len, q.x / len, q.y / len, q.z / len);
+}
+
+btTransform makeTransform(glm::vec3 position, glm::quat rotation) {
+    return btTransform(toBt(safeRotation(rotation)), toBt(position));
+}
+
+float positiveSize(float value, float fallback) {
+    if (!std::isfinite(value)) return fallback;
+    return std::max(std::fabs(value), kMinExtent);
+}
+
+PhysicsShape sanitize(const PhysicsShape& in) {
+    PhysicsShape s = in;
+    if (!finite(s.halfExtents) || !std::isfinite(s.radius) || !std::isfinite(s.height) ||
+        !finite(s.center)) {
+        warn("shape with a non-finite size or center; using defaults for those values");
+    }
+    s.halfExtents = {positiveSize(s.halfExtents.x, 0.5f), positiveSize(s.halfExtents.y, 0.5f),
+                     positiveSize(s.halfExtents.z, 0.5f)};
+    s.radius = positiveSize(s.radius, 0.5f);
+    s.height = std::isfinite(s.height) ? std::max(s.height, 2.0f * s.radius) : 2.0f * s.radius;
+    if (!finite(s.center)) s.center = glm::vec3(0.0f);
+    if (s.axis < 0 || s.axis > 2) {
+        warn("capsule axis " + std::to_string(s.axis) + " is not 0, 1 or 2; using 1 (Y)");
+        s.axis = 1;
+    }
+    return s;
+}
+
+std::unique_ptr<btConvexShape> makePrimitive(const PhysicsShape& s) {
+    switch (s.type) {
+        case ShapeType::Sphere:
+            return std::make_unique<btSphereShape>(s.radius);
+        case ShapeType::Capsule: {
+            // Bullet's capsule height is the cylinder between the caps.
+            const float cylinder = std::max(0.0f, s.height - 2.0f * s.radius);
+            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, cylinder);
+            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, cylinder);
+            return std::make_unique<btCapsuleShape>(s.radius, cylinder);
+        }
+        case ShapeType::Box:
+        default: {
+            auto box = std::make_unique<btBoxShape>(toBt(s.halfExtents));
+            // The margin lies inside the box; thin boxes need a thinner one.
+            const float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+            box->setMargin(std::min(kBoxMargin, 0.5f * smallest));
+            return box;
+        }
+    }
+}
+
+int checkedLayer(int layer) {
+    if (layer < 0 || layer >= kLayerCount) {
+        warn("layer " + std::to_string(layer) + " is outside 0..31; using layer 0");
+        return 0;
+    }
+    return layer;
+}
+
+struct Body {
+    BodyHandle handle = kNoBody;
+    BodyKind kind = BodyKind::Static;
+    PhysicsShape shape;
+    int layer = 0;
+    void* user = nullptr;
+    bool enabled = true;
+    bool inWorld = false;
+    float mass = 0.0f;
+    bool useGravity = true;
+    float maxAngularSpeed = 0.0f;
+    // Shapes before the object: the object goes first.
+    std::unique_ptr<btConvexShape> primitive;
+    std::unique_ptr<btCompoundShape> compound;  // only when the shape is off-center
+    std::unique_ptr<btCollisionObject> object;
+    std::vector<BodyHandle> overlaps;  // triggers: sorted handles touching it after the last step
+
+    btCollisionShape* collisionShape() const {
+        return compound ? static_cast<btCollisionShape*>(compound.get()) : primitive.get();
+    }
+    btRigidBody* rigid() const {
+        return kind == BodyKind::Trigger ? nullptr : static_cast<btRigidBody*>(object.get());
+    }
+    btRigidBody* dynamic() const { return kind == BodyKind::Dynamic ? rigid() : nullptr; }
+    // Where the primitive sits in the world (the body pose times the center offset).
+    btTransform primitiveTransform() const {
+        btTransform t = object->getWorldTransform();
+        t.setOrigin(t * toBt(shape.center));
+        return t;
+    }
+};
+
+Body* bodyOf(const btCollisionObject* object) {
+    return object ? static_cast<Body*>(object->getUserPointer()) : nullptr;
+}
+Body* bodyOf(const btBroadphaseProxy* proxy) {
+    return proxy ? bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) : nullptr;
+}
+
+}  // namespace
+
+PhysicsShape PhysicsShape::box(glm::vec3 halfExtents, glm::vec3 center) {
+    PhysicsShape s;
+    s.type = ShapeType::Box;
+    s.halfExtents = halfExtents;
+    s.center = center;
+    return s;
+}
+
+PhysicsShape PhysicsShape::sphere(float radius, glm::vec3 center) {
+    PhysicsShape s;
+    s.type = ShapeType::Sphere;
+    s.radius = radius;
+    s.center = center;
+    return s;
+}
+
+PhysicsShape PhysicsShape::capsule(float radius, float height, glm::vec3 center, int axis) {
+    PhysicsShape s;
+    s.type = ShapeType::Capsule;
+    s.radius = radius;
+    s.height = height;
+    s.center = center;
+    s.axis = axis;
+    return s;
+}
+
+struct PhysicsWorld::Impl {
+    // Decides which broadphase pairs exist: the layer matrix, and only pairs that can matter
+    // (a trigger or a dynamic body in them).
+    struct PairFilter : btOverlapFilterCallback {
+        const Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            const Body* a = bodyOf(p0);
+            const Body* b = bodyOf(p1);
+            if (!a || !b || a == b) return false;
+            if (!impl->collides(a->layer, b->layer)) return false;
+            if (a->kind == BodyKind::Trigger || b->kind == BodyKind::Trigger) return true;
+            return a->kind == BodyKind::Dynamic || b->kind == BodyKind::Dynamic;
+        }
+    };
+
+    // Callbacks and their parts are declared before the world so they outlive it.
+    PairFilter filter;
+    btGhostPairCallback ghostPairs;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::map<BodyHandle, std::unique_ptr<Body>> bodies;  // ordered: events come out stable
+    BodyHandle nextHandle = 1;
+    std::array<std::uint32_t, kLayerCount> matrix{};
+    std::vector<TriggerEvent> events;
+
+    Impl() {
+        matrix.fill(0xFFFFFFFFu);
+        filter.impl = this;
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+        world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    }
+
+    ~Impl() {
+        for (auto& entry : bodies) removeFromWorld(*entry.second);
+    }
+
+    bool collides(int a, int b) const { return (matrix[a] >> b) & 1u; }
+
+    Body* find(BodyHandle handle) const {
+        auto it = bodies.find(handle);
+        return it == bodies.end() ? nullptr : it->second.get();
+    }
+
+    Body* findOrWarn(BodyHandle handle, const char* operation) const {
+        Body* body = find(handle);
+        if (!body) warn(std::string(operation) + " on unknown body " + std::to_string(handle));
+        return body;
+    }
+
+    void addToWorld(Body& body) {
+        if (body.inWorld || !body.enabled) return;
+        const int all = btBroadphaseProxy::AllFilter;
+        if (btRigidBody* rb = body.rigid()) {
+            world.addRigidBody(rb, all, all);
+            if (body.kind == BodyKind::Dynamic && !body.useGravity) rb->setGravity(btVector3(0, 0, 0));
+        } else {
+            world.addCollisionObject(body.object.get(), all, all);
+        }
+        body.inWorld = true;
+    }
+
+    void removeFromWorld(Body& body) {
+        if (!body.inWorld) return;
+        if (btRigidBody* rb = body.rigid()) {
+            world.removeRigidBody(rb);
+        } else {
+            world.removeCollisionObject(body.object.get());
+        }
+        body.inWorld = false;
+    }
+
+    // A body left the world: its overlaps end without events.
+    void forgetOverlaps(Body& body) {
+        body.overlaps.clear();
+        for (auto& entry : bodies) {
+            auto& list = entry.second->overlaps;
+            list.erase(std::remove(list.begin(), list.end(), body.handle), list.end());
+        }
+    }
+
+    void buildShapes(Body& body) {
+        body.primitive = makePrimitive(body.shape);
+        body.compound.reset();
+        if (body.shape.center != glm::vec3(0.0f)) {
+            body.compound = std::make_unique<btCompoundShape>(false, 1);
+            btTransform offset;
+            offset.setIdentity();
+            offset.setOrigin(toBt(body.shape.center));
+            body.compound->addChildShape(offset, body.primitive.get());
+        }
+    }
+
+    void applyMass(Body& body) {
+        btRigidBody* rb = body.dynamic();
+        if (!rb) return;
+        btVector3 inertia(0, 0, 0);
+        body.primitive->calculateLocalInertia(body.mass, inertia);
+        rb->setMassProps(body.mass, inertia);
+        rb->updateInertiaTensor();
+    }
+
+    static float clipToBounds(glm::vec3 origin, glm::vec3 dir, float maxDistance, btVector3 lo,
+                              btVector3 hi) {
+        // Keeps very long (or endless) rays inside the occupied space, so hit fractions stay precise.
+        float enter = 0.0f;
+        float exit = maxDistance;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float o = origin[axis];
+            const float d = dir[axis];
+            const float mn = lo[axis];
+            const float mx = hi[axis];
+            if (std::fabs(d) < 1e-12f) {
+                if (o < mn || o > mx) return -1.0f;
+                continue;
+            }
+            float t0 = (mn - o) / d;
+            float t1 = (mx - o) / d;
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            exit = std::min(exit, t1);
+            if (enter > exit) return -1.0f;
+        }
+        return std::min(maxDistance, exit + 0.01f);
+    }
+
+    template <typename Callback>
+    bool castRay(glm::vec3 origin, glm::vec3& dir, float maxDistance, Callback& callback,
+                 float& length) const {
+        if (!finite(origin) || !finite(dir) || std::isnan(maxDistance)) {
+            warn("ray cast with a non-finite origin, direction or length; no hits");
+            return false;
+        }
+        const float dirLength = glm::length(dir);
+        if (dirLength < 1e-12f || !(maxDistance > 0.0f)) return false;
+        if (bodies.empty()) return false;
+        dir /= dirLength;
+        btVector3 lo, hi;
+        broadphase.getBroadphaseAabb(lo, hi);
+        length = clipToBounds(origin, dir, maxDistance, lo, hi);
+        if (!(length > 0.0f)) return false;
+        const btVector3 from = toBt(origin);
+        const btVector3 to = toBt(origin + dir * length);
+        world.rayTest(from, to, callback);
+        return true;
+    }
+
+    bool touching(btCollisionObject* a, btCollisionObject* b) {
+        struct Touch : btCollisionWorld::ContactResultCallback {
+            bool touched = false;
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override {
+                if (cp.getDistance() < 0.0f) touched = true;
+                return 0;
+            }
+        } touch;
+        world.contactPairTest(a, b, touch);
+        return touch.touched;
+    }
+
+    void updateTriggers() {
+        events.clear();
+        for (auto& entry : bodies) {
+            Body& trigger = *entry.second;
+            if (trigger.kind != BodyKind::Trigger) continue;
+            std::vector<BodyHandle> now;
+            if (trigger.inWorld) {
+                auto* ghost = btPairCachingGhostObject::upcast(trigger.object.get());
+                for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
+                    btCollisionObject* otherObject = ghost->getOverlappingObject(i);
+                    const Body* other = bodyOf(otherObject);
+                    if (!other || !other->inWorld || other == &trigger) continue;
+                    // Two triggers: the lower handle owns the pair.
+                    if (other->kind == BodyKind::Trigger && other->handle < trigger.handle) continue;
+                    if (touching(ghost, otherObject)) now.push_back(other->handle);
+                }
+                std::sort(now.begin(), now.end());
+                now.erase(std::unique(now.begin(), now.end()), now.end());
+            }
+            std::vector<std::pair<BodyHandle, TriggerEvent::Phase>> changes;
+            std::vector<BodyHandle> begun, ended;
+            std::set_difference(now.begin(), now.end(), trigger.overlaps.begin(), trigger.overlaps.end(),
+                                std::back_inserter(begun));
+            std::set_difference(trigger.overlaps.begin(), trigger.overlaps.end(), now.begin(), now.end(),
+                                std::back_inserter(ended));
+            for (BodyHandle h : begun) changes.emplace_back(h, TriggerEvent::Phase::Begin);
+            for (BodyHandle h : ended) changes.emplace_back(h, TriggerEvent::Phase::End);
+            std::sort(changes.begin(), changes.end());
+            for (const auto& [otherHandle, phase] : changes) {
+                const Body* other = find(otherHandle);
+                events.push_back(TriggerEvent{phase, trigger.handle, otherHandle, trigger.user,
+                                              other ? other->user : nullptr});
+            }
+            trigger.overlaps = std::move(now);
+        }
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::setGravity(glm::vec3 gravity) {
+    if (!finite(gravity)) {
+        warn("non-finite gravity ignored");
+        return;
+    }
+    impl_->world.setGravity(toBt(gravity));
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return toGlm(impl_->world.getGravity()); }
+
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+    a = checkedLayer(a);
+    b = checkedLayer(b);
+    auto set = [&](int row, int col) {
+        if (collide) {
+            impl_->matrix[row] |= 1u << col;
+        } else {
+            impl_->matrix[row] &= ~(1u << col);
+        }
+    };
+    set(a, b);
+    set(b, a);
+    // Existing pairs were filtered under the old matrix: re-add the bodies on those layers.
+    for (auto& entry : impl_->bodies) {
+        Body& body = *entry.second;
+        if (body.inWorld && (body.layer == a || body.layer == b)) {
+            impl_->removeFromWorld(body);
+            impl_->addToWorld(body);
+        }
+    }
+}
+
+bool PhysicsWorld::layerCollision(int a, int b) const {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+    return impl_->collides(a, b);
+}
+
+BodyHandle PhysicsWorld::createBody(const BodyDesc& desc) {
+    auto body = std::make_unique<Body>();
+    body->handle = impl_->nextHandle++;
+    body->kind = desc.kind;
+    body->shape = sanitize(desc.shape);
+    body->layer = checkedLayer(desc.layer);
+    body->user = desc.user;
+    body->useGravity = desc.useGravity;
+    if (desc.kind == BodyKind::Dynamic) {
+        body->mass = std::isfinite(desc.mass) && desc.mass >= kMinMass ? desc.mass : 1.0f;
+        if (body->mass != desc.mass) {
+            warn("dynamic body mass " + std::to_string(desc.mass) + " is not positive; using " +
+                 std::to_string(body->mass));
+        }
+    }
+    impl_->buildShapes(*body);
+
+    glm::vec3 position = desc.position;
+    if (!finite(position)) {
+        warn("body created at a non-finite position; using the origin");
+        position = glm::vec3(0.0f);
+    }
+    const btTransform pose = makeTransform(position, desc.rotation);
+
+    if (desc.kind == BodyKind::Trigger) {
+        auto ghost = std::make_unique<btPairCachingGhostObject>();
+        ghost->setCollisionShape(body->collisionShape());
+        ghost->setWorldTransform(pose);
+        ghost->setCollisionFlags(ghost->getCollisionFlags() |
+                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        body->object = std::move(ghost);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        const float mass = desc.kind == BodyKind::Dynamic ? body->mass : 0.0f;
+        if (mass > 0.0f) body->primitive->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, body->collisionShape(), inertia);
+        info.m_startWorldTransform = pose;
+        info.m_friction = 0.6f;
+        auto rb = std::make_unique<btRigidBody>(info);
+        if (desc.kind == BodyKind::Kinematic) {
+            rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            rb->setActivationState(DISABLE_DEACTIVATION);
+        }
+        if (desc.kind == BodyKind::Dynamic && !desc.useGravity) {
+            rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        }
+        body->object = std::move(rb);
+    }
+    body->object->setUserPointer(body.get());
+
+    Body& ref = *body;
+    impl_->bodies.emplace(ref.handle, std::move(body));
+    impl_->addToWorld(ref);
+    return ref.handle;
+}
+
+void PhysicsWorld::destroyBody(BodyHandle handle) {
+    Body* body = impl_->find(handle);
+    if (!body) return;
+    impl_->removeFromWorld(*body);
+    impl_->forgetOverlaps(*body);
+    impl_->bodies.erase(handle);
+}
+
+bool PhysicsWorld::contains(BodyHandle handle) const { return impl_->find(handle) != nullptr; }
+
+std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+
+BodyKind PhysicsWorld::kind(BodyHandle handle) const {
+    const Body* body = impl_->find(handle);
+    return body ? body->kind : BodyKind::Static;
+}
+
+void PhysicsWorld::setShape(BodyHandle handle, const PhysicsShape& shape) {
+    Body* body = impl_->findOrWarn(handle, "setShape");
+    if (!body) return;
+    const bool wasInWorld = body->inWorld;
+    impl_->removeFromWorld(*body);
+    body->shape = sanitize(shape);
+    // The object lets go of the old shapes before they are freed.
+    auto oldPrimitive = std::move(body->primitive);
+    auto oldCompound = std::move(body->compound);
+    impl_->buildShapes(*body);
+    body->object->setCollisionShape(body->collisionShape());
+    impl_->applyMass(*body);
+    if (wasInWorld) impl_->addToWorld(*body);
+}
+
+PhysicsShape PhysicsWorld::shape(BodyHandle handle) const {
+    const Body* body = impl_->find(handle);
+    return body ? body->shape : PhysicsShape{};
+}
+
+void PhysicsWorld::setLayer(BodyHandle handle, int layer) {
+    Body* body = impl_->findOrWarn(handle, "setLayer");
+    if (!body) return;
+    layer = checkedLayer(layer);
+    if (layer == body->layer) return;
+    body->layer = layer;
+    if (body->inWorld) {
+        // Pairs were filtered under the old layer.
+        impl_->removeFromWorld(*body);
+        impl_->addToWorld(*body);
+    }
+}
+
+int PhysicsWorld::layer(BodyHandle handle) const {
+    const Body* body = impl_->find(handle);
+    return body ? body->layer : 0;
+}
+
+void PhysicsWorld::setUser(BodyHandle handle, void* user) {
+    if (Body* body = impl_->findOrWarn(handle, "setUser")) body->user = user;
+}
+
+void* PhysicsWorld::user(BodyHandle handle) const {
+    const Body* body = impl_->find(handle);
+    return body ? body->user : nullptr;
+}
+
+void PhysicsWorld::setEnabled(BodyHandle handle, bool enabled) {
+    Body* body = impl_->findOrWarn(handle, "setEnabled");
+    if (!body || body->enabled == enabled) return;
+    body->enabled = enabled;
+    if (enabled) {
+        impl_->addToWorld(*body);
+        if (btRigidBody* rb = body->dynamic()) rb->activate(true);
+    } else {
+        impl_->removeFromWorld(*body);
+        impl_->forgetOverlaps(*body);
+    }
+}
+
+bool PhysicsWorld::enabled(BodyHandle handle) const {
+    const Body* body = impl_->find(handle);
+    return body && body->enabled;
+}
+
+void PhysicsWorld::setPose(BodyHandle handle, glm::vec3 position, glm::quat rotation) {
+    Body* body = impl_->findOrWarn(handle, "setPose");
+    if (!body) return;
+    if (!finite(position)) {
+        warn("setPose with a non-finite position ignored");
+        return;
+    }
+    const btTransform pose = makeTransform(position, rotation);
+    if (btRigidBody* rb = body->rigid()) {
+        rb->setCenterOfMassTransform(pose);  // also resets the interpolation pose: a teleport
+        if (body->kind == BodyKind::Dynamic) rb->activate(true);
+    } else {
+        body->object->setWorldTransform(pose);
+    }
+    if (body->inWorld) impl_->world.updateSingleAabb(body->object.get());
+}
+
+void PhysicsWorld::moveKinematic(BodyHandle handle, glm::vec3 position, glm::quat rotation) {
+    Body* body = impl_->findOrWarn(handle, "moveKinematic");
+    if (!body) return;
+    if (body->kind != BodyKind::Kinematic) {
+        setPose(handle, position, rotation);
+        return;
+    }
+    if (!finite(position)) {
+        warn("moveKinematic with a non-finite position ignored");
+        return;
+    }
+    // Only the current pose moves: Bullet derives the body's velocity from the old one.
+    body->object->setWorldTransform(makeTransform(position, rotation));
+    if (body->inWorld) impl_->world.updateSingleAabb(body->object.get());
+}
+
+glm::vec3 PhysicsWorld::position(BodyHandle handle) const {
+    const Body* body = impl_->find(handle);
+    return body ? toGlm(body->object->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
+}
+
+glm::quat PhysicsWorld::rotation(BodyHandle handle) const {
+    const Body* body = impl_->find(handle);
+    return body ? toGlm(body->object->getWorldTransform().getRotation())
+                : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void PhysicsWorld::setMass(BodyHandle handle, float mass) {
+    Body* body = impl_->findOrWarn(handle, "setMass");
+    if (!body || body->kind != BodyKind::Dynamic) return;
+    if (!(mass >= kMinMass) || !std::isfinite(mass)) {
+        warn("mass " + std::to_string(mass) + " is not positive; keeping " + std::to_string(body->mass));
+        return;
+    }
+    body->mass = mass;
+    impl_->applyMass(*body);
+    body->rigid()->activate(true);
+}
+
+float PhysicsWorld::mass(BodyHandle handle) const {
+    const Body* body = impl_->find(handle);
+    return body ? body->mass : 0.0f;
+}
+
+void PhysicsWorld::setUseGravity(BodyHandle handle, bool useGravity) {
+    Body* body = impl_->findOrWarn(handle, "setUseGravity");
+    if (!body) return;
+    body->useGravity = useGravity;
+    btRigidBody* rb = body->dynamic();
+    if (!rb) return;
+    if (useGravity) {
+        rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb->setGravity(impl_->world.getGravity());
+    } else {
+        rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb->setGravity(btVector3(0, 0, 0));
+    }
+    rb->activate(true);
+}
+
+bool PhysicsWorld::useGravity(BodyHandle handle) const {
+    const Body* body = impl_->find(handle);
+    return body && body->useGravity;
+}
+
+void PhysicsWorld::setDamping(BodyHandle handle, float linear, float angular) {
+    Body* body = impl_->findOrWarn(handle, "setDamping");
+    if (!body || !body->dynamic()) return;
+    auto clamp01 = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    body->dynamic()->setDamping(clamp01(linear), clamp01(angular));
+}
+
+void PhysicsWorld::setMaxAngularSpeed(BodyHandle handle, float radiansPerSecond) {
+    Body* body = impl_->findOrWarn(handle, "setMaxAngularSpeed");
+    if (!body) return;
+    body->maxAngularSpeed =
+        std::isfinite(radiansPerSecond) ? std::max(0.0f, radiansPerSecond) : 0.0f;
+}
+
+void PhysicsWorld::setVelocity(BodyHandle handle, glm::vec3 velocity) {
+    Body* body = impl_->findOrWarn(handle, "setVelocity");
+    if (!body || !body->dynamic() || !finite(velocity)) return;
+    body->dynamic()->setLinearVelocity(toBt(velocity));
+    body->dynamic()->activate(true);
+}
+
+glm::vec3 PhysicsWorld::velocity(BodyHandle handle) const {
+    const Body* body = impl_->find(handle);
+    if (!body || !body->rigid()) return glm::vec3(0.0f);
+    return toGlm(body->rigid()->getLinearVelocity());
+}
+
+void PhysicsWorld::setAngularVelocity(BodyHandle handle, glm::vec3 angularVelocity) {
+    Body* body = impl_->findOrWarn(handle, "setAngularVelocity");
+    if (!body || !body->dynamic() || !finite(angularVelocity)) return;
+    body->dynamic()->setAngularVelocity(toBt(angularVelocity));
+    body->dynamic()->activate(true);
+}
+
+glm::vec3 PhysicsWorld::angularVelocity(BodyHandle handle) const {
+    const Body* body = impl_->find(handle);
+    if (!body || !body->rigid()) return glm::vec3(0.0f);
+    return toGlm(body->rigid()->getAngularVelocity());
+}
+
+void PhysicsWorld::addForce(BodyHandle handle, glm::vec3 force) {
+    Body* body = impl_->findOrWarn(handle, "addForce");
+    if (!body || !body->dynamic() || !finite(force)) return;
+    body->dynamic()->applyCentralForce(toBt(force));
+    body->dynamic()->activate(true);
+}
+
+void PhysicsWorld::addTorque(BodyHandle handle, glm::vec3 torque) {
+    Body* body = impl_->findOrWarn(handle, "addTorque");
+    if (!body || !body->dynamic() || !finite(torque)) return;
+    body->dynamic()->applyTorque(toBt(torque));
+    body->dynamic()->activate(true);
+}
+
+void PhysicsWorld::addImpulse(BodyHandle handle, glm::vec3 impulse) {
+    Body* body = impl_->findOrWarn(handle, "addImpulse");
+    if (!body || !body->dynamic() || !finite(impulse)) return;
+    body->dynamic()->applyCentralImpulse(toBt(impulse));
+    body->dynamic()->activate(true);
+}
+
+void PhysicsWorld::addAngularImpulse(BodyHandle handle, glm::vec3 impulse) {
+    Body* body = impl_->findOrWarn(handle, "addAngularImpulse");
+    if (!body || !body->dynamic() || !finite(impulse)) return;
+    body->dynamic()->applyTorqueImpulse(toBt(impulse));
+    body->dynamic()->activate(true);
+}
+
+void PhysicsWorld::step(float dt) {
+    impl_->events.clear();
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    // No sub-steps: exactly one step of dt. Bullet clears the forces afterwards.
+    impl_->world.stepSimulation(dt, 0, dt);
+    for (auto& entry : impl_->bodies) {
+        Body& body = *entry.second;
+        btRigidBody* rb = body.dynamic();
+        if (!rb || body.maxAngularSpeed <= 0.0f) continue;
+        const btScalar speed = rb->getAngularVelocity().length();
+        if (speed > body.maxAngularSpeed) {
+            rb->setAngularVelocity(rb->getAngularVelocity() * (body.maxAngularSpeed / speed));
+        }
+    }
+    // Bullet moves bodies after its collision pass: bring the broadphase up to the new poses so
+    // rays and triggers see where things are now.
+    impl_->world.updateAabbs();
+    impl_->world.computeOverlappingPairs();
+    impl_->updateTriggers();
+}
+
+const std::vector<TriggerEvent>& PhysicsWorld::triggerEvents() const { return impl_->events; }
+
+namespace {
+
+// Layer mask and trigger filter shared by both ray casts.
+struct FilteredRay : btCollisionWorld::RayResultCallback {
+    std::uint32_t mask = 0;
+    bool hitTriggers = true;
+    bool all = false;
+    struct Hit {
+        const btCollisionObject* object;
+        btVector3 normal;
+        btScalar fraction;
+    };
+    std::vector<Hit> hits;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Body* body = bodyOf(proxy);
+        if (!body || !((mask >> body->layer) & 1u)) return false;
+        return hitTriggers || body->kind != BodyKind::Trigger;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        btVector3 normal = normalInWorldSpace
+                               ? result.m_hitNormalLocal
+                               : result.m_collisionObject->getWorldTransform().getBasis() *
+                                     result.m_hitNormalLocal;
+        Hit hit{result.m_collisionObject, normal, result.m_hitFraction};
+        if (all) {
+            // One hit per collider.
+            for (const Hit& seen : hits) {
+                if (seen.object == hit.object) return m_closestHitFraction;
+            }
+            hits.push_back(hit);
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        hits.assign(1, hit);
+        return result.m_hitFraction;
+    }
+};
+
+RayHit makeHit(const FilteredRay::Hit& hit, glm::vec3 origin, glm::vec3 dir, float length) {
+    const Body* body = bodyOf(hit.object);
+    RayHit out;
+    out.handle = body ? body->handle : kNoBody;
+    out.user = body ? body->user : nullptr;
+    out.distance = hit.fraction * length;
+    out.point = origin + dir * out.distance;
+    out.normal = toGlm(hit.normal.normalized());
+    return out;
+}
+
+}  // namespace
+
+std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance,
+                                            std::int32_t layerMask, bool hitTriggers) const {
+    FilteredRay ray;
+    ray.m_flags = kExactRays;
+    ray.mask = static_cast<std::uint32_t>(layerMask);
+    ray.hitTriggers = hitTriggers;
+    float length = 0.0f;
+    if (!impl_->castRay(origin, dir, maxDistance, ray, length) || ray.hits.empty()) return std::nullopt;
+    return makeHit(ray.hits.front(), origin, dir, length);
+}
+
+std::vector<RayHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir, float maxDistance,
+                                             std::int32_t layerMask, bool hitTriggers) const {
+    FilteredRay ray;
+    ray.m_flags = kExactRays;
+    ray.mask = static_cast<std::uint32_t>(layerMask);
+    ray.hitTriggers = hitTriggers;
+    ray.all = true;
+    float length = 0.0f;
+    std::vector<RayHit> out;
+    if (!impl_->castRay(origin, dir, maxDistance, ray, length)) return out;
+    out.reserve(ray.hits.size());
+    for (const auto& hit : ray.hits) out.push_back(makeHit(hit, origin, dir, length));
+    return out;
+}
+
+namespace {
+
+// Nearest blocking surface of a shape sweep; surfaces the shape moves away from do not block,
+// so a shape that starts touching or slightly inside something can still leave it.
+struct SweepFilter : btCollisionWorld::ConvexResultCallback {
+    const Body* self = nullptr;
+    const PhysicsWorld* world = nullptr;
+    btVector3 direction{0, 0, 0};
+    btVector3 normal{0, 0, 0};
+    bool hit = false;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Body* body = bodyOf(proxy);
+        if (!body || body == self || body->kind == BodyKind::Trigger) return false;
+        return world->layerCollision(self->layer, body->layer);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? result.m_hitNormalLocal
+                                         : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                               result.m_hitNormalLocal;
+        if (n.length2() < 1e-12f) return m_closestHitFraction;
+        n.normalize();
+        if (n.dot(direction) > -1e-4f) return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        normal = n;
+        hit = true;
+        return result.m_hitFraction;
+    }
+};
+
+}  // namespace
+
+CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float slopeLimitDegrees,
+                                      float skinWidth) {
+    CapsuleMove result;
+    Body* body = impl_->findOrWarn(handle, "moveCapsule");
+    if (!body) return result;
+    const glm::quat rot = rotation(handle);
+    glm::vec3 pos = position(handle);
+    result.position = pos;
+    if (!finite(delta)) {
+        warn("moveCapsule with a non-finite motion ignored");
+        return result;
+    }
+    const float skin = std::isfinite(skinWidth) ? std::max(skinWidth, 1e-4f) : 0.02f;
+    const float slope = std::isfinite(slopeLimitDegrees) ? std::clamp(slopeLimitDegrees, 0.0f, 90.0f) : 45.0f;
+    const float minGroundY = std::cos(glm::radians(slope)) - 1e-4f;
+    const btQuaternion btRot = toBt(safeRotation(rot));
+    const btVector3 center = toBt(body->shape.center);
+
+    // Sweeps the shape from the body at `from` along dir for length; returns the free fraction.
+    auto sweep = [&](glm::vec3 from, glm::vec3 dir, float length, btVector3& normal) -> float {
+        SweepFilter filter;
+        filter.self = body;
+        filter.world = this;
+        filter.direction = toBt(dir);
+        btTransform start(btRot, toBt(from));
+        start.setOrigin(start * center);
+        btTransform end(btRot, toBt(from + dir * length));
+        end.setOrigin(end * center);
+        impl_->world.convexSweepTest(body->primitive.get(), start, end, filter, 0.0f);
+        if (!filter.hit) return 1.0f;
+        normal = filter.normal;
+        return filter.m_closestHitFraction;
+    };
+
+    if (body->inWorld) {
+        glm::vec3 remaining = delta;
+        for (int i = 0; i < kSlideIterations; ++i) {
+            const float length = glm::length(remaining);
+            if (length < 1e-6f) break;
+            const glm::vec3 dir = remaining / length;
+            btVector3 btNormal;
+            const float fraction = sweep(pos, dir, length + skin, btNormal);
+            if (fraction >= 1.0f) {
+                pos += remaining;
+                break;
+            }
+            const float travel = std::max(0.0f, fraction * (length + skin) - skin);
+            pos += dir * travel;
+            const glm::vec3 normal = toGlm(btNormal);
+            if (normal.y >= minGroundY) {
+                result.grounded = true;
+            } else if (normal.y <= -minGroundY) {
+                result.hitAbove = true;
+            } else {
+                result.hitSides = true;
+            }
+            remaining -= dir * travel;
+            remaining -= normal * glm::dot(remaining, normal);  // slide along the surface
+        }
+        // Standing still on the ground still counts as grounded.
+        btVector3 groundNormal;
+        if (sweep(pos, glm::vec3(0.0f, -1.0f, 0.0f), 2.0f * skin, groundNormal) < 1.0f &&
+            groundNormal.y() >= minGroundY) {
+            result.grounded = true;
+        }
+    } else {
+        pos += delta;
+    }
+    moveKinematic(handle, pos, rot);
+    result.position = pos;
+    return result;
+}
+
+}  // namespace ef
