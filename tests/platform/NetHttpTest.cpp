@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/WebRequest.hpp"
+#include "platform/settings/Settings.hpp"
+#include "support/LocalHttpServer.hpp"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class NetHttpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = ef::HttpClient::timeouts();
+        ef::HttpClient::setTimeouts({.connect = 2000ms, .stall = 500ms, .total = 0ms});
+        savedSettings_ = ef::Settings::current();
+        ef::Settings::resetToBuiltIn();
+    }
+    void TearDown() override {
+        ef::HttpClient::setTimeouts(saved_);
+        ef::Settings::setCurrent(savedSettings_);
+    }
+    static void waitDone(const ef::WebRequest& r) { ASSERT_TRUE(ef::HttpClient::waitFor(r, 15s)) << r.url(); }
+
+    ef::HttpClient::Timeouts saved_;
+    ef::Settings savedSettings_;
+};
+
+TEST_F(NetHttpTest, StatusCodesAndBodiesOfRequestsRunningTogether) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.running());
+    const std::string big(300000, 'x');  // more than one socket read
+    server.serve("/ok", "hello catalogue");
+    server.serve("/big", big);
+    server.serve("/missing", "gone", 404);
+    server.serve("/broken", "oops", 500);
+
+    struct Case {
+        std::string path;
+        long status;
+        std::string error;
+        bool httpError;
+        std::string body;
+    };
+    const std::vector<Case> cases{
+        {"/ok", 200, "", false, "hello catalogue"},
+        {"/big", 200, "", false, big},
+        {"/missing", 404, "HTTP 404", true, "gone"},
+        {"/broken", 500, "HTTP 500", true, "oops"},
+        {"/never-served", 404, "HTTP 404", true, "not found"},
+    };
+    std::vector<std::shared_ptr<ef::WebRequest>> requests;
+    for (const auto& c : cases) requests.push_back(ef::WebRequest::get(server.url(c.path)));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        const auto& r = *requests[i];
+        waitDone(r);
+        EXPECT_EQ(r.statusCode(), cases[i].status);
+        EXPECT_EQ(r.error(), cases[i].error);
+        EXPECT_EQ(r.isHttpError(), cases[i].httpError);
+        EXPECT_FALSE(r.isNetworkError());
+        EXPECT_EQ(r.text(), cases[i].body);
+        EXPECT_EQ(server.requestCount(cases[i].path), 1);
+    }
+    EXPECT_EQ(ef::HttpClient::activeCount(), 0u);
+}
+
+TEST_F(NetHttpTest, BrokenTransfersEndInNetworkErrorsWithoutABody) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.running());
+    server.serve("/truncated", std::string(5000, 'a'));
+    server.truncate("/truncated", 1000);
+    server.serve("/stalled", std::string(5000, 'b'));
+    server.stallAfter("/stalled", 100);
+
+    LocalHttpServer closed;
+    const std::string refusedUrl = closed.url("/x");
+    closed.stop();
+
+    for (const std::string& url : {server.url("/truncated"), server.url("/stalled"), refusedUrl,
+                                   std::string("ftp://127.0.0.1/file"), std::string("not a url")}) {
+        SCOPED_TRACE(url);
+        auto r = ef::WebRequest::get(url);
+        waitDone(*r);
+        EXPECT_TRUE(r->isNetworkError());
+        EXPECT_FALSE(r->isHttpError());
+        EXPECT_FALSE(r->error().empty());
+        EXPECT_TRUE(r->bytes().empty());
+    }
+}
+
+TEST_F(NetHttpTest, PollReturnsWhileATransferIsStalled) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.running());
+    server.serve("/stalled", std::string(5000, 'b'));
+    server.stallAfter("/stalled", 100);
+    ef::HttpClient::setTimeouts({.connect = 2000ms, .stall = 30000ms, .total = 0ms});
+
+    auto r = ef::WebRequest::get(server.url("/stalled"));
+    for (int frame = 0; frame < 200 && server.requestCount("/stalled") == 0; ++frame) {
+        ef::HttpClient::poll();
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(server.requestCount("/stalled"), 1);
+    for (int frame = 0; frame < 20; ++frame) ef::HttpClient::poll();
+    EXPECT_FALSE(r->isDone());
+    EXPECT_EQ(ef::HttpClient::activeCount(), 1u);
+    r.reset();  // dropping the handle cancels the transfer
+    EXPECT_EQ(ef::HttpClient::activeCount(), 0u);
+}
+
+TEST_F(NetHttpTest, HttpsTrustsOnlyTheConfiguredAuthority) {
+    LocalHttpServer server(LocalHttpServer::Mode::Https);
+    ASSERT_TRUE(server.running()) << "no HTTPS test server (openssl missing?)";
+    server.serve("/games.json", "{\"Version\":3}");
+
+    ef::Settings withCa;
+    withCa.caBundle = server.caCertPath().string();
+    ef::Settings::setCurrent(withCa);
+    auto trusted = ef::WebRequest::get(server.url("/games.json"));
+    waitDone(*trusted);
+    EXPECT_EQ(trusted->error(), "");
+    EXPECT_EQ(trusted->text(), "{\"Version\":3}");
+
+    ef::Settings::resetToBuiltIn();  // the system's authorities know nothing of the test certificate
+    auto untrusted = ef::WebRequest::get(server.url("/games.json"));
+    waitDone(*untrusted);
+    EXPECT_TRUE(untrusted->isNetworkError());
+    EXPECT_TRUE(untrusted->bytes().empty());
+}
+
+}  // namespace
