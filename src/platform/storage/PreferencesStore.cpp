@@ -67,6 +67,9 @@ std::unique_ptr<PreferencesStore> PreferencesStore::openMemory() {
 }
 
 PreferencesStore& PreferencesStore::shared() {
+    // The log must outlive the store: closing at exit may still write a line.
+    static const bool logReady = (Log::enabled(), true);
+    (void)logReady;
     static PreferencesStore store;
     static const bool started = (store.attachMemory(), true);
     (void)started;
