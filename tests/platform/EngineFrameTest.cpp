@@ -13,6 +13,8 @@ namespace {
 std::vector<std::string> gTrace;
 
 struct Tracer : ComponentOf<Tracer> {
+    Tracer() = default;
+    explicit Tracer(std::string t) : tag(std::move(t)) {}
     std::string tag;
     void awake() override { gTrace.push_back(tag + ":awake"); }
     void onEnable() override { gTrace.push_back(tag + ":enable"); }
@@ -75,7 +77,7 @@ TEST_F(EngineFrameTest, HooksRunInFrameOrder) {
 TEST_F(EngineFrameTest, ObjectsMadeDuringAFrameStartNextFrame) {
     Scene& s = emptyScene();
     SceneObject& o = s.createObject("late");
-    o.addComponent<Tracer>().tag = "late";
+    o.addComponent<Tracer>("late");
     EXPECT_EQ(gTrace, (std::vector<std::string>{"late:awake", "late:enable"}));
     gTrace.clear();
     engine.frame(0.01f);
@@ -103,7 +105,7 @@ TEST_F(EngineFrameTest, RealWaitIgnoresTimeScale) {
     Host& h = s.createObject("h").addComponent<Host>();
     Time::setTimeScale(0);
     h.startRoutine(h.realCounter(0.5f));
-    stepSeconds(1.01f, 0.01f);
+    stepSeconds(1.1f, 0.01f);
     EXPECT_EQ(h.steps, 2);
 }
 

@@ -53,13 +53,16 @@ SceneObject& Scene::createTemplate(std::string n) {
 void Scene::endBuild() {
     building_ = false;
     const std::size_t n = objects_.size();
+    std::vector<SceneObject*> woken;
     for (std::size_t i = 0; i < n; ++i)
-        if (!objects_[i]->isTemplate()) objects_[i]->live_ = true;
+        if (!objects_[i]->live_ && !objects_[i]->isTemplate()) {
+            objects_[i]->live_ = true;
+            woken.push_back(objects_[i].get());
+        }
     // Awake and enable in creation order, roots walking their own children.
-    for (std::size_t i = 0; i < n; ++i) {
-        SceneObject* o = objects_[i].get();
-        if (o->live_ && !o->parent_) o->refreshActivation();
-    }
+    for (SceneObject* o : woken)
+        if (!o->parent_ || !o->parent_->live_ || std::find(woken.begin(), woken.end(), o->parent_) == woken.end())
+            o->refreshActivation();
 }
 
 static bool visible(const SceneObject& o) { return o.isLive() && !o.destroyRequested() && o.activeInHierarchy(); }

@@ -70,6 +70,8 @@ void SceneManager::loadNow(int index) {
     active_->beginBuild();
     buildList_[static_cast<std::size_t>(index)].builder(*active_);
     active_->endBuild();
+    // Objects the build kept across loads moved out before the build ended: wake them too.
+    survivors_->endBuild();
 }
 
 void SceneManager::reset() {
