@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asked for.
+struct CliOptions {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::optional<int> scene;  // start scene; the menu when absent
+    double seconds = 0;        // headless: run time in real seconds (0 = until the script quits, or 60)
+    unsigned long long seed = 1;
+    std::string dataDir;
+    std::string settingsFile;
+    std::optional<bool> online;  // --online / --offline force reachability
+    std::string script;
+    std::string dumpState;
+    std::string record;
+    std::string replay;
+    bool autoplay = false;
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    bool vsync = true;
+    int benchFrames = 0;
+    float frameSeconds = 1.0f / 60.0f;  // headless fixed frame
+};
+
+struct CliResult {
+    CliOptions options;
+    std::string error;  // non-empty: print it and exit non-zero
+};
+
+CliResult parseCli(const std::vector<std::string>& args);
+std::string cliUsage();

@@ -1,0 +1,45 @@
+#include "app/GameRuntime.hpp"
+
+#include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/net/HttpPollSystem.hpp"
+#include "platform/net/Network.hpp"
+#include "platform/settings/Settings.hpp"
+#include "platform/storage/DataPath.hpp"
+#include "platform/storage/PreferencesStore.hpp"
+#include "scenes/BuildList.hpp"
+#include "scenes/SceneIndices.hpp"
+
+std::unique_ptr<GameRuntime> GameRuntime::create(const CliOptions& o, std::string& error) {
+    ef::Settings::resetToBuiltIn();
+    const ef::Settings::LoadResult settings =
+        o.settingsFile.empty() ? ef::Settings::loadDefaultFile() : ef::Settings::loadFile(o.settingsFile);
+    if (!settings.ok) {
+        error = settings.error;
+        return nullptr;
+    }
+    if (!o.dataDir.empty()) ef::DataPath::set(o.dataDir);
+    ef::PreferencesStore::open(ef::DataPath::get());
+    if (o.online) {
+        ef::Network::forceReachability(*o.online ? ef::Reachability::ReachableViaLocalArea
+                                                 : ef::Reachability::NotReachable);
+    }
+    ef::Random::seed(o.seed);
+
+    std::unique_ptr<GameRuntime> rt(new GameRuntime());
+    rt->engine_ = std::make_unique<ef::Engine>();
+    rt->engine_->system<ef::HttpPollSystem>();
+    registerBuildList(rt->engine_->scenes());
+    rt->engine_->scenes().loadNow(o.scene.value_or(SceneIndex::Menu));
+    return rt;
+}
+
+void GameRuntime::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    engine_.reset();  // components hear onDestroy while the store is still open
+    ef::PreferencesStore::shared().save();
+    ef::PreferencesStore::shared().close();
+}
+
+GameRuntime::~GameRuntime() { shutdown(); }

@@ -1,0 +1,27 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/Cli.hpp"
+#include "platform/engine/Engine.hpp"
+
+// The game set up for a run: settings, data path, preferences, network answer, random seed, the
+// engine with its build list, and the first scene loaded. Shared by the window and headless runs.
+class GameRuntime {
+public:
+    // Returns null and sets `error` when the run cannot start (an unreadable settings file).
+    static std::unique_ptr<GameRuntime> create(const CliOptions& options, std::string& error);
+    ~GameRuntime();
+    GameRuntime(const GameRuntime&) = delete;
+    GameRuntime& operator=(const GameRuntime&) = delete;
+
+    ef::Engine& engine() { return *engine_; }
+    void frame(float realDt) { engine_->frame(realDt); }
+    // Closes the preferences store cleanly; safe to call twice.
+    void shutdown();
+
+private:
+    GameRuntime() = default;
+    std::unique_ptr<ef::Engine> engine_;
+    bool shutDown_ = false;
+};

@@ -1,0 +1,166 @@
+#include "app/ScriptPlayer.hpp"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Log.hpp"
+#include "platform/engine/Engine.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/ui/Button.hpp"
+
+namespace {
+using nlohmann::json;
+
+bool point(const json& j, ef::Vector2& out) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>()};
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+// Scripts speak in top-left pixels; the engine's touches are bottom-left.
+ef::Vector2 toEngine(ef::Vector2 p) { return {p.x, static_cast<float>(ef::Screen::height()) - p.y}; }
+}  // namespace
+
+ScriptParse parseScript(const std::string& text) {
+    ScriptParse out;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        out.error = "line " + std::to_string(lineNo) + ": " + why;
+        out.steps.clear();
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); })) continue;
+        json j = json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) {
+            fail("not a JSON object");
+            return out;
+        }
+        if (!j.contains("at") || !j["at"].is_number() || !std::isfinite(j["at"].get<double>()) ||
+            j["at"].get<double>() < 0) {
+            fail("\"at\" must be a number of seconds, 0 or more");
+            return out;
+        }
+        ScriptStep s;
+        s.at = j["at"].get<double>();
+        int actions = 0;
+        for (const char* k : {"press", "tap", "drag", "key", "app", "screenshot", "quit"}) actions += j.contains(k) ? 1 : 0;
+        if (actions != 1) {
+            fail("exactly one of press, tap, drag, key, app, screenshot, quit is needed");
+            return out;
+        }
+        if (j.contains("press")) {
+            if (!j["press"].is_string() || j["press"].get<std::string>().empty()) return fail("\"press\" takes an object name"), out;
+            s.kind = ScriptStep::Kind::Press;
+            s.name = j["press"].get<std::string>();
+        } else if (j.contains("tap")) {
+            if (!point(j["tap"], s.from)) return fail("\"tap\" takes [x, y]"), out;
+            s.kind = ScriptStep::Kind::Tap;
+            s.to = s.from;
+        } else if (j.contains("drag")) {
+            const json& d = j["drag"];
+            if (!d.is_array() || d.size() != 2 || !point(d[0], s.from) || !point(d[1], s.to))
+                return fail("\"drag\" takes [[x0, y0], [x1, y1]]"), out;
+            s.kind = ScriptStep::Kind::Drag;
+            s.seconds = 0.5;
+            if (j.contains("seconds")) {
+                if (!j["seconds"].is_number() || j["seconds"].get<double>() < 0 || j["seconds"].get<double>() > 3600)
+                    return fail("\"seconds\" must be a number from 0 to 3600"), out;
+                s.seconds = j["seconds"].get<double>();
+            }
+        } else if (j.contains("key")) {
+            if (j["key"] != "back") return fail("\"key\" knows only \"back\""), out;
+            s.kind = ScriptStep::Kind::Key;
+            s.name = "back";
+        } else if (j.contains("app")) {
+            const std::string v = j["app"].is_string() ? j["app"].get<std::string>() : "";
+            if (v != "pause" && v != "resume" && v != "blur" && v != "focus")
+                return fail("\"app\" takes pause, resume, blur or focus"), out;
+            s.kind = ScriptStep::Kind::App;
+            s.name = v;
+        } else if (j.contains("screenshot")) {
+            if (!j["screenshot"].is_string() || j["screenshot"].get<std::string>().empty())
+                return fail("\"screenshot\" takes a file name"), out;
+            s.kind = ScriptStep::Kind::Screenshot;
+            s.name = j["screenshot"].get<std::string>();
+        } else {
+            if (j["quit"] != true) return fail("\"quit\" takes true"), out;
+            s.kind = ScriptStep::Kind::Quit;
+        }
+        out.steps.push_back(std::move(s));
+    }
+    std::stable_sort(out.steps.begin(), out.steps.end(),
+                     [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
+    return out;
+}
+
+bool ScriptPlayer::beforeFrame(ef::Engine& engine, double runTime) {
+    // Releases from the previous frame first, so a tap is one frame down and one frame up.
+    for (const auto& up : pendingUps_) ef::Input::fingerUp(up.finger, up.at);
+    pendingUps_.clear();
+    if (backHeld_) {
+        ef::Input::keyUp(ef::Key::Escape);
+        backHeld_ = false;
+    }
+    for (auto it = drags_.begin(); it != drags_.end();) {
+        const double t = it->step.seconds > 0 ? std::min(1.0, (runTime - it->start) / it->step.seconds) : 1.0;
+        const ef::Vector2 p = it->step.from + (it->step.to - it->step.from) * static_cast<float>(t);
+        ef::Input::fingerMove(it->finger, toEngine(p));
+        if (t >= 1.0) {
+            pendingUps_.push_back({it->finger, toEngine(it->step.to)});
+            it = drags_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (next_ < steps_.size() && steps_[next_].at <= runTime + 1e-9) run(engine, steps_[next_++], runTime);
+    return !quit_;
+}
+
+void ScriptPlayer::run(ef::Engine& engine, const ScriptStep& s, double runTime) {
+    switch (s.kind) {
+        case ScriptStep::Kind::Press: {
+            ef::Button* b = ef::ui::findButton(ef::SceneManager::activeScene(), s.name);
+            if (!b) b = ef::ui::findButton(engine.scenes().survivors(), s.name);
+            if (b) {
+                b->click();
+            } else {
+                ef::Log::write("script: no active button named " + s.name);
+            }
+            break;
+        }
+        case ScriptStep::Kind::Tap: {
+            const int f = nextFinger_++;
+            ef::Input::fingerDown(f, toEngine(s.from));
+            pendingUps_.push_back({f, toEngine(s.from)});
+            break;
+        }
+        case ScriptStep::Kind::Drag: {
+            const int f = nextFinger_++;
+            ef::Input::fingerDown(f, toEngine(s.from));
+            drags_.push_back({f, runTime, s});
+            break;
+        }
+        case ScriptStep::Kind::Key:
+            ef::Input::keyDown(ef::Key::Escape);
+            backHeld_ = true;
+            break;
+        case ScriptStep::Kind::App:
+            if (s.name == "pause") engine.postApplicationPause(true);
+            if (s.name == "resume") engine.postApplicationPause(false);
+            if (s.name == "blur") engine.postApplicationFocus(false);
+            if (s.name == "focus") engine.postApplicationFocus(true);
+            break;
+        case ScriptStep::Kind::Screenshot:
+            if (onScreenshot) {
+                onScreenshot(s.name);
+            } else {
+                ef::Log::write("script: screenshots need the window; skipped " + s.name);
+            }
+            break;
+        case ScriptStep::Kind::Quit: quit_ = true; break;
+    }
+}

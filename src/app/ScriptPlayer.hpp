@@ -1,0 +1,57 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.hpp"
+
+namespace ef {
+class Engine;
+}
+
+// One timed input of an automation script (a JSON-lines file, one object a line).
+struct ScriptStep {
+    enum class Kind { Press, Tap, Drag, Key, App, Screenshot, Quit };
+    double at = 0;  // unscaled run seconds since launch
+    Kind kind = Kind::Quit;
+    std::string name;  // press: object name; key: "back"; app: pause|resume|blur|focus; screenshot: path
+    ef::Vector2 from{0}, to{0};  // tap/drag points, pixels, origin top left
+    double seconds = 0;          // drag length
+};
+
+struct ScriptParse {
+    std::vector<ScriptStep> steps;  // sorted by time (stable)
+    std::string error;              // "line N: ..." for the first malformed line
+};
+
+ScriptParse parseScript(const std::string& text);
+
+// Plays a script into the engine's input, frame by frame.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
+    // Before each frame, with the run's unscaled time. Returns false once a quit step ran.
+    bool beforeFrame(ef::Engine& engine, double runTime);
+    std::function<void(const std::string&)> onScreenshot;  // window runs take the picture
+    bool finished() const { return next_ >= steps_.size() && drags_.empty() && pendingUps_.empty(); }
+
+private:
+    void run(ef::Engine& engine, const ScriptStep& step, double runTime);
+    struct ActiveDrag {
+        int finger;
+        double start;
+        ScriptStep step;
+    };
+    std::vector<ScriptStep> steps_;
+    std::size_t next_ = 0;
+    std::vector<ActiveDrag> drags_;
+    struct PendingUp {
+        int finger;
+        ef::Vector2 at;
+    };
+    std::vector<PendingUp> pendingUps_;
+    bool backHeld_ = false;
+    int nextFinger_ = 100;
+    bool quit_ = false;
+};

@@ -1,0 +1,74 @@
+#include "app/StateDump.hpp"
+
+#include <sstream>
+
+#include "dragons/AttackDragon.hpp"
+#include "dragons/DragonMoving.hpp"
+#include "match/GameManager.hpp"
+#include "match/GameUI.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/engine/Engine.hpp"
+#include "platform/storage/FileAccess.hpp"
+#include "platform/storage/PreferencesStore.hpp"
+#include "platform/time/Time.hpp"
+
+namespace {
+// Panels and overlays a player would see: shown objects named "...Panel", "...panel" or
+// "...Overlay", and the splash, story and loading canvases.
+bool isPanelName(const std::string& n) {
+    auto ends = [&](std::string_view s) { return n.size() >= s.size() && n.compare(n.size() - s.size(), s.size(), s) == 0; };
+    return ends("Panel") || ends("panel") || ends("Overlay") || ends("Canvas");
+}
+}  // namespace
+
+nlohmann::json dumpState(ef::Engine& engine) {
+    using nlohmann::json;
+    json j;
+    ef::Scene& scene = engine.scenes().active();
+    j["scene"] = {{"index", scene.buildIndex()}, {"name", scene.name()}};
+    GameUI* ui = GameUI::instance;
+    GameManager* gm = GameManager::instance;
+    j["score"] = ui ? ui->score : 0;
+    j["totalLifes"] = ui ? ui->totalLifes : 0;
+    j["gameOver"] = ui ? ui->gameOver : false;
+    j["gamePaused"] = gm ? gm->gamePaused : false;
+    j["timeScale"] = ef::Time::timeScale();
+    j["frame"] = ef::Time::frameCount();
+    int dragons = 0;
+    int attackDragons = 0;
+    json panels = json::array();
+    engine.forEachActiveObject([&](ef::SceneObject& o) {
+        if (o.getComponent<DragonMoving>()) ++dragons;
+        if (o.getComponent<AttackDragon>()) ++attackDragons;
+        if (isPanelName(o.name)) panels.push_back(o.name);
+    });
+    j["dragons"] = dragons;
+    j["attackDragons"] = attackDragons;
+    j["panels"] = panels;
+    json prefs = json::object();
+    for (const auto& [k, v] : ef::PreferencesStore::shared().all()) prefs[k] = v;
+    j["prefs"] = prefs;
+    j["log"] = ef::Log::recent();
+    return j;
+}
+
+bool writeStateDump(ef::Engine& engine, const std::string& path) {
+    return ef::FileAccess::writeFileAtomic(path, dumpState(engine).dump(2) + "\n");
+}
+
+std::string stateSummary(const nlohmann::json& s) {
+    std::ostringstream out;
+    out << "scene      " << s["scene"]["index"] << " (" << s["scene"]["name"].get<std::string>() << ")\n"
+        << "score      " << s["score"] << "\n"
+        << "lives      " << s["totalLifes"] << "\n"
+        << "paused     " << (s["gamePaused"].get<bool>() ? "yes" : "no") << "\n"
+        << "game over  " << (s["gameOver"].get<bool>() ? "yes" : "no") << "\n"
+        << "dragons    " << s["dragons"] << " flying, " << s["attackDragons"] << " attacking\n"
+        << "panels     ";
+    for (const auto& p : s["panels"]) out << p.get<std::string>() << ' ';
+    out << "\nlog (last lines):\n";
+    const auto& log = s["log"];
+    const std::size_t from = log.size() > 12 ? log.size() - 12 : 0;
+    for (std::size_t i = from; i < log.size(); ++i) out << "  " << log[i].get<std::string>() << "\n";
+    return out.str();
+}
