@@ -1,0 +1,59 @@
+#pragma once
+#include <vector>
+
+#include "platform/audio/AudioClip.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/routine/Routine.hpp"
+#include "platform/scene/Component.hpp"
+#include "platform/scene/Ref.hpp"
+
+namespace ef {
+class SceneObject;
+class Animator;
+class ParticleEmitter;
+class AudioSource;
+}  // namespace ef
+
+// An attacking dragon: flies its attack path to the player, breathes fire at him and wins the
+// match 4 seconds later unless it is killed and removed first.
+class AttackDragon : public ef::ComponentOf<AttackDragon> {
+public:
+    float movingSpeed = 10;
+    ef::Ref<ef::Animator> dragonAnimator;
+    bool startFlying = false;
+    ef::Ref<ef::ParticleEmitter> breathFire;
+    ef::Ref<ef::SceneObject> fireObject;
+    ef::Ref<ef::SceneObject> currentTarget;
+    float movingTime = 2;
+    bool stopMoving = false;
+    bool stopRotating = false;
+    int pathCount = 0;
+    std::vector<ef::Ref<ef::SceneObject>> path;
+    int seat = 0;
+    bool isDead = false;
+    ef::Ref<ef::SceneObject> player;
+    int dragonLife = 75;
+    ef::AudioClipPtr dragonBreathSound;
+    ef::Ref<ef::AudioSource> dragonAudioSource;
+    int animationState = 0;
+
+    void start() override;
+    void update() override;
+    bool onMessage(std::string_view name, const ef::MessageArg& arg) override;
+
+    void managePath();
+    void manageMoving();
+    void rotateTowards(ef::Vector3 to);
+    void startBreathFire();
+    void shouting();
+    void stopBreathFire();
+    void makeDragonBreathSound();
+    void makeDragonBreathSoundStop();
+    ef::Routine dragonKilledPlayer();
+    void dragonHit(int lf);
+    void flyHit();
+    void setDragonDeath();
+
+private:
+    void setState(int value);
+};

@@ -1,0 +1,43 @@
+#pragma once
+#include <vector>
+
+#include "platform/audio/AudioClip.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/scene/Component.hpp"
+#include "platform/scene/Ref.hpp"
+
+namespace ef {
+class SceneObject;
+class Animator;
+class AudioSource;
+}  // namespace ef
+
+// The first-attack dragon of the attack movie: flies the landing path, lands in front of the
+// attack camera and hands over to its own AttackDragon.
+class AttackDragonLanding : public ef::ComponentOf<AttackDragonLanding> {
+public:
+    float movingSpeed = 10;
+    ef::Ref<ef::Animator> dragonAnimator;
+    bool startFlying = false;
+    ef::Ref<ef::SceneObject> currentTarget;
+    float movingTime = 2;
+    bool stopMoving = false;
+    bool stopRotating = false;
+    int pathCount = 0;
+    std::vector<ef::Ref<ef::SceneObject>> path;
+    bool isDead = false;
+    ef::Ref<ef::SceneObject> player;
+    int dragonLife = 75;
+    ef::AudioClipPtr dragonBreathSound;
+    ef::Ref<ef::AudioSource> dragonAudioSource;
+    int animationState = 0;
+
+    void start() override;
+    void update() override;
+    bool onMessage(std::string_view name, const ef::MessageArg& arg) override;
+
+    void managePath();
+    void manageMoving();
+    void rotateTowards(ef::Vector3 to);
+    void AttackComplete();
+};
