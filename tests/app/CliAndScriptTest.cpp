@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "app/Cli.hpp"
+#include "app/ScriptPlayer.hpp"
+
+TEST(Cli, ReadsTheHeadlessRunnerFlags) {
+    const CliResult r = parseCli({"--headless", "--scene", "1", "--seconds", "12.5", "--seed", "7", "--data-dir", "/tmp/x",
+                                  "--offline", "--size", "800x600"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.scene, 1);
+    EXPECT_DOUBLE_EQ(r.options.seconds, 12.5);
+    EXPECT_EQ(r.options.seed, 7u);
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_EQ(r.options.online, false);
+    EXPECT_EQ(r.options.width, 800);
+    EXPECT_EQ(r.options.height, 600);
+}
+
+TEST(Cli, RefusesWhatItDoesNotKnow) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--frobnicate"}, {"--scene"}, {"--scene", "7"}, {"--seconds", "soon"}, {"--size", "12x"},
+             {"--record", "a", "--replay", "b"}}) {
+        EXPECT_NE(parseCli(args).error, "") << args[0];
+    }
+}
+
+TEST(Script, ParsesEveryKindOfStepInTimeOrder) {
+    const ScriptParse p = parseScript(
+        "{\"at\": 2, \"press\": \"playButton\"}\n"
+        "\n"
+        "{\"at\": 1.5, \"tap\": [10, 20]}\n"
+        "{\"at\": 3, \"drag\": [[0, 0], [100, 50]], \"seconds\": 0.25}\n"
+        "{\"at\": 4, \"key\": \"back\"}\n"
+        "{\"at\": 5, \"app\": \"blur\"}\n"
+        "{\"at\": 6, \"screenshot\": \"a.png\"}\n"
+        "{\"at\": 9, \"quit\": true}\n");
+    ASSERT_EQ(p.error, "");
+    ASSERT_EQ(p.steps.size(), 7u);
+    EXPECT_EQ(p.steps[0].kind, ScriptStep::Kind::Tap);
+    EXPECT_EQ(p.steps[1].name, "playButton");
+    EXPECT_FLOAT_EQ(p.steps[2].to.x, 100);
+    EXPECT_DOUBLE_EQ(p.steps[2].seconds, 0.25);
+    EXPECT_EQ(p.steps[6].kind, ScriptStep::Kind::Quit);
+}
+
+TEST(Script, NamesTheLineOfTheFirstMalformedStep) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (const Case& c : {Case{"{\"at\": 1, \"quit\": true}\nnot json\n", "line 2:"},
+                          Case{"{\"press\": \"x\"}\n", "line 1:"},
+                          Case{"{\"at\": -1, \"quit\": true}\n", "line 1:"},
+                          Case{"{\"at\": 1, \"tap\": [1]}\n", "line 1:"},
+                          Case{"{\"at\": 1, \"tap\": [1, 2], \"quit\": true}\n", "line 1:"},
+                          Case{"{\"at\": 1, \"key\": \"menu\"}\n", "line 1:"},
+                          Case{"\n\n{\"at\": 1, \"app\": \"sleep\"}\n", "line 3:"},
+                          Case{"[1, 2]\n", "line 1:"}}) {
+        const ScriptParse p = parseScript(c.text);
+        EXPECT_EQ(p.error.rfind(c.error, 0), 0u) << c.text << " -> " << p.error;
+        EXPECT_TRUE(p.steps.empty());
+    }
+}
