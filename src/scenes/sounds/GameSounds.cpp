@@ -1,9 +1,11 @@
 #include "scenes/sounds/GameSounds.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <future>
+#include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include "platform/audio/ClipSynth.hpp"
 #include "platform/core/Log.hpp"
@@ -145,8 +147,9 @@ Buffer roar() {
         if (i % kRetune == 0) body.set(300.0f + 2000.0f * env, 0.8f, kRate);
         body.process(source);
         throat.process(source);
-        out[i] = ClipSynth::softClip(2.2f * (body.low() + 0.8f * throat.band())) * env;
+        out[i] = (body.low() + 0.8f * throat.band()) * env;
     }
+    ClipSynth::saturate(out, 3.0f);
     ClipSynth::normalize(out, 0.9f);
     return out;
 }
@@ -203,8 +206,9 @@ Buffer dragonDie() {
         f2.process(source);
         if (i % kRetune == 0) tone.set(3500.0f - 2500.0f * x, 0.7f, kRate);
         tone.process(source * 0.4f + f1.band() * 1.5f + f2.band() * 1.0f);
-        out[i] = ClipSynth::softClip(1.8f * tone.low()) * env;
+        out[i] = tone.low() * env;
     }
+    ClipSynth::saturate(out, 1.6f);
     ClipSynth::normalize(out, 0.9f);
     return out;
 }
@@ -213,27 +217,31 @@ Buffer shot() {
     const float length = 1.4f;
     Buffer out = ClipSynth::silence(length, kRate);
     ClipSynth::Noise noise(41);
-    ClipSynth::OnePole crackHp, boomLp, tailLp;
+    ClipSynth::OnePole crackHp;
     crackHp.setCutoff(2500.0f, kRate);
-    boomLp.setCutoff(1100.0f, kRate);
-    tailLp.setCutoff(420.0f, kRate);
+    ClipSynth::Svf boomLp, tailLp;
+    boomLp.set(1400.0f, 0.7f, kRate);
+    tailLp.set(380.0f, 0.7f, kRate);
     float phase = 0.0f;
     for (std::size_t i = 0; i < out.size(); ++i) {
         float t = tAt(i);
         float w = noise.white();
+        boomLp.process(w);
+        tailLp.process(w);
         float crack = crackHp.highpass(w) * ClipSynth::expDecay(t, 0.004f) * 1.4f;
-        float boom = boomLp.lowpass(w) * ClipSynth::attackDecay(t, 0.0015f, 0.07f) * 3.0f;
+        float boom = boomLp.low() * ClipSynth::attackDecay(t, 0.0015f, 0.07f) * 2.5f;
         float f = 45.0f + 70.0f * ClipSynth::expDecay(t, 0.04f);
         phase += f * kDt;
         float thump = ClipSynth::sine(phase) * ClipSynth::attackDecay(t, 0.001f, 0.1f);
-        float tail = tailLp.lowpass(w) * ClipSynth::attackDecay(t - 0.02f, 0.05f, 0.35f) * 2.5f;
+        float tail = tailLp.low() * ClipSynth::attackDecay(t - 0.02f, 0.05f, 0.35f) * 2.0f;
         out[i] = crack + boom + 0.9f * thump + tail;
     }
     // Reflections from the village: a near wall, then the far hills.
-    ClipSynth::addEcho(out, kRate, 0.13f, 0.3f, 1800.0f);
-    ClipSynth::addEcho(out, kRate, 0.41f, 0.25f, 700.0f);
+    ClipSynth::addEcho(out, kRate, 0.13f, 0.3f, 1500.0f);
+    ClipSynth::addEcho(out, kRate, 0.41f, 0.25f, 600.0f);
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = ClipSynth::softClip(1.3f * out[i]) * ClipSynth::attackRelease(tAt(i), length, 0.0005f, 0.4f);
+        out[i] *= ClipSynth::attackRelease(tAt(i), length, 0.0005f, 0.4f);
+    ClipSynth::saturate(out, 1.5f);
     ClipSynth::normalize(out, 0.95f);
     return out;
 }
@@ -321,14 +329,23 @@ void addBrass(Buffer& out, float at, float hz, float length, float gain) {
     std::size_t start = ClipSynth::samplesFor(at, kRate);
     std::size_t n = std::min(out.size(), start + ClipSynth::samplesFor(length, kRate));
     float phase = 0.0f;
-    for (std::size_t i = start; i < n; ++i) {
-        float t = tAt(i - start);
-        float env = ClipSynth::attackRelease(t, length, 0.04f, length * 0.7f);
+    // Envelope and vibrato move slowly: worked out once per block, ramped in between.
+    float env = 0.0f, step = hz * kDt;
+    for (std::size_t block = start; block < n; block += kRetune) {
+        float t = tAt(block + kRetune - start);
+        float target = ClipSynth::attackRelease(t, length, 0.04f, length * 0.7f);
         float vib = 1.0f + 0.006f * ClipSynth::sine(5.0f * t) * std::min(t / 0.4f, 1.0f);
-        phase += hz * vib * kDt;
-        phase -= std::floor(phase);
-        float index = (0.8f + 2.2f * env) / kTwoPi;
-        out[i] += gain * env * ClipSynth::sine(phase + index * ClipSynth::sine(phase));
+        float targetStep = hz * vib * kDt;
+        float dEnv = (target - env) / kRetune, dStep = (targetStep - step) / kRetune;
+        std::size_t end = std::min(n, block + kRetune);
+        for (std::size_t i = block; i < end; ++i) {
+            env += dEnv;
+            step += dStep;
+            phase += step;
+            if (phase >= 1.0f) phase -= 1.0f;
+            float index = (0.8f + 2.2f * env) * (1.0f / kTwoPi);
+            out[i] += gain * env * ClipSynth::sine(phase + index * ClipSynth::sine(phase));
+        }
     }
 }
 
@@ -383,8 +400,9 @@ Buffer playerCry() {
         f2.process(pulse);
         f3.process(pulse);
         float voice = f1.band() + 0.7f * f2.band() + 0.35f * f3.band();
-        out[i] = ClipSynth::softClip(2.0f * voice) * ClipSynth::attackRelease(t, length, 0.04f, 0.6f);
+        out[i] = voice * ClipSynth::attackRelease(t, length, 0.04f, 0.6f);
     }
+    ClipSynth::saturate(out, 1.8f);
     ClipSynth::normalize(out, 0.85f);
     return out;
 }
@@ -404,8 +422,9 @@ Buffer hit() {
         float s = ClipSynth::sine(phase) * ClipSynth::attackDecay(t, 0.001f, 0.07f) +
                   2.0f * lp.lowpass(w) * ClipSynth::expDecay(t, 0.03f) +
                   0.4f * hp.highpass(w) * ClipSynth::expDecay(t, 0.003f);
-        out[i] = ClipSynth::softClip(1.5f * s) * ClipSynth::attackRelease(t, length, 0.0005f, 0.15f);
+        out[i] = s * ClipSynth::attackRelease(t, length, 0.0005f, 0.15f);
     }
+    ClipSynth::saturate(out, 1.5f);
     ClipSynth::normalize(out, 0.9f);
     return out;
 }
@@ -442,11 +461,12 @@ void addPluck(Buffer& out, std::size_t at, float hz, float gain, float seconds, 
     const float attack = static_cast<float>(ClipSynth::samplesFor(0.002f, kRate));
     const std::size_t release = ClipSynth::samplesFor(0.2f, kRate);
     float previous = 0.0f;
+    std::size_t here = 0;
     for (std::size_t i = at, k = 0; i < n; ++i, ++k) {
-        float& cell = line[k % period];
-        float next = line[(k + 1) % period];
-        float s = cell;
-        cell = 0.996f * 0.5f * (cell + next);
+        std::size_t after = here + 1 == period ? 0 : here + 1;
+        float s = line[here];
+        line[here] = 0.996f * 0.5f * (s + line[after]);
+        here = after;
         // Gentle low-pass on the output: a nylon string, not a harpsichord.
         previous += 0.5f * (s - previous);
         float fade = k < attack ? static_cast<float>(k) / attack
@@ -469,24 +489,25 @@ Buffer menuMusic() {
             int p = pattern[step];
             int note = p == 3 ? chords[b][0] + 12 : chords[b][p];
             std::size_t at = ClipSynth::samplesFor(b * bar + step * 0.25f, kRate);
-            addPluck(out, at, ClipSynth::noteHz(note), step == 0 ? 0.55f : 0.4f, 1.2f, noise);
+            addPluck(out, at, ClipSynth::noteHz(note), step == 0 ? 0.55f : 0.4f, 0.9f, noise);
         }
     }
     // A soft pad on each bar's root and fifth, under the plucks.
     ClipSynth::Svf pad;
     pad.set(500.0f, 0.7f, kRate);
-    ClipSynth::Osc a, b5, c;
+    ClipSynth::Osc a(kRate), b5(kRate), c(kRate);
     float rootHz[4];
     for (int k = 0; k < 4; ++k) rootHz[k] = ClipSynth::noteHz(roots[k] - 12);
     const std::size_t barSamples = ClipSynth::samplesFor(bar, kRate);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        std::size_t barIndex = (i / barSamples) % 4;
-        float inBar = tAt(i % barSamples);
-        float root = rootHz[barIndex];
-        float env = ClipSynth::attackRelease(inBar, bar, 0.25f, 0.35f);
-        float s = a.saw(root, kRate) + b5.saw(root * 1.4983f, kRate) + 0.6f * c.saw(root * 1.004f, kRate);
-        pad.process(s);
-        out[i] += 0.08f * pad.low() * env;
+    for (std::size_t barStart = 0, barIndex = 0; barStart < out.size(); barStart += barSamples, ++barIndex) {
+        float root = rootHz[barIndex % 4];
+        std::size_t end = std::min(out.size(), barStart + barSamples);
+        for (std::size_t i = barStart; i < end; ++i) {
+            float env = ClipSynth::attackRelease(tAt(i - barStart), bar, 0.25f, 0.35f);
+            float s = a.saw(root) + b5.saw(root * 1.4983f) + 0.6f * c.saw(root * 1.004f);
+            pad.process(s);
+            out[i] += 0.08f * pad.low() * env;
+        }
     }
     ClipSynth::wrapLoop(out, loop, kRate, 0.03f);
     ClipSynth::normalize(out, 0.6f);
@@ -499,7 +520,7 @@ struct Entry {
     bool loop;
 };
 
-const Entry kEntries[] = {
+constexpr Entry kEntries[] = {
     {GameSounds::kRoar, roar, false},
     {GameSounds::kBreath, breath, true},
     {GameSounds::kDragonDie, dragonDie, false},
@@ -516,30 +537,51 @@ const Entry kEntries[] = {
     {GameSounds::kWind, wind, true},
     {GameSounds::kMenuMusic, menuMusic, true},
 };
+constexpr std::size_t kCount = std::size(kEntries);
 
-using Registry = std::unordered_map<std::string_view, ef::AudioClipPtr>;
+// Each clip is built once, on first use or by buildAll, whichever comes first.
+struct Slot {
+    std::once_flag once;
+    ef::AudioClipPtr clip;
+};
 
-const Registry& registry() {
-    static const Registry clips = [] {
-        Registry r;
-        for (const Entry& e : kEntries)
-            r.emplace(e.name, ef::AudioClip::make(std::string(e.name), kRate, e.build()));
-        return r;
-    }();
-    return clips;
+Slot& slot(std::size_t index) {
+    static std::array<Slot, kCount> slots;
+    return slots[index];
+}
+
+const ef::AudioClipPtr& clipAt(std::size_t index) {
+    Slot& s = slot(index);
+    std::call_once(s.once, [&] {
+        const Entry& e = kEntries[index];
+        s.clip = ef::AudioClip::make(std::string(e.name), kRate, e.build());
+    });
+    return s.clip;
+}
+
+std::size_t indexOf(std::string_view name) {
+    for (std::size_t i = 0; i < kCount; ++i)
+        if (kEntries[i].name == name) return i;
+    return kCount;
 }
 
 }  // namespace
 
 ef::AudioClipPtr GameSounds::get(std::string_view name) {
-    const Registry& r = registry();
-    auto it = r.find(name);
-    if (it != r.end()) return it->second;
+    std::size_t index = indexOf(name);
+    if (index < kCount) return clipAt(index);
     ef::Log::write("GameSounds: no sound named \"" + std::string(name) + "\"");
     return nullptr;
 }
 
-void GameSounds::buildAll() { registry(); }
+void GameSounds::buildAll() {
+    // The clips do not depend on each other: building them side by side keeps start-up short.
+    std::vector<std::future<void>> jobs;
+    jobs.reserve(kCount);
+    for (std::size_t i = 0; i < kCount; ++i)
+        jobs.push_back(std::async(std::launch::async, [i] { clipAt(i); }));
+    for (auto& job : jobs) job.get();
+}
 
 const std::vector<std::string_view>& GameSounds::names() {
     static const std::vector<std::string_view> list = [] {
@@ -551,7 +593,6 @@ const std::vector<std::string_view>& GameSounds::names() {
 }
 
 bool GameSounds::isLoop(std::string_view name) {
-    for (const Entry& e : kEntries)
-        if (e.name == name) return e.loop;
-    return false;
+    std::size_t index = indexOf(name);
+    return index < kCount && kEntries[index].loop;
 }

@@ -5,8 +5,8 @@
 
 #include "platform/audio/AudioClip.hpp"
 
-// Every sound of the game, synthesised in code the first time any of them is asked for (a few
-// milliseconds at start), then shared. No audio file ships with the game.
+// Every sound of the game, synthesised in code and shared; no audio file ships with the game.
+// A clip is built the first time it is asked for, or by buildAll at start.
 class GameSounds {
 public:
     static constexpr int kSampleRate = 22050;
@@ -30,7 +30,8 @@ public:
     // The shared clip of that name; an unknown name logs a line and gives nullptr (a source
     // without a clip plays nothing).
     static ef::AudioClipPtr get(std::string_view name);
-    // Builds everything now (call at start so the first sound has no hitch).
+    // Builds every clip not built yet, side by side on worker threads, and returns when all are
+    // done (call at start so no scene load pays for a sound).
     static void buildAll();
     static const std::vector<std::string_view>& names();
     static bool isLoop(std::string_view name);
