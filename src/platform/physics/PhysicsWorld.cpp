@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <iostream>
 #include <limits>
 #include <map>
 #include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+
+#include "platform/core/Log.hpp"
 
 namespace ef {
 
@@ -33,7 +34,7 @@ glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q
 
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void warn(const std::string& message) { std::cerr << "Physics: " << message << '\n'; }
+void warn(const std::string& message) { Log::write("Physics: " + message); }
 
 glm::quat safeRotation(glm::quat q) {
     const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
@@ -108,6 +109,7 @@ struct Body {
     bool inWorld = false;
     float mass = 0.0f;
     bool useGravity = true;
+    bool detectable = true;
     float maxAngularSpeed = 0.0f;
     // Shapes before the object: the object goes first.
     std::unique_ptr<btConvexShape> primitive;
@@ -173,7 +175,7 @@ struct PhysicsWorld::Impl {
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
             const Body* a = bodyOf(p0);
             const Body* b = bodyOf(p1);
-            if (!a || !b || a == b) return false;
+            if (!a || !b || a == b || !a->detectable || !b->detectable) return false;
             if (!impl->collides(a->layer, b->layer)) return false;
             if (a->kind == BodyKind::Trigger || b->kind == BodyKind::Trigger) return true;
             return a->kind == BodyKind::Dynamic || b->kind == BodyKind::Dynamic;
@@ -415,6 +417,7 @@ BodyHandle PhysicsWorld::createBody(const BodyDesc& desc) {
     body->layer = checkedLayer(desc.layer);
     body->user = desc.user;
     body->useGravity = desc.useGravity;
+    body->detectable = desc.detectable;
     if (desc.kind == BodyKind::Dynamic) {
         body->mass = std::isfinite(desc.mass) && desc.mass >= kMinMass ? desc.mass : 1.0f;
         if (body->mass != desc.mass) {
@@ -589,6 +592,16 @@ glm::quat PhysicsWorld::rotation(BodyHandle handle) const {
                 : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
+bool PhysicsWorld::bounds(BodyHandle handle, glm::vec3& min, glm::vec3& max) const {
+    const Body* body = impl_->find(handle);
+    if (!body || !body->inWorld) return false;
+    btVector3 lo, hi;
+    body->collisionShape()->getAabb(body->object->getWorldTransform(), lo, hi);
+    min = toGlm(lo);
+    max = toGlm(hi);
+    return true;
+}
+
 void PhysicsWorld::setMass(BodyHandle handle, float mass) {
     Body* body = impl_->findOrWarn(handle, "setMass");
     if (!body || body->kind != BodyKind::Dynamic) return;
@@ -639,6 +652,13 @@ void PhysicsWorld::setMaxAngularSpeed(BodyHandle handle, float radiansPerSecond)
     if (!body) return;
     body->maxAngularSpeed =
         std::isfinite(radiansPerSecond) ? std::max(0.0f, radiansPerSecond) : 0.0f;
+}
+
+void PhysicsWorld::setFreezeRotation(BodyHandle handle, bool freeze) {
+    Body* body = impl_->findOrWarn(handle, "setFreezeRotation");
+    if (!body || !body->dynamic()) return;
+    body->dynamic()->setAngularFactor(freeze ? 0.0f : 1.0f);
+    if (freeze) body->dynamic()->setAngularVelocity(btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::setVelocity(BodyHandle handle, glm::vec3 velocity) {
@@ -734,7 +754,7 @@ struct FilteredRay : btCollisionWorld::RayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Body* body = bodyOf(proxy);
-        if (!body || !((mask >> body->layer) & 1u)) return false;
+        if (!body || !body->detectable || !((mask >> body->layer) & 1u)) return false;
         return hitTriggers || body->kind != BodyKind::Trigger;
     }
 
@@ -811,7 +831,7 @@ struct SweepFilter : btCollisionWorld::ConvexResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Body* body = bodyOf(proxy);
-        if (!body || body == self || body->kind == BodyKind::Trigger) return false;
+        if (!body || body == self || !body->detectable || body->kind == BodyKind::Trigger) return false;
         return world->layerCollision(self->layer, body->layer);
     }
 

@@ -38,6 +38,7 @@ struct PhysicsShape {
     static PhysicsShape sphere(float radius, glm::vec3 center = glm::vec3(0.0f));
     static PhysicsShape capsule(float radius, float height, glm::vec3 center = glm::vec3(0.0f),
                                 int axis = 1);
+    friend bool operator==(const PhysicsShape&, const PhysicsShape&) = default;
 };
 
 enum class BodyKind {
@@ -57,6 +58,9 @@ struct BodyDesc {
     // Dynamic bodies only.
     float mass = 1.0f;
     bool useGravity = true;
+    // false: simulated only, never touched, overlapped or hit by rays (a rigid body without
+    // colliders); the shape then only sets the inertia.
+    bool detectable = true;
 };
 
 struct RayHit {
@@ -119,6 +123,8 @@ public:
     void moveKinematic(BodyHandle body, glm::vec3 position, glm::quat rotation);
     glm::vec3 position(BodyHandle body) const;
     glm::quat rotation(BodyHandle body) const;
+    // World-space box around the body's shape; false for unknown or disabled bodies.
+    bool bounds(BodyHandle body, glm::vec3& min, glm::vec3& max) const;
 
     // Dynamic bodies (ignored for other kinds). Forces and torques act during the next step
     // only and are then cleared; impulses change the velocity at once.
@@ -128,6 +134,7 @@ public:
     bool useGravity(BodyHandle body) const;
     void setDamping(BodyHandle body, float linear, float angular);  // fractions per second, 0..1
     void setMaxAngularSpeed(BodyHandle body, float radiansPerSecond);  // 0 = no limit
+    void setFreezeRotation(BodyHandle body, bool freeze);  // no turning from forces or contacts
     void setVelocity(BodyHandle body, glm::vec3 velocity);
     glm::vec3 velocity(BodyHandle body) const;
     void setAngularVelocity(BodyHandle body, glm::vec3 angularVelocity);

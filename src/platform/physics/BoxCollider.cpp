@@ -1,0 +1,9 @@
+#include "platform/physics/BoxCollider.hpp"
+
+namespace ef {
+
+PhysicsShape BoxCollider::worldShape(const Vector3& lossyScale) const {
+    return PhysicsShape::box(glm::abs(size * lossyScale) * 0.5f, center * lossyScale);
+}
+
+}  // namespace ef

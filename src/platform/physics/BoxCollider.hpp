@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/physics/Collider.hpp"
+
+namespace ef {
+
+class BoxCollider : public ComponentOf<BoxCollider, Collider> {
+public:
+    Vector3 size{1.0f};  // full size in local space
+
+    PhysicsShape worldShape(const Vector3& lossyScale) const override;
+};
+
+}  // namespace ef

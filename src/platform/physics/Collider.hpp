@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/physics/Bounds.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/scene/Component.hpp"
+
+namespace ef {
+
+class PhysicsSystem;
+class Rigidbody;
+
+// A collision shape on a scene object. It is in the physics world while it is active and
+// enabled, follows its object's world pose (the object's scale applies to its size) and is
+// what ray hits and trigger calls report.
+//
+// With a Rigidbody on the same object, the first solid collider there is the shape of that
+// body, which then moves the object. Other colliders (triggers, further ones, colliders on
+// children of a rigid body) follow their own transforms; attachedRigidbody() still names the
+// nearest rigid body above them.
+class Collider : public Component {
+public:
+    Collider() = default;
+    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
+    ~Collider() override;
+
+    bool isTrigger = false;  // overlaps are reported; nothing collides with it
+    Vector3 center{0.0f};    // in the object's local space
+
+    Rigidbody* attachedRigidbody() const;
+    // World box around the shape; a zero box at the object's position while out of the world.
+    Bounds bounds() const;
+    // The body carrying this collider in the physics world (kNoBody while out of it).
+    BodyHandle bodyHandle() const;
+
+    // The shape in body space for an object of this world scale.
+    virtual PhysicsShape worldShape(const Vector3& lossyScale) const = 0;
+    // Keeps the shape upright whatever the object's rotation (character capsules).
+    virtual bool upright() const { return false; }
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class PhysicsSystem;
+    // What the world holds for this collider; never copied to clones.
+    struct Link {
+        Link() = default;
+        Link(const Link&) {}
+        Link& operator=(const Link&) = default;
+        PhysicsSystem* system = nullptr;
+        BodyHandle body = kNoBody;
+        BodyKind kind = BodyKind::Static;
+        PhysicsShape shape;
+        int layer = 0;
+        Vector3 position{0.0f};
+        Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Rigidbody* drivenBy = nullptr;  // the rigid body whose body is this collider's shape
+    } link_;
+};
+
+}  // namespace ef

@@ -1,0 +1,324 @@
+#include "platform/physics/PhysicsSystem.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.hpp"
+#include "platform/physics/CharacterController.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/scene/SceneObject.hpp"
+#include "platform/time/Time.hpp"
+
+namespace ef {
+
+namespace {
+
+// Per-second drag as Bullet's damping fraction: v(t) = v0 * exp(-drag * t).
+float damping(float drag) { return std::isfinite(drag) && drag > 0.0f ? 1.0f - std::exp(-drag) : 0.0f; }
+
+// Trigger calls need a rigid body or a character on one side, as the game's engine did.
+bool movesOnItsOwn(const Collider& c) { return c.upright() || c.attachedRigidbody() != nullptr; }
+
+}  // namespace
+
+PhysicsSystem::~PhysicsSystem() {
+    // Components that outlive the world must not reach back into it.
+    for (Collider* c : colliders_) c->link_ = Collider::Link{};
+    for (Rigidbody* rb : rigidbodies_) rb->link_ = Rigidbody::Link{};
+}
+
+PhysicsSystem* PhysicsSystem::current() {
+    Engine* engine = Engine::currentOrNull();
+    return engine ? &engine->system<PhysicsSystem>() : nullptr;
+}
+
+PhysicsSystem::Phase PhysicsSystem::currentPhase() {
+    return Phase{Time::frameCount(), Time::fixedTime(), Time::inFixedStep()};
+}
+
+void PhysicsSystem::add(Collider& collider) {
+    if (collider.link_.system == this) return;
+    collider.link_ = Collider::Link{};
+    collider.link_.system = this;
+    colliders_.push_back(&collider);
+    dirty_ = true;
+}
+
+void PhysicsSystem::remove(Collider& collider) {
+    if (collider.link_.system != this) return;
+    if (collider.link_.body != kNoBody) world_.destroyBody(collider.link_.body);
+    // A rigid body shaped by this collider is rebuilt at the next sync.
+    for (Rigidbody* rb : rigidbodies_) {
+        auto& link = rb->link_;
+        if (link.shapeFrom != &collider) continue;
+        if (link.body != kNoBody) {
+            link.velocity = world_.velocity(link.body);
+            link.angularVelocity = world_.angularVelocity(link.body);
+            world_.destroyBody(link.body);
+        }
+        link.body = kNoBody;
+        link.shapeFrom = nullptr;
+    }
+    collider.link_ = Collider::Link{};
+    std::erase(colliders_, &collider);
+    dirty_ = true;
+}
+
+void PhysicsSystem::add(Rigidbody& body) {
+    if (body.link_.system == this) return;
+    // Velocity and forces given before the body came to life carry over.
+    Rigidbody::Link fresh;
+    fresh.velocity = body.link_.velocity;
+    fresh.angularVelocity = body.link_.angularVelocity;
+    fresh.force = body.link_.force;
+    fresh.torque = body.link_.torque;
+    fresh.angularImpulse = body.link_.angularImpulse;
+    fresh.system = this;
+    body.link_ = fresh;
+    rigidbodies_.push_back(&body);
+    dirty_ = true;
+}
+
+void PhysicsSystem::remove(Rigidbody& body) {
+    auto& link = body.link_;
+    if (link.system != this) return;
+    if (link.body != kNoBody) world_.destroyBody(link.body);
+    for (Collider* c : colliders_) {
+        if (c->link_.drivenBy == &body) c->link_.drivenBy = nullptr;
+    }
+    link = Rigidbody::Link{};
+    std::erase(rigidbodies_, &body);
+    dirty_ = true;
+}
+
+void PhysicsSystem::syncTransforms() {
+    for (Collider* c : colliders_) c->link_.drivenBy = nullptr;
+    for (Rigidbody* rb : rigidbodies_) syncRigidbody(*rb);
+    for (Collider* c : colliders_) syncCollider(*c);
+    dirty_ = false;
+    synced_ = currentPhase();
+}
+
+void PhysicsSystem::syncForQuery() {
+    if (dirty_ || !(synced_ == currentPhase())) syncTransforms();
+}
+
+void PhysicsSystem::applySettings(Rigidbody& rb) {
+    auto& link = rb.link_;
+    if (rb.mass != link.mass) {
+        world_.setMass(link.body, rb.mass);
+        link.mass = rb.mass;
+    }
+    if (rb.useGravity != link.useGravity) {
+        world_.setUseGravity(link.body, rb.useGravity);
+        link.useGravity = rb.useGravity;
+    }
+    if (rb.drag != link.drag || rb.angularDrag != link.angularDrag) {
+        world_.setDamping(link.body, damping(rb.drag), damping(rb.angularDrag));
+        link.drag = rb.drag;
+        link.angularDrag = rb.angularDrag;
+    }
+    if (rb.freezeRotation != link.freezeRotation) {
+        world_.setFreezeRotation(link.body, rb.freezeRotation);
+        link.freezeRotation = rb.freezeRotation;
+    }
+    if (rb.maxAngularVelocity != link.maxAngularVelocity) {
+        world_.setMaxAngularSpeed(link.body, rb.maxAngularVelocity);
+        link.maxAngularVelocity = rb.maxAngularVelocity;
+    }
+}
+
+void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
+    auto& link = rb.link_;
+    SceneObject& obj = rb.object();
+    Collider* shapeFrom = nullptr;
+    for (const auto& component : obj.components()) {
+        auto* c = dynamic_cast<Collider*>(component.get());
+        if (c && c->link_.system == this && !c->isTrigger && !c->upright()) {
+            shapeFrom = c;
+            break;
+        }
+    }
+    if (shapeFrom) shapeFrom->link_.drivenBy = &rb;
+
+    const Transform& t = obj.transform();
+    const PhysicsShape shape = shapeFrom ? shapeFrom->worldShape(t.lossyScale()) : PhysicsShape::sphere(0.5f);
+    const BodyKind kind = rb.isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
+    const Vector3 pos = t.position();
+    const Quaternion rot = t.rotation();
+
+    if (link.body == kNoBody || link.kind != kind || link.shapeFrom != shapeFrom) {
+        Vector3 velocity = link.velocity;
+        Vector3 spin = link.angularVelocity;
+        if (link.body != kNoBody) {
+            if (link.kind == BodyKind::Dynamic) {
+                velocity = world_.velocity(link.body);
+                spin = world_.angularVelocity(link.body);
+            }
+            world_.destroyBody(link.body);
+        }
+        BodyDesc desc;
+        desc.kind = kind;
+        desc.shape = shape;
+        desc.position = pos;
+        desc.rotation = rot;
+        desc.layer = obj.layer;
+        desc.user = shapeFrom;
+        desc.mass = rb.mass;
+        desc.useGravity = rb.useGravity;
+        desc.detectable = shapeFrom != nullptr;
+        link.body = world_.createBody(desc);
+        link.kind = kind;
+        link.shapeFrom = shapeFrom;
+        link.shape = shape;
+        link.layer = obj.layer;
+        link.position = pos;
+        link.rotation = rot;
+        link.mass = rb.mass;
+        link.useGravity = rb.useGravity;
+        link.drag = link.angularDrag = link.maxAngularVelocity = -1.0f;  // push them all once
+        link.freezeRotation = false;
+        applySettings(rb);
+        if (kind == BodyKind::Dynamic) {
+            world_.setVelocity(link.body, velocity);
+            world_.setAngularVelocity(link.body, spin);
+            world_.addForce(link.body, link.force);
+            world_.addTorque(link.body, link.torque);
+            world_.addAngularImpulse(link.body, link.angularImpulse);
+        }
+        link.velocity = link.angularVelocity = link.force = link.torque = link.angularImpulse = Vector3(0.0f);
+        return;
+    }
+    if (!(shape == link.shape)) {
+        world_.setShape(link.body, shape);
+        link.shape = shape;
+    }
+    if (obj.layer != link.layer) {
+        world_.setLayer(link.body, obj.layer);
+        link.layer = obj.layer;
+    }
+    applySettings(rb);
+    if (pos != link.position || rot != link.rotation) {
+        world_.setPose(link.body, pos, rot);  // moved by the game: a teleport
+        link.position = pos;
+        link.rotation = rot;
+    }
+}
+
+void PhysicsSystem::syncCollider(Collider& c) {
+    auto& link = c.link_;
+    if (link.drivenBy) {
+        if (link.body != kNoBody) world_.destroyBody(link.body);
+        link.body = kNoBody;
+        return;
+    }
+    SceneObject& obj = c.object();
+    const Transform& t = obj.transform();
+    const BodyKind kind = c.isTrigger ? BodyKind::Trigger : c.upright() ? BodyKind::Kinematic : BodyKind::Static;
+    const PhysicsShape shape = c.worldShape(t.lossyScale());
+    const Vector3 pos = t.position();
+    const Quaternion rot = c.upright() ? Quaternion(1.0f, 0.0f, 0.0f, 0.0f) : t.rotation();
+
+    if (link.body == kNoBody || link.kind != kind) {
+        if (link.body != kNoBody) world_.destroyBody(link.body);
+        BodyDesc desc;
+        desc.kind = kind;
+        desc.shape = shape;
+        desc.position = pos;
+        desc.rotation = rot;
+        desc.layer = obj.layer;
+        desc.user = &c;
+        link.body = world_.createBody(desc);
+        link.kind = kind;
+        link.shape = shape;
+        link.layer = obj.layer;
+        link.position = pos;
+        link.rotation = rot;
+        return;
+    }
+    if (!(shape == link.shape)) {
+        world_.setShape(link.body, shape);
+        link.shape = shape;
+    }
+    if (obj.layer != link.layer) {
+        world_.setLayer(link.body, obj.layer);
+        link.layer = obj.layer;
+    }
+    if (pos != link.position || rot != link.rotation) {
+        world_.setPose(link.body, pos, rot);
+        link.position = pos;
+        link.rotation = rot;
+    }
+}
+
+CapsuleMove PhysicsSystem::moveCharacter(CharacterController& controller, const Vector3& motion) {
+    auto& link = controller.link_;
+    if (link.system != this) return CapsuleMove{controller.transform().position()};
+    syncCollider(controller);
+    CapsuleMove move = world_.moveCapsule(link.body, motion, controller.slopeLimit, controller.skinWidth);
+    Transform& t = controller.transform();
+    t.setPosition(move.position);
+    link.position = world_.position(link.body);
+    if (t.position() != link.position) {
+        // The object could not take the exact pose (a scaled parent): follow the object.
+        link.position = t.position();
+        world_.setPose(link.body, link.position, link.rotation);
+    }
+    return move;
+}
+
+void PhysicsSystem::writeBack() {
+    for (Rigidbody* rb : rigidbodies_) {
+        auto& link = rb->link_;
+        if (link.body == kNoBody || link.kind != BodyKind::Dynamic) continue;
+        Transform& t = rb->transform();
+        t.setPosition(world_.position(link.body));
+        t.setRotation(world_.rotation(link.body));
+        link.position = t.position();
+        link.rotation = t.rotation();
+    }
+}
+
+void PhysicsSystem::physicsStep(float dt) {
+    syncTransforms();
+    world_.step(dt);
+    writeBack();
+    pending_ = world_.triggerEvents();
+}
+
+void PhysicsSystem::afterPhysicsStep() {
+    std::vector<TriggerEvent> events;
+    events.swap(pending_);
+    for (const TriggerEvent& event : events) dispatch(event);
+}
+
+void PhysicsSystem::dispatch(const TriggerEvent& event) {
+    auto* a = static_cast<Collider*>(event.triggerUser);
+    auto* b = static_cast<Collider*>(event.otherUser);
+    // Hooks may disable or remove colliders: check before every call that both still stand.
+    auto standing = [&] {
+        return world_.contains(event.trigger) && world_.user(event.trigger) == a &&
+               world_.contains(event.other) && world_.user(event.other) == b;
+    };
+    if (!a || !b || !standing()) return;
+    if (!movesOnItsOwn(*a) && !movesOnItsOwn(*b)) return;
+    const bool enter = event.phase == TriggerEvent::Phase::Begin;
+    auto callAll = [&](Collider& self, Collider& other) {
+        SceneObject& obj = self.object();
+        // Every component hears it, enabled or not, so a hook can switch behaviour on.
+        for (std::size_t i = 0; i < obj.components().size(); ++i) {
+            if (!standing()) return false;
+            Component* c = obj.components()[i].get();
+            if (enter) {
+                c->onTriggerEnter(other);
+            } else {
+                c->onTriggerExit(other);
+            }
+        }
+        return standing();
+    };
+    if (callAll(*a, *b)) callAll(*b, *a);
+}
+
+}  // namespace ef

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.hpp"
+#include "platform/engine/EngineSystem.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+
+namespace ef {
+
+class CharacterController;
+class Collider;
+class Rigidbody;
+
+// The engine's physics world and its bridge to the scene. Colliders and rigid bodies are in it
+// while they are active and enabled. Before each world step (and before queries, see Physics)
+// the scene's transforms and collider settings are pushed into the world; after the step the
+// simulated bodies move their objects, and the trigger hooks run in the trigger-call slot.
+// One world serves the active scene and the objects that survive scene loads.
+class PhysicsSystem : public EngineSystem {
+public:
+    PhysicsSystem() = default;
+    ~PhysicsSystem() override;
+
+    // Of the current engine, created on first use; null when no engine runs.
+    static PhysicsSystem* current();
+
+    PhysicsWorld& world() { return world_; }
+
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    void add(Rigidbody& body);
+    void remove(Rigidbody& body);
+
+    // Scene to world: poses, sizes, layers, kinds, rigid-body settings.
+    void syncTransforms();
+    // The same, unless nothing can have changed since the last one (same frame phase, same
+    // set of colliders): queries call this.
+    void syncForQuery();
+    // Character move: sweeps the controller's capsule and moves its object.
+    CapsuleMove moveCharacter(CharacterController& controller, const Vector3& motion);
+
+    void physicsStep(float dt) override;
+    void afterPhysicsStep() override;
+
+private:
+    void syncRigidbody(Rigidbody& body);
+    void syncCollider(Collider& collider);
+    void applySettings(Rigidbody& body);
+    void writeBack();
+    void dispatch(const TriggerEvent& event);
+
+    struct Phase {
+        std::uint64_t frame = ~0ull;
+        double fixedTime = -1.0;
+        bool inFixedStep = false;
+        bool operator==(const Phase&) const = default;
+    };
+    static Phase currentPhase();
+
+    PhysicsWorld world_;
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> rigidbodies_;
+    std::vector<TriggerEvent> pending_;
+    bool dirty_ = true;
+    Phase synced_;
+};
+
+}  // namespace ef
