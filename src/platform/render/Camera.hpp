@@ -1,0 +1,64 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Math.hpp"
+#include "platform/scene/Component.hpp"
+
+namespace ef {
+
+enum class CameraClearFlags { Skybox, SolidColor, DepthOnly, Nothing };
+
+struct Ray {
+    Vector3 origin{0};
+    Vector3 direction{0, 0, 1};  // unit length
+    Vector3 getPoint(float distance) const { return origin + direction * distance; }
+};
+
+// A view of the world from its object's transform, looking along the object's forward (+Z).
+// Every enabled camera of an active object is drawn, lowest depth first.
+class Camera : public ComponentOf<Camera> {
+public:
+    Camera() = default;
+    Camera(const Camera& o);
+    ~Camera() override;
+
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 5000;
+    float depth = 0;  // higher is drawn later, on top
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1};  // for SolidColor
+    int cullingMask = ~0;  // bit (1 << layer) of the objects it shows
+    Rect viewport{0, 0, 1, 1};  // normalised part of the screen it draws to
+
+    // The enabled camera tagged "MainCamera", else the first enabled one; null when none.
+    static Camera* main();
+    // Enabled cameras of active objects, in the order they were enabled.
+    static std::vector<Camera*> allCameras();
+
+    bool showsLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask & (1 << layer)) != 0; }
+    float aspect() const;  // of its viewport on the current screen
+    Rect pixelRect() const;  // its viewport in screen pixels, origin bottom-left
+
+    // World to view space: engine axes kept (X right, Y up, Z forward, left-handed).
+    Matrix4 worldToCameraMatrix() const;
+    // View space to the GL clip space the renderer draws in (the one place the axes turn).
+    Matrix4 projectionMatrix() const;
+    Matrix4 projectionMatrix(float aspect) const;
+
+    // Screen pixels (origin bottom-left) with z = distance in front of the camera (negative
+    // behind it), using Screen::width/height.
+    Vector3 worldToScreenPoint(const Vector3& p) const;
+    Ray screenPointToRay(const Vector2& pixel) const;
+    Ray screenPointToRay(const Vector3& pixel) const { return screenPointToRay(Vector2(pixel.x, pixel.y)); }
+    // A point `pixel.z` in front of the camera under the screen pixel (x, y).
+    Vector3 screenToWorldPoint(const Vector3& pixel) const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    bool registered_ = false;
+};
+
+}  // namespace ef

@@ -1,0 +1,61 @@
+#pragma once
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.hpp"
+#include "platform/scene/Component.hpp"
+
+namespace ef {
+
+class Scene;
+
+// A tappable UI element on its object's RectTransform (its Image, if any, is what it looks
+// like). A tap that goes down and comes up on it clicks it. A button ignores clicks while its
+// component is disabled, its object inactive, or it is not interactable.
+class Button : public ComponentOf<Button> {
+public:
+    // Click listeners. Listeners must hold Ref<> handles, never raw pointers to components
+    // that can die. Listeners added or removed during a click take effect on the next click.
+    class ClickEvent {
+    public:
+        void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+        void removeAllListeners() { listeners_.clear(); }
+        void invoke() const;
+        std::size_t listenerCount() const { return listeners_.size(); }
+
+    private:
+        std::vector<std::function<void()>> listeners_;
+    };
+
+    bool interactable = true;
+    ClickEvent onClick;
+    // The look: the button's Image colour is multiplied by one of these.
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.70f, 0.70f, 0.70f, 1};
+    Color disabledColor{0.60f, 0.60f, 0.60f, 0.5f};
+
+    // What a tap does: runs the listeners when the button takes clicks; returns whether it did.
+    bool click();
+    bool acceptsClicks() const;
+    // True while a pointer that went down on this button is held.
+    bool pressed() const { return pressed_; }
+    void setPressed(bool on) { pressed_ = on; }
+    // The tint the look uses now (normal, pressed or disabled).
+    Color currentTint() const;
+
+    void awake() override;  // makes sure the engine's UI input system runs
+    void onDisable() override { pressed_ = false; }
+
+private:
+    bool pressed_ = false;
+};
+
+namespace ui {
+// The Button on an active, live object of `scene` named `name`; null when none.
+Button* findButton(const Scene& scene, std::string_view name);
+// True while the finger's press began on a UI button (or another element that takes taps).
+bool pointerOverButton(int fingerId);
+}  // namespace ui
+
+}  // namespace ef
