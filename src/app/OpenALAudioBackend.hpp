@@ -13,7 +13,8 @@ namespace ef {
 
 // Plays the game's voices through OpenAL Soft: one AL source per voice, one AL buffer per clip
 // (uploaded once, kept while the clip lives). 2D voices play relative to the listener at its
-// position, so they sound centred whatever the camera does.
+// position, so they sound centred whatever the camera does. OpenAL has one current context per
+// process: keep a single instance alive at a time.
 class OpenALAudioBackend : public AudioBackend {
 public:
     // Opens the default device (or the named one). Without a usable device this logs one line

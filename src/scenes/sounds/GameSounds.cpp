@@ -6,6 +6,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <system_error>
 
 #include "platform/audio/ClipSynth.hpp"
 #include "platform/core/Log.hpp"
@@ -578,9 +579,14 @@ void GameSounds::buildAll() {
     // The clips do not depend on each other: building them side by side keeps start-up short.
     std::vector<std::future<void>> jobs;
     jobs.reserve(kCount);
-    for (std::size_t i = 0; i < kCount; ++i)
-        jobs.push_back(std::async(std::launch::async, [i] { clipAt(i); }));
+    try {
+        for (std::size_t i = 0; i < kCount; ++i)
+            jobs.push_back(std::async(std::launch::async, [i] { clipAt(i); }));
+    } catch (const std::system_error&) {
+        // No thread to spare: whatever was not started is built below, on this thread.
+    }
     for (auto& job : jobs) job.get();
+    for (std::size_t i = 0; i < kCount; ++i) clipAt(i);
 }
 
 const std::vector<std::string_view>& GameSounds::names() {
