@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+namespace ef {
+
+// The advertising network's SDK, as the game reaches it. This desktop stand-in records what
+// the game asked for; the rewarded-video side is added with the services.
+// Main thread only.
+class AdvertisingSdk {
+public:
+    // Starts the SDK for the application identifier `appId`. Calls after the first are counted
+    // and logged but change nothing.
+    static void initialize(const std::string& appId);
+    static bool initialized();
+    static const std::string& appId();
+    static int initializeCount();
+
+    // The application-muted setting: the SDK's own sounds (video audio) follow the game's switch.
+    static void setMuted(bool muted);
+    static bool muted();
+    static int setMutedCount();
+
+    // Back to a run that has not initialised the SDK (tests).
+    static void reset();
+};
+
+}  // namespace ef
