@@ -90,25 +90,20 @@ void Rigidbody::addRelativeForce(const Vector3& force, ForceMode mode) {
 
 void Rigidbody::addTorque(const Vector3& torque, ForceMode mode) {
     if (isKinematic) return;
+    // The mass-free modes act as their mass-scaled twins here: turning always goes through the
+    // body's inertia.
+    const bool impulse = mode == ForceMode::Impulse || mode == ForceMode::VelocityChange;
     PhysicsWorld* world = liveWorld();
-    switch (mode) {
-        case ForceMode::Acceleration:
-        case ForceMode::Force:
-            // Acceleration ignores the mass; the inertia still shapes it (kept simple).
-            if (world) {
-                world->addTorque(link_.body, mode == ForceMode::Acceleration ? torque * mass : torque);
-            } else {
-                link_.torque += mode == ForceMode::Acceleration ? torque * mass : torque;
-            }
-            return;
-        case ForceMode::Impulse:
-        case ForceMode::VelocityChange:
-            if (world) {
-                world->addAngularImpulse(link_.body, mode == ForceMode::VelocityChange ? torque * mass : torque);
-            } else {
-                link_.angularImpulse += mode == ForceMode::VelocityChange ? torque * mass : torque;
-            }
-            return;
+    if (impulse) {
+        if (world) {
+            world->addAngularImpulse(link_.body, torque);
+        } else {
+            link_.angularImpulse += torque;
+        }
+    } else if (world) {
+        world->addTorque(link_.body, torque);
+    } else {
+        link_.torque += torque;  // acts in the first step of the body
     }
 }
 

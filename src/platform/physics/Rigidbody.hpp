@@ -37,7 +37,8 @@ public:
     void setVelocity(const Vector3& v);
     Vector3 angularVelocity() const;  // radians per second, world axes
     void setAngularVelocity(const Vector3& w);
-    // Forces in world axes; the relative forms take the object's own axes.
+    // Forces in world axes; the relative forms take the object's own axes. For torques the
+    // mass-free modes act like Force and Impulse.
     void addForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void addRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void addTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
