@@ -43,6 +43,7 @@ private:
     struct Press {
         Ref<Button> button;
         bool onUi = false;
+        bool ended = false;
     };
     std::unordered_map<int, Press> presses_;
 };
