@@ -1,0 +1,54 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ef {
+class Engine;
+}
+
+class Window;
+class GlRenderer;
+class InputMapper;
+
+struct PlayerOptions {
+    ef::Engine* engine = nullptr;  // the game to run (scenes registered, first scene loaded)
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    std::string title = "Emberfall";
+    // Called once per loop pass before the engine's frame, with real seconds since run() began
+    // (the script player feeds its inputs here).
+    std::function<void(double realTime)> onFrame;
+    // Stops after this many frames (0 = until the window closes or the engine asks to quit).
+    long long maxFrames = 0;
+};
+
+// The desktop player: opens the window, maps SDL input to the engine's, runs the frame loop
+// on the real clock and draws every frame.
+class PlayerApp {
+public:
+    PlayerApp();
+    ~PlayerApp();
+    PlayerApp(const PlayerApp&) = delete;
+    PlayerApp& operator=(const PlayerApp&) = delete;
+
+    // Returns the process exit code: 0 after a normal quit, 1 when no window could be opened.
+    int run(const PlayerOptions& options);
+    // Writes the next drawn frame to a PNG at `path` (taken after that frame is drawn).
+    void screenshot(const std::string& path);
+    // Asks the loop to end after the current frame.
+    void quit() { quit_ = true; }
+
+    // Milliseconds from run() to the first frame on screen (0 before it).
+    double firstFrameMilliseconds() const { return firstFrameMs_; }
+
+private:
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<InputMapper> input_;
+    std::string pendingShot_;
+    bool quit_ = false;
+    double firstFrameMs_ = 0;
+};
