@@ -1,0 +1,3 @@
+#include "shooting/Hit_Body.hpp"
+void Hit_Body::start() {}
+void Hit_Body::OnHit(const ef::RaycastHit&, AS_Bullet&) {}
