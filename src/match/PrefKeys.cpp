@@ -1,0 +1,5 @@
+#include "match/PrefKeys.hpp"
+
+#include "platform/settings/Settings.hpp"
+
+std::string PrefKeys::notificationScheduled() { return ef::Settings::current().appIdentifier; }
