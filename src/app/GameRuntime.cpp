@@ -4,6 +4,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/net/HttpPollSystem.hpp"
 #include "platform/net/Network.hpp"
+#include "platform/physics/PointerColliderSystem.hpp"
 #include "platform/settings/Settings.hpp"
 #include "platform/storage/DataPath.hpp"
 #include "platform/storage/PreferencesStore.hpp"
@@ -31,6 +32,7 @@ std::unique_ptr<GameRuntime> GameRuntime::create(const CliOptions& o, std::strin
     std::unique_ptr<GameRuntime> rt(new GameRuntime());
     rt->engine_ = std::make_unique<ef::Engine>();
     rt->engine_->system<ef::HttpPollSystem>();
+    rt->engine_->system<ef::PointerColliderSystem>();
     registerBuildList(rt->engine_->scenes());
     rt->engine_->scenes().loadNow(o.scene.value_or(SceneIndex::Menu));
     return rt;
