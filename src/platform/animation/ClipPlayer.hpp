@@ -1,0 +1,85 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/animation/AnimationClip.hpp"
+#include "platform/animation/AnimationMixer.hpp"
+#include "platform/scene/Component.hpp"
+
+namespace ef {
+
+class AnimationSystem;
+
+// Plays named clips on its object's child transforms: play, cross-fade, stop, normalised
+// time. Clocks run on scaled time, after the ticks; events of the clips are sent to this
+// object's components as messages.
+//
+// A non-looping clip that plays to its end stops there and keeps normalizedTime 1 (so a
+// caller that checks "past 0.9" every frame sees it even after a long frame) until it is
+// stopped or started again.
+class ClipPlayer : public ComponentOf<ClipPlayer> {
+public:
+    ClipPlayer() = default;
+    ClipPlayer(const ClipPlayer& o);
+    ~ClipPlayer() override;
+
+    bool playAutomatically = true;  // plays defaultClip when enabled with nothing playing
+    // The current clip: what play() plays. Game code may set it to any added clip's name.
+    std::string defaultClip;
+
+    // Adds (or replaces) a clip under its own name or under `name`. The first clip added
+    // becomes defaultClip when none is set.
+    void addClip(AnimationClipPtr clip);
+    void addClip(AnimationClipPtr clip, std::string name);
+    AnimationClipPtr clip(std::string_view name) const;  // null when absent
+    bool hasClip(std::string_view name) const;
+    std::size_t clipCount() const { return names_.size(); }
+    AnimationClipPtr currentClip() const { return clip(defaultClip); }
+
+    // Keeps the current clip going: starts it when it is stopped, stops the other clips, and
+    // never rewinds it (one that played to its end stays at its end).
+    bool play();
+    // Plays a clip, stopping the others: a clip that is playing goes on, one that is stopped
+    // or has ended starts from the beginning. False (and a log line) for an unknown name.
+    bool play(std::string_view name);
+    // Fades the clip in over `fadeLength` seconds and the others out (stopped at weight 0).
+    // A stopped or ended clip starts from the beginning.
+    bool crossFade(std::string_view name, float fadeLength = 0.3f);
+    // Plays `name` once the clips now playing have ended (at once when none is).
+    bool playQueued(std::string_view name);
+    void stop();                       // every clip: stopped and rewound
+    void stop(std::string_view name);  // one clip
+    bool isPlaying() const;
+    bool isPlaying(std::string_view name) const;
+
+    float normalizedTime(std::string_view name) const;  // 0 for an unknown clip
+    void setNormalizedTime(std::string_view name, float t);
+    float speed(std::string_view name) const;  // 1 for an unknown clip
+    void setSpeed(std::string_view name, float speed);
+    float weight(std::string_view name) const;
+
+    // Runs dt seconds of playback; the engine calls it every frame with the scaled frame time.
+    void evaluate(float dt);
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class AnimationSystem;
+    struct Link {
+        AnimationSystem* system = nullptr;
+        Link() = default;
+        Link(const Link&) {}
+        Link& operator=(const Link&) { return *this; }
+    };
+    int indexOf(std::string_view name) const;
+    int require(std::string_view name, const char* what) const;
+
+    std::vector<std::string> names_;  // by mixer channel
+    AnimationMixer mixer_;
+    int queued_ = -1;
+    Link link_;
+};
+
+}  // namespace ef
