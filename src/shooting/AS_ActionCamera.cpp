@@ -1,23 +1,232 @@
 #include "shooting/AS_ActionCamera.hpp"
+
+#include <algorithm>
+
+#include "match/GameManager.hpp"
+#include "platform/audio/AudioListener.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Light.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/scene/SceneObject.hpp"
+#include "platform/time/Time.hpp"
+#include "shooting/AS_ActionPreset.hpp"
+#include "shooting/AS_BulletHiter.hpp"
+
 float AS_ActionCamera::initialFixedTimeStep = 1.0f;
-void AS_ActionCamera::start() {}
-void AS_ActionCamera::update() {}
-void AS_ActionCamera::fixedUpdate() {}
-AS_ActionPreset* AS_ActionCamera::GetPresets() const { return ActionPresets.empty() ? nullptr : ActionPresets.front().get(); }
-void AS_ActionCamera::ActionBullet(float) {}
-void AS_ActionCamera::setTarget() {}
-void AS_ActionCamera::CameraActive() {}
-void AS_ActionCamera::CameraRestore() {}
-void AS_ActionCamera::ClearTarget() {}
-void AS_ActionCamera::ResetFOV() {}
-void AS_ActionCamera::SetLookAtPosition(ef::Vector3) {}
-void AS_ActionCamera::SetPosition(ef::Vector3, bool) {}
-void AS_ActionCamera::SetFOV(float, bool) {}
-void AS_ActionCamera::Slowmotion(float, float) {}
-void AS_ActionCamera::SlowmotionOnce(float, float) {}
-void AS_ActionCamera::SlowmotionNow(float, float) {}
-void AS_ActionCamera::TimeSet(float) {}
-void AS_ActionCamera::TimeSetNow(float) {}
-void AS_ActionCamera::timeUpdate() {}
-void AS_ActionCamera::positionUpdate() {}
-void AS_ActionCamera::collision() {}
+
+namespace {
+float realNow() { return static_cast<float>(ef::Time::unscaledTime()); }
+}  // namespace
+
+void AS_ActionCamera::start() {
+    for (auto& p : ActionPresets)
+        if (p) p->Initialize();
+    if (auto* cam = object().getComponent<ef::Camera>()) {
+        fovTemp = cam->fieldOfView;
+        MainCamera = cam;
+    }
+    initialFixedTimeStep = ef::Time::fixedDeltaTime();
+    cameraPosition = transform().position();
+}
+
+void AS_ActionCamera::update() {
+    timeUpdate();
+    if (timeTemp + TimeDuration <= realNow()) ClearTarget();
+    if (cameraTemp) {
+        ef::Camera* own = MainCamera.get();
+        for (auto& c : cams)
+            if (c && c.get() != own) c->setEnabled(false);
+    }
+    if (MainCamera && SpotLight) SpotLight->setEnabled(MainCamera->enabled());
+    // The bullet is gone before it scored: a root still tagged as a live dragon means a miss.
+    if (!ObjectLookAt && MainCamera && MainCamera->enabled() && ObjectLookAtRoot &&
+        (ObjectLookAtRoot->compareTag("Dragon") || ObjectLookAtRoot->compareTag("Attack"))) {
+        ef::Log::write("Yes is Resolved");
+        ClearTarget();
+        timeSetByASK = true;
+        timeScaleTarget = 1;
+    }
+}
+
+void AS_ActionCamera::timeUpdate() {
+    if (!timeSetByASK) {
+        if (HaveAnotherTimeSytem) return;
+        if (GameManager::instance && GameManager::instance->gamePaused) return;
+    }
+    const float current = ef::Time::timeScale();
+    const float scale = current + (timeScaleTarget - current) * 0.5f;
+    ef::Time::setTimeScale(scale);
+    // Physics keeps its step rate in real time during slow motion.
+    ef::Time::setFixedDeltaTime(initialFixedTimeStep * scale);
+    if (slowtimeTemp + SlowTimeDuration <= realNow()) {
+        timeScaleTarget = 1;
+        timeSetByASK = false;
+    }
+}
+
+void AS_ActionCamera::fixedUpdate() {
+    positionUpdate();
+    collision();
+}
+
+void AS_ActionCamera::positionUpdate() {
+    ef::Transform& t = transform();
+    if (onWallCollision) {
+        const ef::Vector3 p = lookAtPosition - t.forward() * lengthCast;
+        t.setPosition(p);
+        cameraPosition = p;
+    } else {
+        t.setPosition(ef::Math::lerp(t.position(), cameraPosition, ef::Math::clamp01(Damping)));
+    }
+    if (auto* cam = object().getComponent<ef::Camera>())
+        cam->fieldOfView = ef::Math::lerp(cam->fieldOfView, FOVTarget, ef::Math::clamp01(ef::Time::timeScale() * 0.5f));
+    const ef::Vector3 target = lookAtPosition + LookAtOffset;
+    if (ef::Math::sqrMagnitude(target - t.position()) > 1e-10f) t.lookAt(target);
+    if (ObjectLookAt) lookAtPosition = ObjectLookAt->transform().position();
+    if (Follow) cameraPosition = lookAtPosition - t.forward() * lengthCast + CameraOffset;
+    lengthCast = Length * LengthMult;
+}
+
+void AS_ActionCamera::collision() {
+    onWallCollision = false;
+    ef::Transform& t = transform();
+    const ef::Vector3 from = lookAtPosition + LookAtOffset;
+    float d = ef::Math::distance(from, t.position());
+    if (d <= 0) d = 0.01f;
+    d = std::min(d, Length);
+    if (InAction) {
+        ef::RaycastHit hit;
+        if (ef::Physics::raycast(from, -t.forward(), hit, d + ColliderOffset) && hit.collider) {
+            ef::SceneObject& o = hit.collider->object();
+            if (&o != &object() && o.layer != IgnoreCameraLayer && !o.getComponent<AS_BulletHiter>()) {
+                lengthCast = hit.distance;
+                onWallCollision = true;
+            }
+        }
+        ef::RaycastHit ground;
+        if (ef::Physics::raycast(t.position(), {0, -1, 0}, ground, 1) && ground.collider) {
+            ef::SceneObject& o = ground.collider->object();
+            if (&o != &object() && o.layer != IgnoreCameraLayer) cameraPosition.y = ground.point.y + 1;
+        }
+    }
+    if (!CollisionEnabled) onWallCollision = false;
+}
+
+AS_ActionPreset* AS_ActionCamera::GetPresets() const {
+    return ActionPresets.empty() ? nullptr : ActionPresets.front().get();
+}
+
+void AS_ActionCamera::ActionBullet(float duration) {
+    TimeDuration = duration;
+    timeTemp = realNow();
+    CollisionEnabled = true;
+    setTarget();
+}
+
+void AS_ActionCamera::setTarget() {
+    InAction = true;
+    CameraActive();
+    if (auto* cam = object().getComponent<ef::Camera>()) cam->setEnabled(true);
+    if (auto* listener = object().getComponent<ef::AudioListener>()) listener->setEnabled(true);
+}
+
+void AS_ActionCamera::CameraActive() {
+    if (cameraTemp) return;
+    cams.clear();
+    std::vector<bool> camStates;
+    std::vector<bool> listenerStates;
+    for (ef::Camera* c : object().scene().findObjectsOfType<ef::Camera>()) {
+        cams.emplace_back(c);
+        camStates.push_back(c->enabled());
+        auto* l = c->object().getComponent<ef::AudioListener>();
+        listenerStates.push_back(l && l->enabled());
+    }
+    for (auto& c : cams) {
+        c->setEnabled(false);
+        if (auto* l = c->object().getComponent<ef::AudioListener>()) l->setEnabled(false);
+    }
+    cameraEnabledTemp = std::move(camStates);
+    audiolistenerEnabledTemp = std::move(listenerStates);
+    cameraTemp = true;
+}
+
+void AS_ActionCamera::CameraRestore() {
+    if (!cameraTemp) return;
+    cameraTemp = false;
+    const std::vector<ef::Camera*> found = object().scene().findObjectsOfType<ef::Camera>();
+    cams.assign(found.begin(), found.end());
+    // A camera that came or went meanwhile makes the saved states meaningless: leave all as they are.
+    if (!cameraEnabledTemp || !audiolistenerEnabledTemp || found.empty() || found.size() != cameraEnabledTemp->size())
+        return;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        found[i]->setEnabled((*cameraEnabledTemp)[i]);
+        if (auto* l = found[i]->object().getComponent<ef::AudioListener>())
+            if (i < audiolistenerEnabledTemp->size()) l->setEnabled((*audiolistenerEnabledTemp)[i]);
+    }
+}
+
+void AS_ActionCamera::ClearTarget() {
+    Follow = false;
+    InAction = false;
+    HitTarget = false;
+    Detected = false;
+    ObjectLookAt = nullptr;
+    ObjectLookAtRoot = nullptr;
+    LengthMult = 2;
+    lengthCast = 0;
+    LookAtOffset = ef::Vector3(0);
+    CameraOffset = ef::Vector3(0);
+    lookAtPosition = ef::Vector3(0);
+    cameraPosition = ef::Vector3(0);
+    PositionHit = ef::Vector3(0);
+    CollisionEnabled = false;
+    FOVTarget = fovTemp;
+    CameraRestore();
+}
+
+void AS_ActionCamera::ResetFOV() { FOVTarget = fovTemp; }
+
+void AS_ActionCamera::SetLookAtPosition(ef::Vector3 p) {
+    lookAtPosition = p;
+    ObjectLookAt = nullptr;
+}
+
+void AS_ActionCamera::SetPosition(ef::Vector3 p, bool blend) {
+    cameraPosition = p;
+    if (!blend) transform().setPosition(p);
+}
+
+void AS_ActionCamera::SetFOV(float f, bool blend) {
+    FOVTarget = f;
+    if (!blend)
+        if (auto* cam = object().getComponent<ef::Camera>()) cam->fieldOfView = f;
+}
+
+void AS_ActionCamera::Slowmotion(float scale, float hold) {
+    timeScaleTarget = scale;
+    timeSetByASK = true;
+    SlowTimeDuration = hold;
+    slowtimeTemp = realNow();
+}
+
+void AS_ActionCamera::SlowmotionOnce(float scale, float hold) {
+    if (timeScaleTarget != scale) Slowmotion(scale, hold);
+}
+
+void AS_ActionCamera::SlowmotionNow(float scale, float hold) {
+    Slowmotion(scale, hold);
+    ef::Time::setTimeScale(scale);
+}
+
+void AS_ActionCamera::TimeSet(float scale) {
+    timeSetByASK = true;
+    timeScaleTarget = scale;
+}
+
+void AS_ActionCamera::TimeSetNow(float scale) {
+    TimeSet(scale);
+    ef::Time::setTimeScale(scale);
+}

@@ -1,10 +1,92 @@
 #include "shooting/FPSInputControllerMobile.hpp"
+
+#include "match/GameManager.hpp"
+#include "match/GameUI.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/scene/SceneObject.hpp"
+#include "platform/ui/Text.hpp"
+#include "shooting/FPSController.hpp"
+#include "shooting/Gun.hpp"
+#include "shooting/GunHanddle.hpp"
+
 FPSInputControllerMobile* FPSInputControllerMobile::instance = nullptr;
-void FPSInputControllerMobile::awake() {}
-void FPSInputControllerMobile::start() { instance = this; }
-void FPSInputControllerMobile::update() {}
-void FPSInputControllerMobile::onGUI() {}
-void FPSInputControllerMobile::onDestroy() { if (instance == this) instance = nullptr; }
-void FPSInputControllerMobile::fireButtonClicked() {}
-void FPSInputControllerMobile::zoomButtonClicked() {}
-void FPSInputControllerMobile::lenceZooming(int) {}
+
+namespace {
+bool matchPaused() { return GameManager::instance && GameManager::instance->gamePaused; }
+bool matchOver() { return GameUI::instance && GameUI::instance->gameOver; }
+bool moviePlaying() { return GameManager::instance && GameManager::instance->dragonMovie; }
+Gun* firstGun(const ef::Ref<GunHanddle>& handler) {
+    if (!handler || handler->Guns.empty()) return nullptr;
+    return handler->Guns.front().get();
+}
+}  // namespace
+
+void FPSInputControllerMobile::awake() {
+    gunHanddle = object().getComponent<GunHanddle>();
+    FPSmotor = object().getComponent<FPSController>();
+}
+
+void FPSInputControllerMobile::start() {
+    instance = this;
+    gUI = GameUI::instance;
+    // With the Middle anchor and no offset the drag area is the whole screen.
+    touchAim.ButtonArea.width = static_cast<float>(ef::Screen::width());
+    touchAim.ButtonArea.height = static_cast<float>(ef::Screen::height());
+    touchAim.Initial();
+}
+
+void FPSInputControllerMobile::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void FPSInputControllerMobile::update() {
+    if (panning && !matchPaused() && !matchOver() && !moviePlaying() && FPSmotor) {
+        const ef::Vector2 d = touchAim.OnDragDirection(true);
+        FPSmotor->mouseDirection = ef::Vector2(d.x, -d.y) * TouchSensMult;
+    }
+    // A second finger (on the fire button, say) freezes the look until every finger is up.
+    const int touches = ef::Input::touchCount();
+    if (touches > 1) panning = false;
+    if (touches == 0) panning = true;
+    if (matchPaused()) panning = false;
+}
+
+void FPSInputControllerMobile::onGUI() {
+    if (!matchOver() && !matchPaused()) touchAim.Draw();
+    // The foreground camera draws over the world except during the attack movie.
+    if (foreGroundCamera) foreGroundCamera->setEnabled(!moviePlaying());
+}
+
+void FPSInputControllerMobile::fireButtonClicked() {
+    GameUI* ui = GameUI::instance;
+    if (!ui) return;
+    if (ui->totalLifes > 0) {
+        if (gunHanddle) gunHanddle->Shoot();
+        return;
+    }
+    if (!ui->shootText) return;
+    ui->shootText->setActive(true);
+    if (auto* text = ui->shootText->getComponentInChildren<ef::Text>(true)) {
+        text->text = "No Bullets";
+        text->color = ef::Color{1, 0, 0, 1};
+    }
+}
+
+void FPSInputControllerMobile::zoomButtonClicked() {
+    Gun* gun = firstGun(gunHanddle);
+    if (zoomUIBackImage && zoomUIBackImage->activeSelf()) {
+        zoomUIBackImage->setActive(false);
+        zooming = false;
+        if (gun) gun->Zooming = false;
+        return;
+    }
+    if (matchOver()) return;
+    if (zoomUIBackImage) zoomUIBackImage->setActive(true);
+    zooming = true;
+    if (gun) gun->Zooming = true;
+}
+
+void FPSInputControllerMobile::lenceZooming(int val) {
+    if (gunHanddle) gunHanddle->ZoomAdjust(val);
+}

@@ -1,3 +1,11 @@
 #include "shooting/Hit_Body.hpp"
-void Hit_Body::start() {}
-void Hit_Body::OnHit(const ef::RaycastHit&, AS_Bullet&) {}
+
+#include "platform/scene/SceneObject.hpp"
+
+void Hit_Body::start() {
+    if (!damageManage && RootObject) damageManage = RootObject->getComponent<DamageManager>();
+}
+
+void Hit_Body::OnHit(const ef::RaycastHit& hit, AS_Bullet& bullet) {
+    hitWithDamage(hit, bullet, damageManage.get(), Suffix, DamageMult);
+}

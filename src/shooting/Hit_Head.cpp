@@ -1,3 +1,11 @@
 #include "shooting/Hit_Head.hpp"
-void Hit_Head::start() {}
-void Hit_Head::OnHit(const ef::RaycastHit&, AS_Bullet&) {}
+
+#include "platform/scene/SceneObject.hpp"
+
+void Hit_Head::start() {
+    if (!damageManage && RootObject) damageManage = RootObject->getComponent<DamageManager>();
+}
+
+void Hit_Head::OnHit(const ef::RaycastHit& hit, AS_Bullet& bullet) {
+    hitWithDamage(hit, bullet, damageManage.get(), Suffix, DamageMult);
+}

@@ -16,6 +16,7 @@ public:
 
     void onPointerDown() override;
     void onPointerUp() override;
+    void onDisable() override { sequenceRunning_ = false; }  // its sequence ends with the object
 
     void zooming(int i);
     void zoomingReduce(int i);
