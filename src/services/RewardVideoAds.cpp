@@ -1,17 +1,140 @@
 #include "services/RewardVideoAds.hpp"
 
+#include "match/GameManager.hpp"
+#include "match/GameUI.hpp"
+#include "match/PrefKeys.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/net/Network.hpp"
+#include "platform/outside/RewardedVideoPump.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/scene/SceneObject.hpp"
+#include "platform/settings/Settings.hpp"
+#include "platform/storage/Prefs.hpp"
+#include "services/CrossPromotionAds.hpp"
+
 RewardVideoAds* RewardVideoAds::instance = nullptr;
 
 void RewardVideoAds::awake() {
-    if (!instance) instance = this;
+    if (instance != nullptr && instance != this) {
+        ef::destroy(object());
+        return;
+    }
+    instance = this;
+    ef::SceneManager::dontDestroyOnLoad(object());
+    ef::RewardedVideoPump::ensure();
+
+    rewardBasedVideo = &ef::RewardBasedVideoAd::instance();
+    ef::RewardBasedVideoAd& ad = *rewardBasedVideo;
+    const ef::Ref<RewardVideoAds> self(this);
+    ad.onAdLoaded.subscribe([self](ef::RewardBasedVideoAd& s, const ef::AdEventArgs& a) {
+        if (self) self->HandleRewardBasedVideoLoaded(s, a);
+    });
+    ad.onAdFailedToLoad.subscribe([self](ef::RewardBasedVideoAd& s, const ef::AdFailedToLoadEventArgs& a) {
+        if (self) self->HandleRewardBasedVideoFailedToLoad(s, a);
+    });
+    ad.onAdOpening.subscribe([self](ef::RewardBasedVideoAd& s, const ef::AdEventArgs& a) {
+        if (self) self->HandleRewardBasedVideoOpened(s, a);
+    });
+    ad.onAdStarted.subscribe([self](ef::RewardBasedVideoAd& s, const ef::AdEventArgs& a) {
+        if (self) self->HandleRewardBasedVideoStarted(s, a);
+    });
+    ad.onAdRewarded.subscribe([self](ef::RewardBasedVideoAd& s, const ef::Reward& a) {
+        if (self) self->HandleRewardBasedVideoRewarded(s, a);
+    });
+    ad.onAdClosed.subscribe([self](ef::RewardBasedVideoAd& s, const ef::AdEventArgs& a) {
+        if (self) self->HandleRewardBasedVideoClosed(s, a);
+    });
+    ad.onAdLeavingApplication.subscribe([self](ef::RewardBasedVideoAd& s, const ef::AdEventArgs& a) {
+        if (self) self->HandleRewardBasedVideoLeftApplication(s, a);
+    });
+
+    if (ef::Network::isOnline()) RequestRewardedVideo();
 }
 
 void RewardVideoAds::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void RewardVideoAds::ShowRewardedVideo() {}
+void RewardVideoAds::onApplicationPause(bool status) {
+    if (status) ef::Log::write("App in Background1");
+}
 
-void RewardVideoAds::RequestRewardedVideo() {}
+void RewardVideoAds::RequestRewardedVideo() {
+    if (!rewardBasedVideo) return;
+    const ef::AdRequest request;
+    ++loadsInFlight_;
+    rewardBasedVideo->loadAd(request, ef::Settings::current().rewardedAdUnitId);
+}
 
-void RewardVideoAds::makeToast(std::string msg) { toastString = std::move(msg); }
+void RewardVideoAds::ShowRewardedVideo() {
+    if (rewardBasedVideo && rewardBasedVideo->isLoaded()) {
+        // No video while the application is paused or the catalogue singleton is missing.
+        if (CrossPromotionAds::instance && !CrossPromotionAds::instance->isPaused) rewardBasedVideo->show();
+        return;
+    }
+    if (!ef::Network::isOnline()) {
+        makeToast(kOfflineToast);
+        return;
+    }
+    makeToast(kNoVideoToast);
+    // Offline at launch nothing was ever requested: ask now, and the load that ends while the
+    // offer stands starts the video (HandleRewardBasedVideoLoaded).
+    if (SurePressed && loadsInFlight_ == 0) RequestRewardedVideo();
+}
+
+void RewardVideoAds::HandleRewardBasedVideoLoaded(ef::RewardBasedVideoAd& /*sender*/, const ef::AdEventArgs& /*args*/) {
+    if (loadsInFlight_ > 0) --loadsInFlight_;
+    if (SurePressed) ShowRewardedVideo();
+}
+
+void RewardVideoAds::HandleRewardBasedVideoFailedToLoad(ef::RewardBasedVideoAd& /*sender*/,
+                                                        const ef::AdFailedToLoadEventArgs& /*args*/) {
+    if (loadsInFlight_ > 0) --loadsInFlight_;
+    if (ef::Network::isOnline()) RequestRewardedVideo();
+}
+
+void RewardVideoAds::HandleRewardBasedVideoOpened(ef::RewardBasedVideoAd& /*sender*/, const ef::AdEventArgs& /*args*/) {}
+
+void RewardVideoAds::HandleRewardBasedVideoStarted(ef::RewardBasedVideoAd& /*sender*/, const ef::AdEventArgs& /*args*/) {}
+
+void RewardVideoAds::HandleRewardBasedVideoRewarded(ef::RewardBasedVideoAd& /*sender*/, const ef::Reward& /*args*/) {
+    userRewarded = true;
+    ef::Log::write("VideoRewarded..");
+    if (ef::Prefs::getInt(PrefKeys::ReviveGame) != 1) return;
+    ef::Prefs::setInt(PrefKeys::RewardedLife, 1);
+    ef::Log::write("Video for Revive");
+    if (GameManager* gm = GameManager::instance) {
+        if (gm->RevivePanel) gm->RevivePanel->setActive(false);
+        if (gm->RewardedLifePanel) gm->RewardedLifePanel->setActive(true);
+    }
+    ef::Prefs::setInt(PrefKeys::ReviveGame, 0);
+    if (GameUI::instance) GameUI::instance->resumeGameplay();
+}
+
+void RewardVideoAds::HandleRewardBasedVideoClosed(ef::RewardBasedVideoAd& /*sender*/, const ef::AdEventArgs& /*args*/) {
+    if (!ef::Network::isOnline()) return;
+    RequestRewardedVideo();
+    SurePressed = false;
+}
+
+void RewardVideoAds::HandleRewardBasedVideoLeftApplication(ef::RewardBasedVideoAd& /*sender*/,
+                                                           const ef::AdEventArgs& /*args*/) {}
+
+void RewardVideoAds::makeToast(std::string msg) {
+    ef::AndroidBridge& bridge = ef::AndroidBridge::current();
+    if (!bridge.isAndroid()) return;
+    currentActivity = bridge.currentActivity();
+    toastString = msg;
+    showToastOnUiThread(std::move(msg));
+}
+
+void RewardVideoAds::showToastOnUiThread(std::string text) {
+    ef::AndroidBridge& bridge = ef::AndroidBridge::current();
+    const ef::AndroidBridge::Object activity = currentActivity;
+    bridge.runOnUiThread(activity, [&bridge, activity, text = std::move(text)] { showToast(bridge, activity, text); });
+}
+
+void RewardVideoAds::showToast(ef::AndroidBridge& bridge, ef::AndroidBridge::Object activity, const std::string& text) {
+    ef::Log::write("Running on UI thread");
+    bridge.showToast(bridge.applicationContext(activity), text);
+}

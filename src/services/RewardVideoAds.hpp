@@ -2,15 +2,17 @@
 #include <string>
 
 #include "platform/device/AndroidBridge.hpp"
+#include "platform/outside/RewardBasedVideoAd.hpp"
 #include "platform/scene/Component.hpp"
 
-namespace ef {
-class RewardBasedVideoAd;
-}
-
-// Keeps one rewarded video loaded and plays it when the player accepts the revive offer.
+// Keeps one rewarded video loaded and plays it when the player accepts the revive offer; a
+// video watched to its reward gives the player one more life. Also posts Android toasts.
+// The first one of a run stays for the whole run; a later copy removes its own object.
 class RewardVideoAds : public ef::ComponentOf<RewardVideoAds> {
 public:
+    static constexpr const char* kOfflineToast = "Check your internet connection & try again!";
+    static constexpr const char* kNoVideoToast = "Video is not avilable,Try again!";
+
     std::string toastString;
     ef::AndroidBridge::Object currentActivity;
     static RewardVideoAds* instance;
@@ -20,8 +22,30 @@ public:
 
     void awake() override;
     void onDestroy() override;
+    void onApplicationPause(bool status) override;
 
     void ShowRewardedVideo();
     void RequestRewardedVideo();
+
+    // The SDK's events, delivered on the main thread.
+    void HandleRewardBasedVideoLoaded(ef::RewardBasedVideoAd& sender, const ef::AdEventArgs& args);
+    void HandleRewardBasedVideoFailedToLoad(ef::RewardBasedVideoAd& sender, const ef::AdFailedToLoadEventArgs& args);
+    void HandleRewardBasedVideoOpened(ef::RewardBasedVideoAd& sender, const ef::AdEventArgs& args);
+    void HandleRewardBasedVideoStarted(ef::RewardBasedVideoAd& sender, const ef::AdEventArgs& args);
+    void HandleRewardBasedVideoRewarded(ef::RewardBasedVideoAd& sender, const ef::Reward& args);
+    void HandleRewardBasedVideoClosed(ef::RewardBasedVideoAd& sender, const ef::AdEventArgs& args);
+    void HandleRewardBasedVideoLeftApplication(ef::RewardBasedVideoAd& sender, const ef::AdEventArgs& args);
+
+    // A long Android toast; nothing on any other platform.
     void makeToast(std::string msg);
+
+    // Loads asked of the SDK whose loaded or failed event has not come back yet.
+    int loadsInFlight() const { return loadsInFlight_; }
+
+private:
+    void showToastOnUiThread(std::string text);
+    // The UI-thread task: each toast carries its own activity and text.
+    static void showToast(ef::AndroidBridge& bridge, ef::AndroidBridge::Object activity, const std::string& text);
+
+    int loadsInFlight_ = 0;
 };

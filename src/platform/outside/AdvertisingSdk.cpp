@@ -48,6 +48,9 @@ bool AdvertisingSdk::muted() { return state().muted; }
 
 int AdvertisingSdk::setMutedCount() { return state().setMutedCount; }
 
-void AdvertisingSdk::reset() { state() = SdkState{}; }
+void AdvertisingSdk::reset() {
+    state() = SdkState{};
+    RewardBasedVideoAd::instance().reset();
+}
 
 }  // namespace ef

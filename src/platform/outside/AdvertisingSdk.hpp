@@ -1,10 +1,12 @@
 #pragma once
 #include <string>
 
+#include "platform/outside/RewardBasedVideoAd.hpp"
+
 namespace ef {
 
 // The advertising network's SDK, as the game reaches it. This desktop stand-in records what
-// the game asked for; the rewarded-video side is added with the services.
+// the game asked for; its rewarded video is the shared RewardBasedVideoAd.
 // Main thread only.
 class AdvertisingSdk {
 public:
@@ -20,7 +22,10 @@ public:
     static bool muted();
     static int setMutedCount();
 
-    // Back to a run that has not initialised the SDK (tests).
+    // The SDK's shared rewarded-video object.
+    static RewardBasedVideoAd& rewardBasedVideo() { return RewardBasedVideoAd::instance(); }
+
+    // Back to a run that has not initialised the SDK, its rewarded video included (tests).
     static void reset();
 };
 

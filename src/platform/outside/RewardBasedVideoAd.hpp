@@ -1,0 +1,89 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "platform/outside/OutsideEvent.hpp"
+
+namespace ef {
+
+// A request for an ad: default targeting, no extras.
+struct AdRequest {};
+struct AdEventArgs {};
+struct AdFailedToLoadEventArgs {
+    std::string message;
+};
+// What the viewer earned; the game reads neither field.
+struct Reward {
+    std::string type;
+    double amount = 0;
+};
+
+// The advertising SDK's shared rewarded-video object (desktop stand-in). Loads run on a worker
+// of the SDK; every event is queued from wherever it arises and delivered on the main thread
+// by dispatchPending(), which the engine calls once a frame (RewardedVideoPump).
+//
+// A shown video plays full screen for its length of real time (not game time); watched to the
+// end it raises rewarded, then closed. close() (the player's close control) ends it early with
+// closed only. A RewardedVideoScreen in the scene draws it; without one it plays unseen.
+class RewardBasedVideoAd {
+public:
+    // One object for the whole process; the same object raises every event.
+    static RewardBasedVideoAd& instance();
+
+    OutsideEvent<RewardBasedVideoAd, AdEventArgs> onAdLoaded;
+    OutsideEvent<RewardBasedVideoAd, AdFailedToLoadEventArgs> onAdFailedToLoad;
+    OutsideEvent<RewardBasedVideoAd, AdEventArgs> onAdOpening;
+    OutsideEvent<RewardBasedVideoAd, AdEventArgs> onAdStarted;
+    OutsideEvent<RewardBasedVideoAd, Reward> onAdRewarded;
+    OutsideEvent<RewardBasedVideoAd, AdEventArgs> onAdClosed;
+    OutsideEvent<RewardBasedVideoAd, AdEventArgs> onAdLeavingApplication;
+
+    // Asynchronous: every call ends in exactly one loaded or failed-to-load event.
+    void loadAd(const AdRequest& request, const std::string& adUnitId);
+    // True while a loaded video is ready to show. Main thread.
+    bool isLoaded() const;
+    // Plays the loaded video; does nothing (and logs) without one or while one plays.
+    void show();
+
+    // The player's close control: ends the video; before its end, without a reward.
+    void close();
+    bool isShowing() const;
+    float secondsLeft() const;
+    float videoSeconds() const;
+
+    struct Behaviour {
+        float loadSeconds = 2.0f;     // real time a load takes on the SDK's worker
+        float videoSeconds = 15.0f;   // length of a video; 0: it completes at once when shown
+        bool autoCompleteLoads = true;  // false: loads wait for completePendingLoads() (tests)
+        std::string failLoadsWith;    // not empty: every load fails with this message
+    };
+    void setBehaviour(const Behaviour& behaviour);
+    Behaviour behaviour() const;
+
+    // Main thread: delivers the queued events and advances a playing video by `realDt`.
+    void dispatchPending(float realDt);
+    // Ends the loads waiting on a test (autoCompleteLoads false), in request order.
+    void completePendingLoads(bool success, const std::string& failureMessage = "No fill");
+    // Tests: waits until the worker has finished every timed load (their events still queued).
+    bool waitForLoads(std::chrono::milliseconds deadline);
+
+    int loadRequestCount() const;
+    int showCount() const;
+    int pendingLoadCount() const;  // loads whose event has not been delivered yet
+    const std::string& lastAdUnitId() const;
+
+    // Back to a fresh process: no video, no subscribers, default behaviour (tests).
+    void reset();
+
+    RewardBasedVideoAd(const RewardBasedVideoAd&) = delete;
+    RewardBasedVideoAd& operator=(const RewardBasedVideoAd&) = delete;
+
+private:
+    RewardBasedVideoAd();
+    ~RewardBasedVideoAd();
+    struct State;
+    State* state_;
+};
+
+}  // namespace ef

@@ -1,0 +1,247 @@
+#include "services/CrossPromotionAds.hpp"
+
+#include "match/PrefKeys.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/engine/Engine.hpp"
+#include "platform/net/HttpPollSystem.hpp"
+#include "platform/net/Network.hpp"
+#include "platform/net/UrlOpener.hpp"
+#include "platform/net/WebRequest.hpp"
+#include "platform/render/Sprite.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/settings/Settings.hpp"
+#include "platform/storage/AssetBundle.hpp"
+#include "platform/storage/DataPath.hpp"
+#include "platform/storage/FileAccess.hpp"
+#include "platform/storage/Prefs.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
+#include "services/CrossPromoCatalogue.hpp"
+
+using ef::FileAccess;
+using ef::Log;
+
+CrossPromotionAds* CrossPromotionAds::instance = nullptr;
+
+namespace {
+
+std::string serverBase() {
+    std::string base = ef::Settings::current().catalogueBaseUrl;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base;
+}
+
+std::string resourcesFolder() { return ef::DataPath::get().string() + "/Resources/"; }
+
+bool failed(const ef::WebRequest& r) { return r.isNetworkError() || r.isHttpError(); }
+
+}  // namespace
+
+CrossPromotionAds::CrossPromotionAds()
+    : androidJSONUrl(serverBase() + kCataloguePath), bundleURL(serverBase() + kBundlePath) {}
+
+void CrossPromotionAds::awake() {
+    jsonPath = ef::DataPath::get().string() + "/Resources/crosspromotion.json";
+    bundlePath = ef::DataPath::get().string() + "/Resources/crosspromotionbundle.assetpack";
+    if (instance == nullptr) {
+        instance = this;
+        ef::SceneManager::dontDestroyOnLoad(object());
+    }
+    // The downloads are polled by the engine once a frame.
+    if (ef::Engine* e = ef::Engine::currentOrNull()) e->system<ef::HttpPollSystem>();
+    Log::setEnabled(false);
+}
+
+void CrossPromotionAds::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void CrossPromotionAds::onApplicationPause(bool pauseStatus) { isPaused = pauseStatus; }
+
+void CrossPromotionAds::onApplicationFocus(bool hasFocus) { isPaused = !hasFocus; }
+
+bool CrossPromotionAds::panelOpen() const { return PanelGameObjectRef && PanelGameObjectRef->activeInHierarchy(); }
+
+bool CrossPromotionAds::haveBundle() const { return bundle != nullptr || FileAccess::exists(bundlePath); }
+
+void CrossPromotionAds::Show(ef::Ref<ef::SceneObject> RefObj, ef::Ref<ef::SceneObject> RefButton,
+                             ef::Ref<ef::SceneObject> RefContent, ef::Ref<ef::SceneObject> RefLoading) {
+    PanelGameObjectRef = RefObj;
+    PrototypeButton = RefButton;
+    PrototypeContent = RefContent;
+    PrototypeLoading = RefLoading;
+    if (!ef::Network::isOnline()) {
+        ShowGamesIfFilesExistAtPath();
+        return;
+    }
+    if (!FileAccess::exists(jsonPath)) {
+        startRoutine(GetJSONFile());
+        return;
+    }
+    if (haveBundle()) {
+        ShowCrossPromoGames();
+        return;
+    }
+    std::string error;
+    const std::optional<std::string> text = FileAccess::readText(jsonPath);
+    const std::optional<CrossPromoCatalogue> cached = text ? CrossPromoCatalogue::parse(*text, error) : std::nullopt;
+    if (!cached) {
+        // A damaged cache is worth nothing: fetch the catalogue again (it is only replaced by a good one).
+        Log::write("Cached catalogue unreadable, fetching it again: " + (text ? error : std::string("cannot read")));
+        startRoutine(GetJSONFile());
+        return;
+    }
+    JsonVersion = cached->version;
+    startRoutine(GetAssetBundle(JsonVersion));
+}
+
+void CrossPromotionAds::ShowGamesIfFilesExistAtPath() {
+    if (!panelOpen()) return;
+    if (!FileAccess::exists(jsonPath)) {
+        if (PrototypeLoading) PrototypeLoading->setActive(true);
+        return;
+    }
+    if (haveBundle()) ShowCrossPromoGames();
+}
+
+ef::Routine CrossPromotionAds::GetJSONFile() {
+    std::shared_ptr<ef::WebRequest> request = ef::WebRequest::get(androidJSONUrl);
+    co_await ef::waitUntil([request] { return request->isDone(); });
+    if (failed(*request)) {
+        Log::write(request->error());
+        ShowGamesIfFilesExistAtPath();
+        co_return;
+    }
+    std::string error;
+    const std::optional<CrossPromoCatalogue> catalogue = CrossPromoCatalogue::parse(request->text(), error);
+    if (!catalogue) {
+        // Refused before any file is touched: whatever is cached stays as it was.
+        Log::write("Catalogue refused: " + error);
+        co_return;
+    }
+    JsonVersion = catalogue->version;
+    if (!FileAccess::createDirectories(resourcesFolder())) {
+        Log::write("IOException while Json Write: cannot create " + resourcesFolder());
+        co_return;
+    }
+    // Written aside and then moved over the old copy, so a crash never leaves half a catalogue.
+    if (!FileAccess::writeFileAtomic(jsonPath, request->bytes())) {
+        Log::write("IOException while Json Write: cannot write " + jsonPath);
+        co_return;
+    }
+    if (JsonVersion > ef::Prefs::getInt(PrefKeys::JsonVersionOnDevice)) {
+        if (!FileAccess::remove(bundlePath)) {
+            Log::write("IOException while Json Write: cannot remove " + bundlePath);
+            co_return;
+        }
+        startRoutine(GetAssetBundle(JsonVersion));
+    } else if (haveBundle()) {
+        ShowCrossPromoGames();
+    }
+}
+
+ef::Routine CrossPromotionAds::GetAssetBundle(int version) {
+    std::shared_ptr<ef::WebRequest> request = ef::WebRequest::get(bundleURL);
+    co_await ef::waitUntil([request] { return request->isDone(); });
+    if (failed(*request)) {
+        Log::write(request->error());
+        ShowGamesIfFilesExistAtPath();
+        co_return;
+    }
+    if (bundle) co_return;  // the bundle on hand serves for the rest of the run
+    std::shared_ptr<ef::AssetBundle> opened = ef::AssetBundle::fromMemory(request->bytes());
+    if (!opened) {
+        // Neither used nor saved, so the version on the device stays and a later opening retries.
+        Log::write("Catalogue bundle unreadable; not kept");
+        ShowGamesIfFilesExistAtPath();
+        co_return;
+    }
+    bundle = std::move(opened);
+    if (panelOpen()) ShowCrossPromoGames();
+    startRoutine(SaveAssetBundle(version));
+}
+
+ef::Routine CrossPromotionAds::SaveAssetBundle(int version) {
+    std::shared_ptr<ef::WebRequest> request = ef::WebRequest::get(bundleURL);
+    co_await ef::waitUntil([request] { return request->isDone(); });
+    if (failed(*request)) {
+        Log::write(request->error());
+        co_return;
+    }
+    if (!ef::AssetBundle::fromMemory(request->bytes())) {
+        Log::write("Catalogue bundle unreadable; not saved");
+        co_return;
+    }
+    if (!FileAccess::createDirectories(resourcesFolder())) {
+        Log::write("IOException while AssetBundle Write: cannot create " + resourcesFolder());
+        co_return;
+    }
+    // The version moves only once the whole bundle is on disk; until then a later opening retries.
+    if (!FileAccess::writeFileAtomic(bundlePath, request->bytes())) {
+        Log::write("IOException while AssetBundle Write: cannot write " + bundlePath);
+        co_return;
+    }
+    ef::Prefs::setInt(PrefKeys::JsonVersionOnDevice, version);
+}
+
+void CrossPromotionAds::DestroyAll() {
+    for (ef::SceneObject* o : ef::SceneManager::activeScene().findAllWithTag(kButtonTag)) ef::destroy(*o);
+}
+
+void CrossPromotionAds::ShowCrossPromoGames() {
+    if (!panelOpen()) return;
+    if (PrototypeLoading) PrototypeLoading->setActive(false);
+    DestroyAll();
+    if (!FileAccess::exists(jsonPath)) {
+        Log::write("Show Game Error AsssetBundle Not Exist: ");
+        return;
+    }
+    if (!bundle && FileAccess::exists(bundlePath)) {
+        bundle = ef::AssetBundle::fromFile(bundlePath);
+        if (!bundle) {
+            // A damaged cache would block every later download; drop it so the next opening fetches it.
+            Log::write("Cached catalogue bundle unreadable; removed");
+            FileAccess::remove(bundlePath);
+        }
+    }
+    const std::optional<std::string> text = FileAccess::readText(jsonPath);
+    if (!text) return;
+    std::string error;
+    const std::optional<CrossPromoCatalogue> catalogue = CrossPromoCatalogue::parse(*text, error);
+    if (!catalogue) {
+        Log::write("Cached catalogue unreadable: " + error);
+        return;
+    }
+    Log::write("games count:  " + std::to_string(catalogue->packageCount));
+    if (!PrototypeButton || !PrototypeContent) {
+        Log::write("Cross-promotion panel has no button template or container");
+        return;
+    }
+    for (const CrossPromoCatalogue::Entry& entry : catalogue->entries) {
+        if (!bundle || !bundle->contains(entry.iconKey)) continue;
+        std::optional<ef::ImageData> icon = bundle->loadSprite(entry.iconKey);
+        if (!icon) continue;  // an icon that cannot be decoded costs only its own button
+        ef::SceneObject& copy = ef::instantiate(*PrototypeButton, PrototypeContent.get());
+        copy.tag = kButtonTag;
+        const auto& parts = copy.children();
+        if (!parts.empty())
+            if (auto* image = parts[0]->getComponent<ef::Image>()) image->sprite = ef::Sprite::make(entry.iconKey, std::move(*icon));
+        if (parts.size() > 1)
+            if (auto* title = parts[1]->getComponent<ef::Text>()) title->text = entry.title;
+        copy.transform().localScale = ef::Vector3(1);
+        if (auto* button = copy.getComponent<ef::Button>()) {
+            button->onClick.addListener([self = ef::Ref<CrossPromotionAds>(this), package = entry.package] {
+                if (self) self->OnClick(package);
+            });
+        }
+    }
+}
+
+void CrossPromotionAds::OnClick(std::string pckgName) {
+    if (!CrossPromoCatalogue::isSafePackageName(pckgName)) {
+        Log::write("Store link refused: the package identifier is not a plain identifier");
+        return;
+    }
+    ef::UrlOpener::open("market://details?id=" + pckgName);
+}

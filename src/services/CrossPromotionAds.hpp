@@ -1,0 +1,57 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/routine/Routine.hpp"
+#include "platform/scene/Component.hpp"
+#include "platform/scene/Ref.hpp"
+
+namespace ef {
+class AssetBundle;
+class SceneObject;
+}  // namespace ef
+
+// The cross-promotion catalogue: downloads the list of the maker's games and their icon bundle,
+// caches both under the data path, and builds the panel's game buttons. The first one of a run
+// stays for the whole run; its isPaused flag gates the rewarded video.
+class CrossPromotionAds : public ef::ComponentOf<CrossPromotionAds> {
+public:
+    static constexpr const char* kCataloguePath = "/games/android/crosspromotion/newcrosspromotion/gamespromotion.JSON";
+    static constexpr const char* kBundlePath =
+        "/games/android/crosspromotion/newcrosspromotion/crosspromotionbundle.assetpack";
+    static constexpr const char* kButtonTag = "prototype";
+
+    bool isPaused = false;
+    static CrossPromotionAds* instance;
+    std::string androidJSONUrl;
+    std::string bundleURL;
+    std::string bundlePath;
+    std::string jsonPath;
+    ef::Ref<ef::SceneObject> PrototypeButton;
+    ef::Ref<ef::SceneObject> PrototypeContent;
+    ef::Ref<ef::SceneObject> PrototypeLoading;
+    std::shared_ptr<ef::AssetBundle> bundle;
+    int JsonVersion = 0;
+    ef::Ref<ef::SceneObject> PanelGameObjectRef;
+
+    CrossPromotionAds();
+
+    void awake() override;
+    void onDestroy() override;
+    void onApplicationPause(bool pauseStatus) override;
+    void onApplicationFocus(bool hasFocus) override;
+
+    void Show(ef::Ref<ef::SceneObject> RefObj, ef::Ref<ef::SceneObject> RefButton, ef::Ref<ef::SceneObject> RefContent,
+              ef::Ref<ef::SceneObject> RefLoading);
+    ef::Routine GetJSONFile();
+    ef::Routine GetAssetBundle(int version);
+    void ShowCrossPromoGames();
+
+private:
+    void ShowGamesIfFilesExistAtPath();
+    ef::Routine SaveAssetBundle(int version);
+    void DestroyAll();
+    void OnClick(std::string pckgName);
+    bool panelOpen() const;
+    bool haveBundle() const;
+};

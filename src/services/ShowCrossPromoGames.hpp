@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/scene/Component.hpp"
+#include "platform/scene/Ref.hpp"
+
+namespace ef {
+class SceneObject;
+}
+
+// On the cross-promotion panel: each time the panel opens it hands itself and its parts to the
+// catalogue, which fills it.
+class ShowCrossPromoGames : public ef::ComponentOf<ShowCrossPromoGames> {
+public:
+    ef::Ref<ef::SceneObject> PrototypeButton;   // the game button template
+    ef::Ref<ef::SceneObject> PrototypeContent;  // where the game buttons go
+    ef::Ref<ef::SceneObject> PrototypeLoading;  // the loading indicator
+
+    void onEnable() override;
+};
