@@ -13,7 +13,7 @@ class SceneObject;
 class ParticleEmitter;
 class Image;
 class Text;
-class Material;
+struct Material;
 }  // namespace ef
 
 // The spawner of the game scene: keeps up to four flying dragons on the five flight paths

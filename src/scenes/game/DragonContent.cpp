@@ -1,3 +1,157 @@
+#include <memory>
+#include <string>
+
+#include "dragons/AttackCamera.hpp"
+#include "dragons/DragonSpawn.hpp"
+#include "platform/animation/AnimationClip.hpp"
+#include "platform/animation/Animator.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/ParticleEmitter.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+#include "scenes/game/DragonContentParts.hpp"
 #include "scenes/game/GameScene.hpp"
 
-void buildVillageAndDragons(ef::Scene& /*scene*/) {}
+using namespace dragon_content;
+
+namespace {
+
+constexpr const char* kHelpText =
+    "A dragon is coming for you! Shoot it before its fire reaches you, or you burn.";
+
+// The attack movie's camera: watches the landing (state 0), then turns to the attack shot
+// (state 1, started by the landing dragon), whose end hides the camera.
+ef::SceneObject& buildAttackCamera(ef::Scene& scene, const FlightPaths& paths) {
+    ef::SceneObject& cam = scene.createObject("AttackCamera");
+    const ef::Vector3 at{15, 7, 85};
+    cam.transform().setPosition(at);
+    cam.transform().setRotation(ef::Math::lookRotation(paths.landingSpot + ef::Vector3(0, 2, 0) - at));
+    ef::SceneObject& lens = scene.createObject("AttackCameraLens", &cam);
+    auto& camera = lens.addComponent<ef::Camera>();
+    camera.depth = 20;  // drawn over the player's view while the movie runs
+    camera.fieldOfView = 50;
+
+    auto watch = std::make_shared<ef::AnimationClip>();
+    watch->name = "AttackCameraWatch";
+    watch->length = 6;
+    watch->loop = true;
+    watch->rotation("AttackCameraLens", 0, {0, -3, 0});
+    watch->rotation("AttackCameraLens", 3, {-2, 3, 0});
+    watch->rotation("AttackCameraLens", 6, {0, -3, 0});
+    auto shot = std::make_shared<ef::AnimationClip>();
+    shot->name = "AttackCameraShot";
+    shot->length = 3;
+    shot->loop = false;
+    // Swings from the landing spot toward the player as the dragon takes off.
+    shot->rotation("AttackCameraLens", 0, {0, 0, 0});
+    shot->rotation("AttackCameraLens", 1.5f, {-8, 25, 0});
+    shot->rotation("AttackCameraLens", 3, {-10, 45, 0});
+    shot->event(1.0f, "hideAttackCamera");
+
+    auto& animator = cam.addComponent<ef::Animator>();
+    animator.addState("Watch", watch);
+    animator.addState("AttackShot", shot);
+    animator.addTransition("Any", "AttackShot", ef::AnimatorCondition::equals("State", 1), 0.3f);
+    animator.addTransition("Any", "Watch", ef::AnimatorCondition::equals("State", 0), 0.3f);
+    cam.addComponent<AttackCamera>();
+    cam.setActive(false);
+    return cam;
+}
+
+struct HelpUi {
+    ef::SceneObject* panel = nullptr;
+    ef::Text* text = nullptr;
+    ef::SceneObject* warning = nullptr;
+};
+
+HelpUi buildHelpUi(ef::Scene& scene) {
+    HelpUi ui;
+    ef::SceneObject& canvasObj = scene.createObject("DragonCanvas");
+    canvasObj.addComponent<ef::Canvas>().sortingOrder = 30;
+    canvasObj.addComponent<ef::RectTransform>().stretch();
+
+    ef::SceneObject& panel = scene.createObject("HelpPanel", &canvasObj);
+    panel.addComponent<ef::RectTransform>().place({0.5f, 0.5f}, {0, 60}, {820, 220});
+    auto& back = panel.addComponent<ef::Image>(ef::Color{0.05f, 0.03f, 0.02f, 0.82f});
+    back.raycastTarget = false;
+    ef::SceneObject& label = scene.createObject("HelpText", &panel);
+    auto& labelRect = label.addComponent<ef::RectTransform>();
+    labelRect.stretch();
+    labelRect.sizeDelta = {-60, -40};
+    auto& text = label.addComponent<ef::Text>(std::string(), 34.0f, ef::Color{1, 0.86f, 0.55f, 1});
+    text.alignment = ef::TextAnchor::MiddleCenter;
+    panel.setActive(false);
+    ui.panel = &panel;
+    ui.text = &text;
+
+    // The warning blinks by its clip scaling the label to nothing and back.
+    ef::SceneObject& warning = scene.createObject("HelpTextBlinking", &canvasObj);
+    warning.addComponent<ef::RectTransform>().place({0.5f, 1.0f}, {0, -90}, {520, 70});
+    ef::SceneObject& warnLabel = scene.createObject("WarningLabel", &warning);
+    warnLabel.addComponent<ef::RectTransform>().stretch();
+    auto& warnBack = warnLabel.addComponent<ef::Image>(ef::Color{0.55f, 0.05f, 0.02f, 0.75f});
+    warnBack.raycastTarget = false;
+    ef::SceneObject& warnText = scene.createObject("WarningText", &warnLabel);
+    warnText.addComponent<ef::RectTransform>().stretch();
+    auto& wt = warnText.addComponent<ef::Text>("DRAGON ATTACK!", 40.0f, ef::Color{1, 0.95f, 0.8f, 1});
+    wt.alignment = ef::TextAnchor::MiddleCenter;
+    wt.bold = true;
+    auto blink = std::make_shared<ef::AnimationClip>();
+    blink->name = "WarningBlink";
+    blink->length = 0.8f;
+    blink->loop = true;
+    blink->scale("WarningLabel", 0, ef::Vector3(1));
+    blink->scale("WarningLabel", 0.45f, ef::Vector3(1));
+    blink->scale("WarningLabel", 0.5f, ef::Vector3(0));
+    blink->scale("WarningLabel", 0.75f, ef::Vector3(0));
+    blink->scale("WarningLabel", 0.8f, ef::Vector3(1));
+    warning.addComponent<ef::Animator>().addState("Blink", blink);
+    warning.setActive(false);
+    ui.warning = &warning;
+    return ui;
+}
+
+}  // namespace
+
+void buildVillageAndDragons(ef::Scene& scene) {
+    const Village village = buildVillage(scene);
+    const FlightPaths paths = buildFlightPaths(scene, village);
+    const DragonTemplates templates = buildDragonTemplates(scene);
+    ef::SceneObject& attackCam = buildAttackCamera(scene, paths);
+    const HelpUi help = buildHelpUi(scene);
+
+    // The flames on the player; the wiring puts them in front of the player's camera.
+    ef::SceneObject& flames = scene.createObject("PlayerBurning");
+    flames.transform().setPosition({0, kPlayerEyeHeight - 0.6f, 1.2f});
+    auto& playerFlames = addPlayerFlames(flames);
+
+    ef::SceneObject& spawnObj = scene.createObject("DragonSpawn");
+    auto& spawn = spawnObj.addComponent<DragonSpawn>();
+    spawn.smallDragon = templates.flying;
+    spawn.attackDragon = templates.attack;
+    spawn.path1 = paths.flight[0];
+    spawn.path2 = paths.flight[1];
+    spawn.path3 = paths.flight[2];
+    spawn.path4 = paths.flight[3];
+    spawn.path5 = paths.flight[4];
+    spawn.gAttackPath = paths.attack[0];
+    spawn.gAttackPath1 = paths.attack[1];
+    spawn.gAttackPath2 = paths.attack[2];
+    spawn.nAttackPath = paths.attack[0];
+    spawn.landingPath = paths.landing;
+    spawn.dragoncreatePosition = paths.birthPositions;
+    spawn.attackDragonCreatePosition = {-280, 245, 130};
+    spawn.availableSeats = {1, 2, 3, 4, 5};
+    spawn.availableAttackSeats = {1, 2, 3};
+    spawn.dragonMaterials = templates.skins;
+    spawn.playerBurining = playerFlames;
+    spawn.attackCamera = attackCam;
+    spawn.attackMovieCreatePosition = paths.attackMovieBirth;
+    spawn.helpPanel = help.panel;
+    spawn.helpText = kHelpText;
+    spawn.helpTextObect = help.text;
+    spawn.helpTextBlinking = help.warning;
+}

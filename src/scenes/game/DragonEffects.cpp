@@ -1,0 +1,72 @@
+#include "platform/render/ParticleEmitter.hpp"
+#include "platform/scene/SceneObject.hpp"
+#include "scenes/game/DragonContentParts.hpp"
+
+namespace dragon_content {
+
+ef::ParticleEmitter& addHouseFlames(ef::SceneObject& o) {
+    auto& e = o.addComponent<ef::ParticleEmitter>();
+    o.transform().localRotation = ef::Math::euler(-90, 0, 0);  // flames rise
+    e.playOnAwake = false;  // a house burns only while a dragon sets it alight
+    e.rate = 40;
+    e.startLifetime = 1.2f;
+    e.startSpeed = 6;
+    e.startSize = 3.5f;
+    e.endSizeScale = 0.3f;
+    e.startColor = {1.0f, 0.75f, 0.2f, 1};
+    e.endColor = {0.8f, 0.15f, 0.05f, 0};
+    e.shape = {ef::ParticleShape::Type::Cone, 20, 4};
+    e.simulationSpace = ef::ParticleSimulationSpace::World;
+    e.maxParticles = 120;
+    return e;
+}
+
+ef::ParticleEmitter& addSmoke(ef::SceneObject& o) {
+    auto& e = o.addComponent<ef::ParticleEmitter>();
+    e.rate = 12;
+    e.startLifetime = 3;
+    e.startSpeed = 4;
+    e.startSize = 5;
+    e.endSizeScale = 2.5f;
+    e.startColor = {0.30f, 0.30f, 0.30f, 0.8f};
+    e.endColor = {0.55f, 0.55f, 0.55f, 0};
+    e.gravity = {0, 1.5f, 0};
+    e.shape = {ef::ParticleShape::Type::Sphere, 25, 3};
+    e.simulationSpace = ef::ParticleSimulationSpace::World;
+    e.maxParticles = 60;
+    return e;
+}
+
+ef::ParticleEmitter& addBreathFlames(ef::SceneObject& o, float length) {
+    auto& e = o.addComponent<ef::ParticleEmitter>();
+    e.rate = 80;
+    e.startSpeed = 25;
+    e.startLifetime = length / e.startSpeed;
+    e.startSize = 1.2f;
+    e.endSizeScale = 4;
+    e.startColor = {1.0f, 0.85f, 0.3f, 1};
+    e.endColor = {0.9f, 0.2f, 0.05f, 0};
+    e.shape = {ef::ParticleShape::Type::Cone, 12, 0.4f};
+    e.simulationSpace = ef::ParticleSimulationSpace::Local;
+    e.maxParticles = 200;
+    return e;
+}
+
+ef::ParticleEmitter& addPlayerFlames(ef::SceneObject& o) {
+    auto& e = o.addComponent<ef::ParticleEmitter>();
+    o.transform().localRotation = ef::Math::euler(-90, 0, 0);
+    e.playOnAwake = false;  // lit by an attack dragon's fire
+    e.rate = 60;
+    e.startLifetime = 0.8f;
+    e.startSpeed = 1.5f;
+    e.startSize = 0.6f;
+    e.endSizeScale = 0.2f;
+    e.startColor = {1.0f, 0.7f, 0.2f, 0.9f};
+    e.endColor = {0.9f, 0.1f, 0.0f, 0};
+    e.shape = {ef::ParticleShape::Type::Cone, 35, 1.2f};
+    e.simulationSpace = ef::ParticleSimulationSpace::Local;
+    e.maxParticles = 120;
+    return e;
+}
+
+}  // namespace dragon_content
