@@ -36,6 +36,8 @@ bool isDamage(int rc) {
     }
 }
 
+bool isCorruption(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
+
 std::string timestamp() {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm utc{};
@@ -256,12 +258,44 @@ void PreferencesStore::noteWrite(std::string_view key, std::optional<std::int32_
         }
         return;
     }
+    // Damage the open-time check could not see: a new file, or every later write is lost too.
+    if (isCorruption(sqlite3_errcode(db_))) {
+        replaceDamagedFile(sqlite3_errmsg(db_));
+        return;
+    }
     Log::write("Preferences write of " + std::string(key) + " failed (" + sqlite3_errmsg(db_) +
                "); kept for this run and tried again on save");
     if (auto p = pending_.find(key); p != pending_.end()) {
         p->second = value;
     } else {
         pending_.emplace(std::string(key), value);
+    }
+}
+
+void PreferencesStore::replaceDamagedFile(const std::string& reason) {
+    const auto kept = values_;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    detach();
+    pending_.clear();
+    const std::filesystem::path aside = asidePath(file_);
+    std::error_code ec;
+    std::filesystem::rename(file_, aside, ec);
+    if (ec) {
+        Log::write("Preferences file " + file_.string() + " is damaged (" + reason + ") and could not be moved aside (" +
+                   ec.message() + "); preferences are kept in memory for this run");
+        attachMemory();
+    } else {
+        std::error_code ignored;
+        std::filesystem::rename(file_.string() + "-wal", aside.string() + "-wal", ignored);
+        std::filesystem::remove(file_.string() + "-shm", ignored);
+        Log::write("Preferences file " + file_.string() + " is damaged (" + reason + "); moved it to " +
+                   aside.string() + " and kept this run's values in a new file");
+        attachFile(file_);
+    }
+    values_ = kept;
+    if (!db_) return;
+    for (const auto& [k, v] : kept) {
+        if (!writeRow(k, v)) pending_[k] = v;
     }
 }
 

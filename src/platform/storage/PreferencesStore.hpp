@@ -79,6 +79,8 @@ private:
     bool writeRow(std::string_view key, std::optional<std::int32_t> value);
     void noteWrite(std::string_view key, std::optional<std::int32_t> value);
     void retryPending();
+    // A write found damage: set the file aside and carry this run's values into a new one.
+    void replaceDamagedFile(const std::string& reason);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
