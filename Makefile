@@ -32,3 +32,26 @@ install: build
 
 clean:
 	rm -rf $(BUILD)
+
+# --- Proof under load: sanitizers, fuzzing, soak (see README "Proof under load") ---
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:check_initialization_order=1 \
+          UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+sanitize: deps
+	@cmake -S . -B $(ASAN_BUILD) -DEMBERFALL_SANITIZE=ON -DEMBERFALL_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
+	@d=$$(mktemp -d) && $(SAN_ENV) $(ASAN_BUILD)/emberfall --headless --autoplay --seconds 180 --data-dir $$d \
+	  --offline >$(ASAN_BUILD)/autoplay.log 2>&1; rc=$$?; rm -rf $$d; tail -n 20 $(ASAN_BUILD)/autoplay.log; \
+	  if [ $$rc -ne 0 ]; then echo "sanitized autoplay failed ($$rc)"; exit 1; fi; echo "sanitized autoplay clean"
+
+fuzz: deps
+	@tools/install-deps.sh --extra clang libclang-rt-14-dev
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DEMBERFALL_FUZZ=ON \
+	  -DEMBERFALL_SANITIZE=ON -DEMBERFALL_TESTS=OFF -DEMBERFALL_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS=-Wno-unknown-warning-option >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
+	tests/fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)

@@ -1,0 +1,137 @@
+#pragma once
+// What each fuzz target does with one input. Shared by the libFuzzer entry points and by the
+// corpus replay test, so every committed seed and every crash found is re-run by `make test`.
+// A broken promise (not only a crash) stops the run: the reader must refuse bad bytes cleanly.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ScriptPlayer.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/storage/AssetBundle.hpp"
+#include "platform/storage/FileAccess.hpp"
+#include "platform/storage/PreferencesStore.hpp"
+
+namespace fuzz {
+
+// Where a broken promise goes: the fuzzer aborts so the input is kept; the replay test throws.
+inline void (*onBrokenPromise)(const char* what) = nullptr;
+
+inline void expect(bool ok, const char* what) {
+    if (!ok) {
+        if (onBrokenPromise) onBrokenPromise(what);
+        std::fprintf(stderr, "fuzz: broken promise: %s\n", what);
+        std::abort();
+    }
+}
+
+// One scratch folder per process (RAM-backed when there is one: the store syncs every write),
+// emptied before each input and removed at exit.
+class Scratch {
+public:
+    Scratch() {
+        std::error_code ec;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "ef-fuzz-XXXXXX").string();
+        const char* made = ::mkdtemp(pattern.data());
+        expect(made != nullptr, "scratch folder");
+        path = made;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+inline const std::filesystem::path& scratch() {
+    static const Scratch dir;
+    return dir.path;
+}
+
+inline void emptyScratch() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(scratch(), ec)) std::filesystem::remove_all(e.path(), ec);
+}
+
+// The preferences file a player's device may hold, in any state: the store opens it (or sets
+// it aside), works for the run, and the next launch sees what this one wrote.
+inline int preferencesFile(const std::uint8_t* data, std::size_t size) {
+    emptyScratch();
+    const std::filesystem::path file = scratch() / ef::PreferencesStore::kFileName;
+    expect(ef::FileAccess::writeFileAtomic(file, std::span<const std::uint8_t>(data, size)), "write input file");
+    bool persistent = false;
+    {
+        auto store = ef::PreferencesStore::openFile(file);
+        expect(store != nullptr, "a store");
+        persistent = store->persistent();
+        for (const auto& [key, value] : store->all()) expect(store->getInt(key, value ^ 1) == value, "all() matches getInt");
+        store->setInt("HH", 12345);
+        store->setInt("SC", 0);
+        store->deleteKey("SC");
+        expect(store->getInt("HH") == 12345 && !store->hasKey("SC"), "writes seen at once");
+        store->save();
+    }
+    auto again = ef::PreferencesStore::openFile(file);
+    if (persistent) {
+        expect(again->persistent(), "file usable after the store wrote it");
+        expect(again->getInt("HH") == 12345 && !again->hasKey("SC"), "writes kept across a reopen");
+    }
+    return 0;
+}
+
+// A downloaded or cached icon bundle: any bytes give a bundle or a refusal, and every sprite
+// it lists either decodes to whole pixels or is refused.
+inline int assetBundle(const std::uint8_t* data, std::size_t size) {
+    auto bundle = ef::AssetBundle::fromMemory(std::vector<std::uint8_t>(data, data + size));
+    if (!bundle) return 0;
+    const std::vector<std::string> names = bundle->names();
+    std::size_t tried = 0;
+    for (const std::string& name : names) {
+        if (++tried > 8) break;
+        expect(bundle->contains(name), "listed sprite is contained");
+        if (auto image = bundle->loadSprite(name)) {
+            expect(image->width > 0 && image->height > 0 && image->width <= ef::AssetBundle::kMaxSide &&
+                       image->height <= ef::AssetBundle::kMaxSide,
+                   "sprite size within limits");
+            expect(image->rgba.size() == static_cast<std::size_t>(image->width) * image->height * 4, "whole pixels");
+        }
+    }
+    expect(!bundle->loadSprite("no such sprite \x01"), "missing sprite refused");
+    return 0;
+}
+
+// An automation script from the command line: any text gives steps or one "line N: ..." error;
+// the steps it gives are ones the player can run (finite times and points, in time order).
+inline int scriptReader(const std::uint8_t* data, std::size_t size) {
+    const ScriptParse parsed = parseScript(std::string(reinterpret_cast<const char*>(data), size));
+    if (!parsed.error.empty()) {
+        expect(parsed.steps.empty(), "no steps from a refused script");
+        expect(parsed.error.rfind("line ", 0) == 0, "error names its line");
+        return 0;
+    }
+    double last = 0;
+    for (const ScriptStep& s : parsed.steps) {
+        expect(std::isfinite(s.at) && s.at >= last, "steps in time order");
+        last = s.at;
+        expect(std::isfinite(s.from.x) && std::isfinite(s.from.y) && std::isfinite(s.to.x) && std::isfinite(s.to.y),
+               "finite points");
+        expect(s.seconds >= 0 && s.seconds <= 3600, "drag length in range");
+        if (s.kind == ScriptStep::Kind::Press || s.kind == ScriptStep::Kind::Screenshot) expect(!s.name.empty(), "named");
+    }
+    return 0;
+}
+
+// Log lines slow the search down; EF_FUZZ_LOG=1 keeps them for reading a crash.
+inline void quiet() { ef::Log::setEnabled(std::getenv("EF_FUZZ_LOG") != nullptr); }
+
+}  // namespace fuzz
