@@ -7,6 +7,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/storage/FileAccess.hpp"
 #include "platform/ui/Button.hpp"
 
 namespace {
@@ -163,4 +164,18 @@ void ScriptPlayer::run(ef::Engine& engine, const ScriptStep& s, double runTime) 
             break;
         case ScriptStep::Kind::Quit: quit_ = true; break;
     }
+}
+
+std::unique_ptr<ScriptPlayer> loadScriptFile(const std::string& path, std::string& error) {
+    auto text = ef::FileAccess::readText(path);
+    if (!text) {
+        error = "cannot read script " + path;
+        return nullptr;
+    }
+    ScriptParse parsed = parseScript(*text);
+    if (!parsed.error.empty()) {
+        error = path + ": " + parsed.error;
+        return nullptr;
+    }
+    return std::make_unique<ScriptPlayer>(std::move(parsed.steps));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,3 +56,6 @@ private:
     int nextFinger_ = 100;
     bool quit_ = false;
 };
+
+// Reads and parses a script file; null with `error` set ("FILE: line N: ...") when it cannot.
+std::unique_ptr<ScriptPlayer> loadScriptFile(const std::string& path, std::string& error);
