@@ -1,3 +1,247 @@
-#include "scenes/game/GameScene.hpp"
+#include <memory>
+#include <string>
 
-void buildGameHud(ef::Scene& /*scene*/) {}
+#include "match/AS_Environment.hpp"
+#include "match/GameManager.hpp"
+#include "match/GameUI.hpp"
+#include "match/Score.hpp"
+#include "match/SoundManager.hpp"
+#include "platform/animation/AnimationClip.hpp"
+#include "platform/animation/Animator.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
+#include "scenes/game/GameHudKit.hpp"
+#include "scenes/game/GameHudParts.hpp"
+#include "scenes/game/GameScene.hpp"
+#include "shooting/FPSInputControllerMobile.hpp"
+
+using K = GameHudKit;
+using ef::Color;
+using ef::Vector2;
+
+namespace {
+
+// Every tap on a match button also clicks.
+std::function<void()> withClick(ef::Ref<SoundManager> sounds, std::function<void()> action) {
+    return [sounds, action = std::move(action)] {
+        if (sounds) sounds->makebuttonClickSound();
+        action();
+    };
+}
+
+std::function<void()> onManager(ef::Ref<GameManager> gm, void (GameManager::*op)()) {
+    return [gm, op] {
+        if (gm) (gm.get()->*op)();
+    };
+}
+
+std::function<void()> onHud(ef::Ref<GameUI> ui, void (GameUI::*op)()) {
+    return [ui, op] {
+        if (ui) (ui.get()->*op)();
+    };
+}
+
+std::function<void()> hideObject(ef::Ref<ef::SceneObject> o) {
+    return [o] {
+        if (o) o->setActive(false);
+    };
+}
+
+std::function<void()> showObject(ef::Ref<ef::SceneObject> o) {
+    return [o] {
+        if (o) o->setActive(true);
+    };
+}
+
+std::function<void()> both(std::function<void()> a, std::function<void()> b) {
+    return [a = std::move(a), b = std::move(b)] {
+        a();
+        b();
+    };
+}
+
+// The "+N" pop-up: springs up from the score board's side and, at the end of its clip, hands
+// the new score to the HUD (the Score component hides the pop-up).
+void animateScorePopup(ef::SceneObject& popup) {
+    auto pop = ef::AnimationClip::make("ScorePop", 0.8f);
+    pop->scale("", 0.0f, {0.4f, 0.4f, 1}).scale("", 0.15f, {1.3f, 1.3f, 1}).scale("", 0.3f, {1, 1, 1});
+    pop->event(1.0f, "increaseScore");
+    auto& anim = popup.addComponent<ef::Animator>();
+    anim.addState("Idle", nullptr);
+    anim.addState("Pop", pop);
+    anim.addTransition("Idle", "Pop", "Set", 0.0f);
+}
+
+// The blood flash: hidden (scaled to nothing) at "State" 0, over the whole view at 1.
+void animateBlood(ef::SceneObject& blood) {
+    auto hidden = ef::AnimationClip::make("BloodHidden", 1.0f, true);
+    hidden->scale("", 0.0f, {0, 0, 0});
+    auto flash = ef::AnimationClip::make("BloodFlash", 0.2f, true);
+    flash->scale("", 0.0f, {1, 1, 1});
+    auto& anim = blood.addComponent<ef::Animator>();
+    anim.addState("Idle", hidden);
+    anim.addState("Flash", flash);
+    anim.addTransition(std::string(ef::Animator::kAnyState), "Flash", ef::AnimatorCondition::equals("State", 1), 0.0f);
+    anim.addTransition(std::string(ef::Animator::kAnyState), "Idle", ef::AnimatorCondition::equals("State", 0), 0.0f);
+    blood.transform().localScale = {0, 0, 0};
+}
+
+ef::SceneObject& centredPanel(ef::Scene& scene, ef::SceneObject& cover, const std::string& name, Vector2 size,
+                              const std::string& title) {
+    ef::SceneObject& box = K::box(scene, cover, name, {0.5f, 0.5f}, {0, 0}, size, K::kPanel);
+    K::label(scene, box, name + "Title", title, {0.5f, 1}, {0, -20}, {size.x - 40, 70}, 44, K::kGold).bold = true;
+    return box;
+}
+
+}  // namespace
+
+void buildGameHud(ef::Scene& scene) {
+    SoundManager& sounds = buildMatchSounds(scene);
+    const ef::Ref<SoundManager> snd(sounds);
+
+    ef::SceneObject& managerObject = scene.createObject("GameManager");
+    GameManager& gm = managerObject.addComponent<GameManager>();
+    ef::SceneObject& hudObject = scene.createObject("GameUI");
+    GameUI& ui = hudObject.addComponent<GameUI>();
+    scene.createObject("Environment").addComponent<AS_Environment>().WindSpeed = {1.5f, 0, 0.5f};
+    const ef::Ref<GameManager> gmRef(gm);
+    const ef::Ref<GameUI> uiRef(ui);
+
+    // --- blood flash, under the HUD ---
+    ef::SceneObject& bloodCanvas = K::canvas(scene, "BloodCanvas", 5);
+    ef::SceneObject& blood = K::cover(scene, bloodCanvas, "dragonBlood", K::kBlood);
+    blood.getComponent<ef::Image>()->raycastTarget = false;
+    animateBlood(blood);
+    gm.dragonBlood = blood;
+
+    // --- HUD ---
+    ef::SceneObject& hud = K::canvas(scene, "HudCanvas", 10);
+    ef::SceneObject& scoreBoard = K::box(scene, hud, "scoreBoard", {0, 1}, {20, -20}, {240, 80}, K::kShade);
+    K::label(scene, scoreBoard, "scoreCaption", "SCORE", {0, 1}, {12, -6}, {120, 30}, 22, K::kGold,
+             ef::TextAnchor::UpperLeft);
+    ef::Text& scoreText = K::label(scene, scoreBoard, "scoreText", "0", {0, 0}, {12, 6}, {216, 44}, 38, {1, 1, 1, 1},
+                                   ef::TextAnchor::LowerLeft);
+    scoreText.bold = true;
+    ui.scoreText = scoreText;
+    ui.scoreDisplay = scoreText;
+    ui.scoreBoard = scoreBoard;
+
+    ef::SceneObject& lifeRow = K::box(scene, hud, "lifeImages", {0, 1}, {20, -112}, {150, 40}, {0, 0, 0, 0});
+    for (int i = 0; i < 3; ++i)
+        K::box(scene, lifeRow, "life" + std::to_string(i + 1), {0, 0.5f}, {static_cast<float>(i) * 48, 0}, {40, 40},
+               K::kEmber);
+    ui.lifeImages = lifeRow;
+    gm.lifesImages = lifeRow;
+
+    ef::Text& shootLabel = K::label(scene, hud, "shootText", "", {0.5f, 1}, {0, -130}, {760, 64}, 46, K::kGold);
+    shootLabel.bold = true;
+    shootLabel.object().setActive(false);
+    ui.shootText = shootLabel.object();
+    ui.shootSuccessText = {"Great Shot!", "Bull's Eye!", "Dragon Down!", "Perfect Aim!"};
+    ui.shootFailText = {"Missed!", "Try Again!", "So Close!"};
+
+    ef::Text& popup = K::label(scene, hud, "scorePopup", "+0", {0.5f, 0.5f}, {0, 80}, {240, 90}, 64, K::kGold);
+    popup.bold = true;
+    animateScorePopup(popup.object());
+    popup.object().addComponent<Score>();
+    popup.object().setActive(false);
+    ui.scoreAnimObject = popup.object();
+
+    ef::Button& pauseButton = K::button(scene, hud, "pauseButton", "II", {1, 1}, {-20, -20}, {90, 90}, K::kStone);
+    ui.pauseButton = pauseButton.object();
+    gm.pauseButton = pauseButton.object();
+
+    ef::Button& danger = K::button(scene, hud, "dangerIcon", "!", {0.5f, 1}, {-150, -20}, {70, 70}, K::kEmber,
+                                   withClick(snd, [] {}));
+    gm.dangerIcon = danger.object();
+    ui.dangerIcon = danger.object();
+    ef::SceneObject& dangerBar = K::box(scene, hud, "dangerBar", {0.5f, 1}, {40, -40}, {260, 24}, K::kBlood);
+    auto* bar = dangerBar.getComponent<ef::Image>();
+    bar->type = ef::ImageType::Filled;
+    bar->fillAmount = 0;
+    bar->raycastTarget = false;
+    ui.dangerBar = ef::Ref<ef::Image>(bar);
+
+    ef::Button& zoom = K::button(scene, hud, "zoomButton", "ZOOM", {1, 0}, {-40, 230}, {130, 130}, K::kStone,
+                                 withClick(snd, [] {
+                                     if (auto* c = FPSInputControllerMobile::instance) c->zoomButtonClicked();
+                                 }));
+    ui.zoomButton = zoom.object();
+    gm.zoomButton = zoom.object();
+    ef::Button& fire = K::button(scene, hud, "fireButton", "FIRE", {1, 0}, {-200, 40}, {170, 170}, K::kEmber, [] {
+        if (auto* c = FPSInputControllerMobile::instance) c->fireButtonClicked();
+    });
+    ui.fireButton = fire.object();
+
+    // --- pause menu ---
+    ef::SceneObject& pauseCanvas = K::canvas(scene, "PauseCanvas", 20);
+    ef::SceneObject& pausePanel = K::cover(scene, pauseCanvas, "pausePanel", K::kShade);
+    ef::SceneObject& pauseBox = centredPanel(scene, pausePanel, "pauseBox", {460, 420}, "PAUSED");
+    K::button(scene, pauseBox, "resumeButton", "RESUME", {0.5f, 0.5f}, {0, 40}, {300, 70}, K::kEmber,
+              withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(pausePanel))));
+    K::button(scene, pauseBox, "restartButton", "RESTART", {0.5f, 0.5f}, {0, -50}, {300, 70}, K::kStone,
+              withClick(snd, onManager(gmRef, &GameManager::restartButtonClicked)));
+    K::button(scene, pauseBox, "homeButton", "HOME", {0.5f, 0.5f}, {0, -140}, {300, 70}, K::kStone,
+              withClick(snd, onManager(gmRef, &GameManager::homeButtonClicked)));
+    pausePanel.setActive(false);
+    gm.pausePanel = pausePanel;
+    ui.pausePanel = pausePanel;
+    // The pause button opens the menu itself; the controller only pauses.
+    pauseButton.onClick.addListener(
+        withClick(snd, both(onManager(gmRef, &GameManager::pauseButtonClicked), showObject(pausePanel))));
+
+    // --- game-over screen, with the rating panel on top ---
+    ef::SceneObject& overCanvas = K::canvas(scene, "GameOverCanvas", 30);
+    ef::SceneObject& overPanel = K::cover(scene, overCanvas, "gameOverPanel", K::kShade);
+    ef::SceneObject& overBox = centredPanel(scene, overPanel, "gameOverBox", {560, 520}, "GAME OVER");
+    K::label(scene, overBox, "currentScoreCaption", "SCORE", {0.5f, 1}, {-120, -120}, {220, 40}, 28);
+    ui.CurrentscoreText = K::label(scene, overBox, "CurrentscoreText", "0", {0.5f, 1}, {-120, -165}, {220, 60}, 48);
+    K::label(scene, overBox, "bestScoreCaption", "BEST", {0.5f, 1}, {120, -120}, {220, 40}, 28, K::kGold);
+    ui.BestScoreText = K::label(scene, overBox, "BestScoreText", "0", {0.5f, 1}, {120, -165}, {220, 60}, 48, K::kGold);
+    ui.highScoreText = ui.BestScoreText;
+    K::button(scene, overBox, "replayButton", "REPLAY", {0.5f, 0}, {0, 150}, {320, 70}, K::kEmber,
+              withClick(snd, onHud(uiRef, &GameUI::replayButtonClick)));
+    K::button(scene, overBox, "homeButton", "HOME", {0.5f, 0}, {-90, 60}, {160, 64}, K::kStone,
+              withClick(snd, onHud(uiRef, &GameUI::homeButtonClick)));
+    ef::SceneObject& rateUs = K::cover(scene, overPanel, "RateUsPanel", K::kShade);
+    ef::SceneObject& rateBox = centredPanel(scene, rateUs, "rateUsBox", {520, 320}, "ENJOYING THE HUNT?");
+    K::button(scene, rateBox, "rateUsCloseButton", "LATER", {0.5f, 0}, {0, 30}, {220, 64}, K::kStone,
+              withClick(snd, hideObject(rateUs)));
+    rateUs.setActive(false);
+    K::button(scene, overBox, "rateUsButton", "RATE US", {0.5f, 0}, {90, 60}, {160, 64}, K::kStone,
+              withClick(snd, showObject(rateUs)));
+    overPanel.setActive(false);
+    gm.gameOverPanel = overPanel;
+    ui.gameOverPanel = overPanel;
+    gm.RateUspanel = rateUs;
+
+    // --- revive offer and the rewarded life ---
+    ef::SceneObject& reviveCanvas = K::canvas(scene, "ReviveCanvas", 40);
+    ef::SceneObject& revive = K::cover(scene, reviveCanvas, "RevivePanel", K::kShade);
+    ef::SceneObject& reviveBox = centredPanel(scene, revive, "reviveBox", {620, 360}, "OUT OF BULLETS");
+    K::label(scene, reviveBox, "reviveText", "Watch a video for one more life?", {0.5f, 0.5f}, {0, 20}, {560, 50}, 30);
+    K::button(scene, reviveBox, "reviveAcceptButton", "WATCH", {0.5f, 0}, {-130, 40}, {220, 70}, K::kEmber,
+              withClick(snd, onManager(gmRef, &GameManager::gameRevive)));
+    K::button(scene, reviveBox, "reviveDeclineButton", "NO THANKS", {0.5f, 0}, {130, 40}, {220, 70}, K::kStone,
+              withClick(snd, onHud(uiRef, &GameUI::EndtheGame)));
+    revive.setActive(false);
+    gm.RevivePanel = revive;
+    ui.RevivePanelHide = revive;
+
+    ef::SceneObject& rewarded = K::cover(scene, reviveCanvas, "RewardedLifePanel", K::kShade);
+    ef::SceneObject& rewardedBox = centredPanel(scene, rewarded, "rewardedLifeBox", {560, 320}, "ONE MORE LIFE!");
+    K::button(scene, rewardedBox, "resumeButton", "FIGHT ON", {0.5f, 0}, {0, 40}, {280, 70}, K::kEmber,
+              withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(rewarded))));
+    rewarded.setActive(false);
+    gm.RewardedLifePanel = rewarded;
+
+    // The power gun's look on the rifle (the rifle itself is the player rig's).
+    auto powerGun = ef::Material::make("PowerGun", {0.85f, 0.66f, 0.18f, 1});
+    powerGun->emission = {0.25f, 0.12f, 0.02f, 1};
+    gm.gunMaterial = powerGun;
+
+    buildMatchScenery(scene);
+}
