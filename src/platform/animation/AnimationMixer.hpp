@@ -38,8 +38,9 @@ public:
 
     // Start channel i from `normalizedTime` at full weight; all others stop.
     void play(std::size_t i, float normalizedTime = 0);
-    // Start (or keep) channel i fading in over `seconds`; the others fade out and stop when
-    // they reach weight 0. `restart` rewinds i even when it is playing.
+    // Fades channel i in over `seconds` (0: at once); the others fade out and stop when they
+    // reach weight 0. A stopped channel starts from `normalizedTime`; a playing one, or one
+    // that ended and holds its last pose, keeps its place unless `restart`.
     void crossFade(std::size_t i, float seconds, bool restart, float normalizedTime = 0);
     void stop(std::size_t i);  // rewinds, weight 0
     void stopAll();
