@@ -24,7 +24,7 @@ public:
     float volume = 1.0f;  // 0..1
     float pitch = 1.0f;   // 0..4; also the playback speed
     bool loop = false;
-    bool playOnAwake = false;  // play `clip` when the source comes to life
+    bool playOnAwake = false;  // play `clip` whenever the source is enabled (also on creation)
     bool mute = false;         // silent, but the clip keeps its place
     float spatialBlend = 0.0f;  // 0 = heard at the listener (2D); above 0 = placed at the object
 
@@ -45,10 +45,8 @@ public:
 
     VoiceId voice() const { return voice_; }  // kNoVoice until first played
 
-    void awake() override;
     void onEnable() override;
     void onDisable() override;
-    void onDestroy() override;
 
     static constexpr std::size_t kOneShotVoices = 4;
 
@@ -64,7 +62,10 @@ private:
     VoiceId ensureVoice();
     void applySettings(AudioBackend& backend);  // fields to voices, once per frame
     void releaseVoices();
+    void holdForListener(bool hold, AudioBackend& backend);
+    bool sameBackend(AudioBackend& backend);
 
+    AudioBackend* backend_ = nullptr;  // the backend the voices below belong to
     VoiceId voice_ = kNoVoice;
     std::array<VoiceId, kOneShotVoices> oneShots_{};
     std::array<float, kOneShotVoices> oneShotScale_{};
