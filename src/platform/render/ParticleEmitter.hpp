@@ -86,6 +86,7 @@ public:
     // The engine side: steps every live emitter once per frame after the ticks.
     class Stepper : public EngineSystem {
     public:
+        Stepper();
         ~Stepper() override;
         static Stepper* current();
         void add(ParticleEmitter& e);
@@ -113,8 +114,15 @@ private:
     std::vector<Particle> pool_;
     float elapsed_ = 0;
     float emitDebt_ = 0;  // fractional births carried over between steps
-    std::mt19937 rng_;
-    bool seeded_ = false;
+    // Copies draw their own seed, so clones of one template do not move in lockstep.
+    struct Rng {
+        std::mt19937 engine;
+        bool seeded = false;
+        Rng() = default;
+        Rng(const Rng&) {}
+        Rng& operator=(const Rng&) { return *this; }
+    };
+    Rng rng_;
     Link link_;
 };
 
