@@ -7,6 +7,7 @@
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/CanvasInputReceiver.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
@@ -61,6 +62,7 @@ Button* UiInputSystem::hitTest(Engine& engine, Vector2 p, bool* blocked) {
     const auto elements = visibleElements(engine);
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (!takesTaps(*it->object) || !it->rect->screenRect().contains(p)) continue;
+        if (auto* r = it->canvas->getComponent<CanvasInputReceiver>(); r && !r->enabled()) continue;
         if (blocked) *blocked = true;
         // The tap goes to the nearest enabled button at or above the element.
         for (SceneObject* o = it->object; o; o = o->parent()) {

@@ -1,0 +1,248 @@
+#include "scenes/menu/MenuPages.hpp"
+
+#include <string>
+
+#include "frontend/GunShop.hpp"
+#include "frontend/Loading.hpp"
+#include "frontend/LoadingRotate.hpp"
+#include "frontend/MainUI.hpp"
+#include "frontend/NewGame.hpp"
+#include "frontend/PowerGun.hpp"
+#include "frontend/StoryScript.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/device/Device.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasInputReceiver.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+#include "scenes/menu/MenuTexts.hpp"
+#include "scenes/menu/MenuUiKit.hpp"
+#include "scenes/menu/StoryStage.hpp"
+
+namespace {
+
+using Kit = MenuUiKit;
+using ef::Ref;
+using ef::SceneObject;
+
+std::string str(std::string_view s) { return std::string(s); }
+
+void setShown(const Ref<SceneObject>& o, bool on) {
+    if (o) o->setActive(on);
+}
+
+// Every menu button clicks.
+void clickSound(ef::Button& b, const Ref<MainUI>& menu) {
+    b.onClick.addListener([menu] {
+        if (menu) menu->makeButtonClickSound();
+    });
+}
+
+SceneObject& buildSplash(ef::Scene& scene) {
+    SceneObject& splash = Kit::canvas(scene, "SplashCanvas", 100);
+    Kit::fullPanel(scene, splash, "SplashBackground", Kit::kNight);
+    Kit::label(scene, splash, "SplashTitle", str(MenuTexts::kTitle), {0.5f, 0.5f}, {0, 40}, {900, 140}, 110,
+               ef::TextAnchor::MiddleCenter, Kit::kEmber)
+        .bold = true;
+    Kit::label(scene, splash, "SplashLine", str(MenuTexts::kSplash), {0.5f, 0.5f}, {0, -70}, {900, 50}, 30,
+               ef::TextAnchor::MiddleCenter, Kit::kAsh);
+    return splash;
+}
+
+}  // namespace
+
+MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
+    MenuPages pages;
+    pages.splash = &buildSplash(scene);
+
+    // --- the menu canvas: the menu, its story and the canvas's own timeline ---
+    SceneObject& canvas = Kit::canvas(scene, "MenuCanvas", 10);
+    pages.menuCanvas = &canvas;
+    canvas.addComponent<ef::CanvasInputReceiver>();
+    MainUI& menu = canvas.addComponent<MainUI>();
+    StoryScript& story = canvas.addComponent<StoryScript>();
+    story.setEnabled(false);  // the play button enables it
+    const Ref<MainUI> menuRef(menu);
+
+    Kit::label(scene, canvas, "HelpTypingText", "", {0.5f, 0.0f}, {0, 150}, {1000, 200}, 34,
+               ef::TextAnchor::UpperLeft, Kit::kAsh);
+    pages.storyText = canvas.findChild("HelpTypingText");
+
+    // The menu page ("background" of the menu).
+    SceneObject& page = scene.createObject("MenuPage", &canvas);
+    page.addComponent<ef::RectTransform>().stretch();
+    pages.menuPage = &page;
+    Kit::label(scene, page, "Title", str(MenuTexts::kTitle), {0.5f, 1.0f}, {0, -60}, {900, 130}, 100,
+               ef::TextAnchor::MiddleCenter, Kit::kEmber)
+        .bold = true;
+    Kit::label(scene, page, "Tagline", str(MenuTexts::kTagline), {0.5f, 1.0f}, {0, -185}, {900, 50}, 34,
+               ef::TextAnchor::MiddleCenter, Kit::kAsh);
+
+    ef::Button& play = Kit::button(scene, page, "playButton", "PLAY", {0.5f, 0.5f}, {0, -20}, {320, 110}, Kit::kEmber);
+    NewGame& pulse = play.object().addComponent<NewGame>();
+    pulse.rotateAxis = "z";
+    pulse.rotateAngle = 6;
+    pulse.rotateSpeed = 1.2f;
+    pulse.scaleSpeed = 1.6f;
+    pulse.myDelay = 0.5f;
+    clickSound(play, menuRef);
+    const Ref<SceneObject> pageRef(page);
+    play.onClick.addListener([menuRef, pageRef] {
+        if (!menuRef) return;
+        // The page goes so the story has the screen, and play cannot be pressed twice.
+        setShown(pageRef, false);
+        menuRef->playButtonClicked();
+    });
+
+    ef::Button& shop = Kit::button(scene, page, "shopButton", "SHOP", {0.5f, 0.5f}, {-250, -190}, {220, 80},
+                                   Kit::kCharcoal);
+    clickSound(shop, menuRef);
+
+    ef::Button& sound = Kit::button(scene, page, "soundButton", "SOUND", {0.5f, 0.5f}, {0, -190}, {220, 80},
+                                    {0.25f, 0.45f, 0.30f, 1});
+    clickSound(sound, menuRef);
+    sound.onClick.addListener([menuRef] {
+        if (menuRef) menuRef->SoundButtonClicked();
+    });
+
+    ef::Button& exit = Kit::button(scene, page, "exitButton", "EXIT", {0.5f, 0.5f}, {250, -190}, {220, 80},
+                                   Kit::kCharcoal);
+    clickSound(exit, menuRef);
+
+    ef::Button& more = Kit::button(scene, page, "moreGamesButton", "MORE GAMES", {1.0f, 0.0f}, {-30, 30}, {260, 70},
+                                   Kit::kCharcoal);
+    clickSound(more, menuRef);
+    more.onClick.addListener([menuRef] {
+        if (menuRef) menuRef->moreGamesButtonClicked();
+        if (PowerGun::instance != nullptr) PowerGun::instance->makeToast(str(MenuTexts::kMoreGamesToast));
+    });
+
+    // The exit panel, over the menu.
+    SceneObject& exitPanel = Kit::fullPanel(scene, canvas, "ExitPanel", {0, 0, 0, 0.6f});
+    pages.exitPanel = &exitPanel;
+    SceneObject& box = Kit::panel(scene, exitPanel, "ExitBox", {0.5f, 0.5f}, {0, 0}, {640, 300}, Kit::kCharcoal);
+    Kit::label(scene, box, "ExitQuestion", str(MenuTexts::kExitQuestion), {0.5f, 1.0f}, {0, -80}, {600, 100}, 34,
+               ef::TextAnchor::MiddleCenter, Kit::kAsh);
+    ef::Button& yes = Kit::button(scene, box, "exitYesButton", "YES", {0.5f, 0.0f}, {-130, 60}, {200, 80}, Kit::kEmber);
+    clickSound(yes, menuRef);
+    yes.onClick.addListener([menuRef] {
+        if (!menuRef) return;
+        // Saved and asked to end first; on Android the quit plug-in then closes the activity.
+        menuRef->quiteGame();
+        if (ef::Device::isAndroid() && PowerGun::instance != nullptr) PowerGun::instance->QuitApplication();
+    });
+    ef::Button& no = Kit::button(scene, box, "exitNoButton", "NO", {0.5f, 0.0f}, {130, 60}, {200, 80}, {0.3f, 0.3f, 0.3f, 1});
+    clickSound(no, menuRef);
+    const Ref<SceneObject> exitRef(exitPanel);
+    no.onClick.addListener([exitRef] { setShown(exitRef, false); });
+    exit.onClick.addListener([exitRef] { setShown(exitRef, true); });
+    exitPanel.setActive(false);
+
+    // The short intro's skip control: straight to the loading panel.
+    ef::Button& skip = Kit::button(scene, canvas, "skipStory", "SKIP", {1.0f, 1.0f}, {-30, -30}, {200, 70},
+                                   Kit::kCharcoal);
+    pages.skipStory = &skip.object();
+    clickSound(skip, menuRef);
+    skip.object().setActive(false);
+
+    // The curtain the canvas's timeline closes and opens between the story's shots.
+    SceneObject& curtain = Kit::fullPanel(scene, canvas, "Curtain", Kit::kNight);
+    curtain.getComponent<ef::Image>()->raycastTarget = false;
+    curtain.transform().localScale = {1, 0, 1};
+    pages.curtain = &curtain;
+
+    // --- the shop: its own canvas, so it takes taps while the menu's are off ---
+    SceneObject& shopCanvas = Kit::canvas(scene, "ShopCanvas", 20);
+    pages.shopCanvas = &shopCanvas;
+    shopCanvas.addComponent<ef::CanvasInputReceiver>();
+    PowerGun& powerGun = shopCanvas.addComponent<PowerGun>();
+    powerGun.DisableGun = stage.rifleDisplay;
+
+    SceneObject& shopPage = scene.createObject("ShopPage", &shopCanvas);
+    shopPage.addComponent<ef::RectTransform>().stretch();
+    pages.shopPage = &shopPage;
+    Kit::label(scene, shopPage, "ShopTitle", str(MenuTexts::kShopTitle), {0.5f, 1.0f}, {0, -60}, {700, 100}, 70,
+               ef::TextAnchor::MiddleCenter, Kit::kEmber)
+        .bold = true;
+    Kit::label(scene, shopPage, "ShopHelp", str(MenuTexts::kShopHelp), {0.5f, 0.0f}, {0, 150}, {900, 50}, 30,
+               ef::TextAnchor::MiddleCenter, Kit::kAsh);
+    ef::Button& prev = Kit::button(scene, shopPage, "prevButton", "<", {0.0f, 0.5f}, {60, 0}, {110, 110}, Kit::kCharcoal);
+    ef::Button& next = Kit::button(scene, shopPage, "nextButton", ">", {1.0f, 0.5f}, {-60, 0}, {110, 110}, Kit::kCharcoal);
+    ef::Button& back = Kit::button(scene, shopPage, "shopBackButton", "BACK", {0.0f, 1.0f}, {30, -30}, {200, 70},
+                                   Kit::kCharcoal);
+    SceneObject& marker = Kit::panel(scene, shopPage, "buySuccessButton", {0.5f, 0.0f}, {0, 60}, {760, 70},
+                                     {0.20f, 0.42f, 0.22f, 0.95f});
+    Kit::label(scene, marker, "PowerGunLabel", str(MenuTexts::kPowerGun), {0.5f, 0.5f}, {0, 0}, {740, 60}, 28,
+               ef::TextAnchor::MiddleCenter, {1, 0.95f, 0.75f, 1});
+    marker.setActive(false);
+    pages.powerGunMarker = &marker;
+
+    GunShop& gunShop = shopPage.addComponent<GunShop>();
+    gunShop.gunMeshObject = stage.rifleBody;
+    gunShop.Gun = stage.rifle;
+    gunShop.gunMaterials = stage.finishes;
+    gunShop.nextButton = &next.object();
+    gunShop.prevButton = &prev.object();
+    const Ref<GunShop> shopRef(gunShop);
+    clickSound(next, menuRef);
+    clickSound(prev, menuRef);
+    next.onClick.addListener([shopRef] {
+        if (shopRef) shopRef->nextGun();
+    });
+    prev.onClick.addListener([shopRef] {
+        if (shopRef) shopRef->previousGun();
+    });
+
+    const Ref<SceneObject> shopPageRef(shopPage);
+    const Ref<SceneObject> secondCamera(stage.secondCamera);
+    shop.onClick.addListener([menuRef, shopPageRef, secondCamera, pageRef] {
+        setShown(shopPageRef, true);
+        setShown(secondCamera, true);
+        setShown(pageRef, false);
+        if (menuRef) menuRef->shopButtonClicked();
+    });
+    clickSound(back, menuRef);
+    back.onClick.addListener([menuRef, shopPageRef, secondCamera, pageRef] {
+        setShown(shopPageRef, false);
+        setShown(pageRef, true);
+        setShown(secondCamera, false);
+        if (menuRef) menuRef->shopBackButtonClicked();
+    });
+    shopPage.setActive(false);
+
+    // --- the loading panel ---
+    SceneObject& loading = Kit::canvas(scene, "LoadingPanel", 50);
+    pages.loadingPanel = &loading;
+    Kit::fullPanel(scene, loading, "LoadingBackground", {0.05f, 0.04f, 0.04f, 0.96f});
+    Kit::label(scene, loading, "LoadingTitle", str(MenuTexts::kTitle), {0.5f, 0.5f}, {0, 180}, {900, 120}, 90,
+               ef::TextAnchor::MiddleCenter, Kit::kEmber)
+        .bold = true;
+    SceneObject& barBack = Kit::panel(scene, loading, "LoadingBarBack", {0.5f, 0.5f}, {0, -20}, {800, 34},
+                                      {0.18f, 0.16f, 0.15f, 1});
+    SceneObject& bar = Kit::fullPanel(scene, barBack, "LoadingBar", Kit::kEmber);
+    ef::Image& fill = *bar.getComponent<ef::Image>();
+    fill.type = ef::ImageType::Filled;
+    fill.fillMethod = ef::FillMethod::Horizontal;
+    fill.fillAmount = 0;
+    ef::Text& line = Kit::label(scene, loading, "LoadingLine", "", {0.5f, 0.5f}, {0, -90}, {800, 50}, 32,
+                                ef::TextAnchor::MiddleLeft, Kit::kAsh);
+    Kit::label(scene, loading, "LoadingHelp", str(MenuTexts::kLoadingHelp), {0.5f, 0.0f}, {0, 80}, {1000, 50}, 28,
+               ef::TextAnchor::MiddleCenter, {0.6f, 0.58f, 0.55f, 1});
+    SceneObject& spinner = Kit::panel(scene, loading, "Spinner", {1.0f, 0.0f}, {-90, 90}, {70, 70}, Kit::kEmber);
+    spinner.addComponent<LoadingRotate>();
+    Loading& loader = loading.addComponent<Loading>();
+    loader.loadingfill = fill;
+    loader.loadingText = str(MenuTexts::kLoadingLine);
+    loader.loadingTextObject = line;
+    loading.setActive(false);
+
+    const Ref<SceneObject> loadingRef(loading);
+    const Ref<SceneObject> skipRef(skip.object());
+    skip.onClick.addListener([loadingRef, skipRef] {
+        setShown(skipRef, false);
+        setShown(loadingRef, true);
+    });
+    return pages;
+}
