@@ -1,0 +1,175 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/Mesh.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/Sprite.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "scenes/game/PlayerRigParts.hpp"
+#include "shooting/CameraFixedPlacement.hpp"
+#include "shooting/FPSInputControllerMobile.hpp"
+#include "shooting/Gun.hpp"
+#include "shooting/KnobMoving.hpp"
+
+namespace player_rig {
+
+namespace {
+
+using ef::Color;
+using ef::Vector3;
+
+// The knob hangs low on the left of the view, clear of the fire and zoom buttons.
+const Vector3 kKnobPlace{-0.82f, -0.34f, 1.0f};
+constexpr float kKnobRestAngle = 350;
+constexpr int kShootingCanvasOrder = 8;  // over the blood flash, under the HUD
+
+class Picture {
+public:
+    Picture(int w, int h) {
+        image_.width = w;
+        image_.height = h;
+        image_.rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    }
+    void put(int x, int y, Color c) {
+        if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) + static_cast<std::size_t>(x)) * 4;
+        auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        image_.rgba[i] = byte(c.r);
+        image_.rgba[i + 1] = byte(c.g);
+        image_.rgba[i + 2] = byte(c.b);
+        image_.rgba[i + 3] = byte(c.a);
+    }
+    void fill(int x0, int y0, int x1, int y1, Color c) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) put(x, y, c);
+    }
+    std::shared_ptr<const ef::Sprite> sprite(const char* name) { return ef::Sprite::make(name, std::move(image_)); }
+
+private:
+    ef::ImageData image_;
+};
+
+ef::SceneObject& overlay(ef::Scene& scene, ef::SceneObject& canvas, const char* name,
+                         std::shared_ptr<const ef::Sprite> sprite) {
+    ef::SceneObject& o = scene.createObject(name, &canvas);
+    o.addComponent<ef::RectTransform>().stretch();
+    auto& image = o.addComponent<ef::Image>();
+    image.sprite = std::move(sprite);
+    image.raycastTarget = false;  // taps go through to the aim and the buttons
+    o.setActive(false);
+    return o;
+}
+
+std::shared_ptr<const ef::Mesh> knobMesh() {
+    ef::MeshBuilder b;
+    // A ribbed dial facing the player (its axis along the view), with a bright index mark.
+    b.add(ef::Mesh::cylinder(0.11f, 0.05f, 20), Vector3(0), ef::Math::euler(90, 0, 0), Vector3(1),
+          Color{0.16f, 0.16f, 0.18f, 1});
+    b.add(ef::Mesh::box(Vector3(1)), Vector3(0, 0.08f, -0.03f), ef::Math::identity(), Vector3(0.02f, 0.05f, 0.01f),
+          Color{0.95f, 0.72f, 0.2f, 1});
+    return b.build("zoom knob");
+}
+
+}  // namespace
+
+std::shared_ptr<const ef::Sprite> crosshairSprite() {
+    Picture p(48, 48);
+    const Color line{1, 1, 1, 1};
+    p.fill(23, 4, 25, 18, line);
+    p.fill(23, 30, 25, 44, line);
+    p.fill(4, 23, 18, 25, line);
+    p.fill(30, 23, 44, 25, line);
+    p.fill(23, 23, 25, 25, Color{1, 0.3f, 0.2f, 1});
+    return p.sprite("crosshair");
+}
+
+std::shared_ptr<const ef::Sprite> scopeLensSprite() {
+    // Drawn 16:9 so it fits a landscape screen: clear glass in a dark ring, cross hairs with
+    // thick outer posts and a red centre dot.
+    constexpr int w = 640, h = 360;
+    Picture p(w, h);
+    const float cx = w * 0.5f, cy = h * 0.5f, r = h * 0.47f;
+    const float far = std::sqrt(cx * cx + cy * cy);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
+            if (d > r + 6) {
+                // Darker near the glass, lighter toward the corners where the knob sits.
+                p.put(x, y, Color{0, 0, 0, 0.92f - 0.4f * (d - r) / (far - r)});
+            } else if (d > r) {
+                p.put(x, y, Color{0.05f, 0.05f, 0.05f, 1});
+            }
+        }
+    const Color hair{0, 0, 0, 0.95f};
+    p.fill(static_cast<int>(cx) - 1, static_cast<int>(cy - r), static_cast<int>(cx) + 1, static_cast<int>(cy + r), hair);
+    p.fill(static_cast<int>(cx - r), static_cast<int>(cy) - 1, static_cast<int>(cx + r), static_cast<int>(cy) + 1, hair);
+    p.fill(static_cast<int>(cx) - 4, static_cast<int>(cy + r * 0.45f), static_cast<int>(cx) + 4, static_cast<int>(cy + r), hair);
+    p.fill(static_cast<int>(cx - r), static_cast<int>(cy) - 4, static_cast<int>(cx - r * 0.45f), static_cast<int>(cy) + 4, hair);
+    p.fill(static_cast<int>(cx + r * 0.45f), static_cast<int>(cy) - 4, static_cast<int>(cx + r), static_cast<int>(cy) + 4, hair);
+    for (int k = 1; k <= 4; ++k) {
+        const int off = static_cast<int>(r * 0.09f * static_cast<float>(k));
+        p.fill(static_cast<int>(cx) - 3, static_cast<int>(cy) + off - 1, static_cast<int>(cx) + 3, static_cast<int>(cy) + off + 1, hair);
+    }
+    p.fill(static_cast<int>(cx) - 2, static_cast<int>(cy) - 2, static_cast<int>(cx) + 2, static_cast<int>(cy) + 2,
+           Color{0.9f, 0.1f, 0.05f, 1});
+    return p.sprite("scope lens");
+}
+
+std::shared_ptr<const ef::Sprite> zoomFrameSprite() {
+    // Gold corner brackets: the view is in scope mode.
+    constexpr int w = 320, h = 180, len = 28, thick = 3;
+    Picture p(w, h);
+    const Color gold{0.95f, 0.75f, 0.25f, 0.85f};
+    for (int sx : {0, 1})
+        for (int sy : {0, 1}) {
+            const int x0 = sx ? w - len - 6 : 6, y0 = sy ? h - thick - 6 : 6;
+            p.fill(x0, y0, x0 + len, y0 + thick, gold);
+            const int vx = sx ? w - thick - 6 : 6, vy = sy ? h - len - 6 : 6;
+            p.fill(vx, vy, vx + thick, vy + len, gold);
+        }
+    return p.sprite("zoom frame");
+}
+
+void buildZoomControls(ef::Scene& scene, Rig& rig) {
+    ef::SceneObject& canvas = scene.createObject("ShootingCanvas");
+    canvas.addComponent<ef::Canvas>().sortingOrder = kShootingCanvasOrder;
+    canvas.addComponent<ef::RectTransform>().stretch();
+    ef::SceneObject& lens = overlay(scene, canvas, "ScopeLens", scopeLensSprite());
+    ef::SceneObject& frame = overlay(scene, canvas, "ZoomFrame", zoomFrameSprite());
+    rig.rifle->zoomLence = lens;
+    rig.input->zoomUIBackImage = frame;
+
+    // The knob: a dial with a collider in front of the main camera, kept at one place on the
+    // screen while the view zooms. Bullets never strike the player's own controls.
+    ef::SceneObject& plate = scene.createObject("zoomBackground", &rig.mainCamera->object());
+    plate.tag = "Player";
+    auto& place = plate.addComponent<CameraFixedPlacement>();
+    place.camera = *rig.mainCamera;
+    place.referenceFieldOfView = kMainFieldOfView;
+    place.restPosition = kKnobPlace;
+    plate.transform().localPosition = kKnobPlace;
+    ef::MeshBuilder plateShape;
+    plateShape.add(ef::Mesh::cylinder(0.15f, 0.01f, 24), Vector3(0), ef::Math::euler(90, 0, 0), Vector3(1),
+                   Color{0.35f, 0.3f, 0.24f, 1});
+    plate.addComponent<ef::MeshRenderer>(plateShape.build("knob plate"), ef::Material::make("KnobPlate", Color{1, 1, 1, 1}))
+        .castShadows = false;
+
+    ef::SceneObject& knob = scene.createObject("ZoomKnob", &plate);
+    knob.tag = "Player";
+    knob.transform().localPosition = {0, 0, -0.03f};
+    knob.transform().setLocalEulerAngles({0, 0, kKnobRestAngle});
+    knob.addComponent<ef::MeshRenderer>(knobMesh(), ef::Material::make("Knob", Color{1, 1, 1, 1})).castShadows = false;
+    knob.addComponent<ef::BoxCollider>().size = {0.26f, 0.26f, 0.08f};
+    auto& dial = knob.addComponent<KnobMoving>();
+    dial.prevKey = 0;
+    dial.keys = {1, 2, 3, 4, 5, 6, 7};
+}
+
+}  // namespace player_rig
