@@ -61,6 +61,7 @@ bool ClipPlayer::play() {
     const int i = require(defaultClip, "play");
     if (i < 0) return false;
     queued_ = -1;
+    autoPlayPending_ = false;
     mixer_.crossFade(static_cast<std::size_t>(i), 0, false);
     return true;
 }
@@ -69,6 +70,7 @@ bool ClipPlayer::play(std::string_view name) {
     const int i = require(name, "play");
     if (i < 0) return false;
     queued_ = -1;
+    autoPlayPending_ = false;
     const auto idx = static_cast<std::size_t>(i);
     mixer_.crossFade(idx, 0, mixer_.channel(idx).ended);
     return true;
@@ -78,6 +80,7 @@ bool ClipPlayer::crossFade(std::string_view name, float fadeLength) {
     const int i = require(name, "cross-fade to");
     if (i < 0) return false;
     queued_ = -1;
+    autoPlayPending_ = false;
     const auto idx = static_cast<std::size_t>(i);
     mixer_.crossFade(idx, fadeLength, mixer_.channel(idx).ended);
     return true;
@@ -94,6 +97,7 @@ bool ClipPlayer::playQueued(std::string_view name) {
 void ClipPlayer::stop() {
     mixer_.stopAll();
     queued_ = -1;
+    autoPlayPending_ = false;
 }
 
 void ClipPlayer::stop(std::string_view name) {
@@ -135,6 +139,10 @@ float ClipPlayer::weight(std::string_view name) const {
 }
 
 void ClipPlayer::evaluate(float dt) {
+    if (autoPlayPending_) {
+        autoPlayPending_ = false;
+        if (playAutomatically && !mixer_.anyPlaying() && hasClip(defaultClip)) play(defaultClip);
+    }
     const Ref<Object> self(this);
     mixer_.advance(dt, object(), self);
     if (!self) return;
@@ -146,8 +154,7 @@ void ClipPlayer::evaluate(float dt) {
 
 void ClipPlayer::onEnable() {
     if (AnimationSystem* s = AnimationSystem::current()) s->add(*this);
-    if (playAutomatically && !defaultClip.empty() && !mixer_.anyPlaying() && hasClip(defaultClip))
-        play(defaultClip);
+    autoPlayPending_ = true;
 }
 
 void ClipPlayer::onDisable() {

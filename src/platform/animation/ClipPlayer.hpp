@@ -24,7 +24,9 @@ public:
     ClipPlayer(const ClipPlayer& o);
     ~ClipPlayer() override;
 
-    bool playAutomatically = true;  // plays defaultClip when enabled with nothing playing
+    // Plays defaultClip at the first frame after each enable, unless something was played,
+    // cross-faded or stopped since (so clips may be added after the component).
+    bool playAutomatically = true;
     // The current clip: what play() plays. Game code may set it to any added clip's name.
     std::string defaultClip;
 
@@ -79,6 +81,7 @@ private:
     std::vector<std::string> names_;  // by mixer channel
     AnimationMixer mixer_;
     int queued_ = -1;
+    bool autoPlayPending_ = false;
     Link link_;
 };
 
