@@ -42,7 +42,9 @@ protected:
         if (tag == "Attack") root.addComponent<AttackDragon>().dragonLife = life;
         ef::SceneObject& body = scene().createObject("Body", &root);
         ef::SceneObject& head = scene().createObject("Head", &root);
-        return {&root, &body.addComponent<Hit_Body>(), &head.addComponent<Hit_Head>()};
+        Target t{&root, &body.addComponent<Hit_Body>(), &head.addComponent<Hit_Head>()};
+        stepFrames(1);  // the dragons take their animators as they start
+        return t;
     }
     // One shot: launch, optionally seen at launch, then struck on each of `struck`.
     void shoot(bool seenAtLaunch, const Target& t, std::initializer_list<AS_BulletHiter*> struck) {

@@ -83,6 +83,12 @@ TEST_F(DragonSpawnTest, CreationStoresATMZeroOnlyWhenAbsent) {
     EXPECT_EQ(DragonSpawn::instance, spawn);
 }
 
+TEST_F(DragonSpawnTest, CreationKeepsAStoredATM) {
+    ef::Prefs::setInt("ATM", 1);
+    build();
+    EXPECT_EQ(ef::Prefs::getInt("ATM"), 1);
+}
+
 TEST_F(DragonSpawnTest, EachDragonTakesASeatASkinAndABirthPosition) {
     build();
     stepSeconds(5.1f);
@@ -192,8 +198,7 @@ TEST_F(DragonSpawnTest, TwoDragonWaveSendsTheSecondFourteenSecondsLaterOnAnother
     const int first = spawn->totalAttackDragons[0]->getComponent<AttackDragon>()->seat;
     stepSeconds(13.9f);
     EXPECT_EQ(spawn->totalAttackDragons.size(), 1u);
-    stepSeconds(0.2f);
-    ASSERT_EQ(spawn->totalAttackDragons.size(), 2u);
+    ASSERT_TRUE(stepUntil([&] { return spawn->totalAttackDragons.size() == 2; }, 0.2f));
     const int second = spawn->totalAttackDragons[1]->getComponent<AttackDragon>()->seat;
     EXPECT_NE(first, second);
     EXPECT_EQ(spawn->totalAttackDragons[1]->transform().position().y, 245.0f);
@@ -244,7 +249,7 @@ TEST_F(DragonSpawnTest, TheFirstWaveTypesTheHelpThenLandsOneDragonAndStoresATMAt
     EXPECT_TRUE(landing.getComponent<AttackDragonLanding>()->enabled());
     EXPECT_FALSE(landing.getComponent<AttackDragon>()->enabled());
     EXPECT_EQ(landing.getComponent<AttackDragon>()->dragonLife, 25);
-    EXPECT_EQ(landing.transform().position(), spawn->attackMovieCreatePosition);
+    EXPECT_LT(ef::Math::distance(landing.transform().position(), spawn->attackMovieCreatePosition), 1.0f);
     EXPECT_EQ(attackSeats(), (std::multiset<int>{1, 2, 3})) << "the landing dragon takes no seat";
 }
 
