@@ -72,11 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
                     false, 1},
         BackKeyCase{"RewardedLifePanel", {false, false, false, false, false, false, false, true}, false, false,
                     false, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(MatchFixture, BackKeyOnGameOverClosesRatingThenGoesToMenu) {
     loadMatch();
     gm().gameOverPanel->setActive(true);
+    gm().RateUspanel->setActive(true);
+    pressBack();
+    EXPECT_FALSE(gm().RateUspanel->activeSelf());
+    EXPECT_EQ(ef::SceneManager::activeSceneIndex(), 1);
     pressBack();
     EXPECT_EQ(ef::SceneManager::activeSceneIndex(), 0);
 }
@@ -145,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AppPauseCase{"VideoPaidOut", true, false, false, false, true, false, true, false, 0, 0},
                       // The panel shown by the handler is hidden by the tick of the same frame.
                       AppPauseCase{"ReviveOfferShown", true, false, false, false, false, true, true, false, 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(MatchFixture, PowerGunAtStartAndAfterRestart) {
     loadMatch();
@@ -153,7 +157,7 @@ TEST_F(MatchFixture, PowerGunAtStartAndAfterRestart) {
     EXPECT_FALSE(gm().lifesImages->activeSelf());
     EXPECT_EQ(gm().gunBox->getComponent<ef::MeshRenderer>()->material, gm().gunMaterial);
 
-    GameManager* first = &gm();
+    gm().sliderCurrentValue = 5;  // marks this scene's controller
     ui().totalLifes = 7;
     gm().pauseButtonClicked();
     gm().restartButtonClicked();
@@ -161,7 +165,7 @@ TEST_F(MatchFixture, PowerGunAtStartAndAfterRestart) {
     stepFrames(2);
 
     ASSERT_NE(GameManager::instance, nullptr);
-    EXPECT_NE(GameManager::instance, first);
+    EXPECT_EQ(gm().sliderCurrentValue, 0.0f);
     EXPECT_EQ(ef::SceneManager::activeSceneIndex(), 1);
     EXPECT_EQ(ui().totalLifes, 1000000000);
     EXPECT_FALSE(gm().gamePaused);

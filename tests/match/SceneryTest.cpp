@@ -7,7 +7,7 @@
 #include "match/Rotate.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/physics/CharacterController.hpp"
-#include "platform/scene/SceneObject.hpp"
+#include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 #include "support/SceneFixture.hpp"
 
@@ -40,11 +40,13 @@ TEST_F(SceneryTest, PendulumSwingsFromMinusAngleToPlusAngleAndBack) {
 }
 
 TEST_F(SceneryTest, PendulumKeepsTheObjectsOtherAngles) {
-    emptyScene();
-    ef::SceneObject& o = scene().createObject("sign");
-    o.transform().setEulerAngles({10, 30, 0});
-    o.addComponent<MovePendulum>().angle = 15;
+    addScene("Sign", [](ef::Scene& s) {
+        ef::SceneObject& o = s.createObject("sign");
+        o.transform().setEulerAngles({10, 30, 0});
+        o.addComponent<MovePendulum>().angle = 15;
+    });
     stepFrames(1, 1e-6f);
+    ef::SceneObject& o = *scene().findAny("sign");
     const ef::Vector3 e = o.transform().eulerAngles();
     EXPECT_NEAR(e.x, 10, 0.05f);
     EXPECT_NEAR(e.y, 30, 0.05f);

@@ -47,7 +47,9 @@ TEST_F(MatchScenario, MatchStartsWithThePowerGunAndEveryPanelClosed) {
     ASSERT_NE(SoundManager::instance, nullptr);
     EXPECT_EQ(ui().totalLifes, 1000000000);
     EXPECT_FALSE(shown(gm().lifesImages));
-    if (gm().gunBox) EXPECT_EQ(gm().gunBox->getComponent<ef::MeshRenderer>()->material, gm().gunMaterial);
+    if (gm().gunBox) {
+        EXPECT_EQ(gm().gunBox->getComponent<ef::MeshRenderer>()->material, gm().gunMaterial);
+    }
     for (auto* p : {&gm().pausePanel, &gm().gameOverPanel, &gm().RevivePanel, &gm().RewardedLifePanel})
         EXPECT_FALSE(shown(*p)) << (*p)->name;
     EXPECT_FALSE(gm().gamePaused);
@@ -69,11 +71,11 @@ TEST_F(MatchScenario, PauseMenuResumesRestartsAndGoesHome) {
     stepFrames(1);
     ef::Input::keyUp(ef::Key::Escape);
     ASSERT_TRUE(shown(gm().pausePanel));
-    GameManager* before = &gm();
+    gm().sliderCurrentValue = 5;  // marks this scene's controller
     ui().totalLifes = 3;
     ASSERT_TRUE(tap("restartButton"));
     stepFrames(2);
-    EXPECT_NE(GameManager::instance, before);
+    EXPECT_EQ(gm().sliderCurrentValue, 0.0f);
     EXPECT_EQ(ef::SceneManager::activeSceneIndex(), 1);
     EXPECT_EQ(ui().totalLifes, 1000000000);
     EXPECT_EQ(ef::Time::timeScale(), 1.0f);
