@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "ServicesTestSupport.hpp"
+#include "match/PrefKeys.hpp"
+#include "platform/device/RecordingAndroidBridge.hpp"
+#include "platform/net/Network.hpp"
+#include "platform/outside/AdvertisingSdk.hpp"
+#include "platform/outside/RewardBasedVideoAd.hpp"
+#include "platform/settings/Settings.hpp"
+#include "platform/storage/PreferencesStore.hpp"
+#include "platform/storage/Prefs.hpp"
+#include "services/CrossPromotionAds.hpp"
+#include "services/RewardVideoAds.hpp"
+#include "support/SceneFixture.hpp"
+
+using namespace std::chrono_literals;
+using services_test::countLines;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// The SDK stand-in on its own: what the game relies on from it.
+class RewardedVideoSdkTest : public SceneFixture {
+protected:
+    void SetUp() override {
+        ef::AdvertisingSdk::reset();
+        ef::AdvertisingSdk::initialize("app");
+        ef::Network::forceReachability(ef::Reachability::ReachableViaLocalArea);
+        emptyScene();
+        ad().setBehaviour({.loadSeconds = 0.05f, .videoSeconds = 2.0f});
+        const std::thread::id main = std::this_thread::get_id();
+        auto note = [this, main](std::string name) {
+            return [this, main, name](ef::RewardBasedVideoAd&, const auto&) {
+                events.push_back(name);
+                if (std::this_thread::get_id() != main) offMainThread = true;
+            };
+        };
+        ad().onAdLoaded.subscribe(note("loaded"));
+        ad().onAdFailedToLoad.subscribe([this](ef::RewardBasedVideoAd&, const ef::AdFailedToLoadEventArgs& e) {
+            events.push_back("failed: " + e.message);
+        });
+        ad().onAdOpening.subscribe(note("opening"));
+        ad().onAdStarted.subscribe(note("started"));
+        ad().onAdRewarded.subscribe(note("rewarded"));
+        ad().onAdClosed.subscribe(note("closed"));
+    }
+    void TearDown() override {
+        ef::AdvertisingSdk::reset();
+        ef::Network::forceReachability(std::nullopt);
+    }
+    static ef::RewardBasedVideoAd& ad() { return ef::RewardBasedVideoAd::instance(); }
+    void loadAndDeliver(const std::string& unit) {
+        ad().loadAd({}, unit);
+        ASSERT_TRUE(ad().waitForLoads(5s));
+        stepFrames(1);
+    }
+
+    Strings events;
+    bool offMainThread = false;
+};
+
+TEST_F(RewardedVideoSdkTest, EveryLoadEndsInExactlyOneEventOnTheMainThread) {
+    loadAndDeliver("unit");
+    EXPECT_TRUE(ad().isLoaded());
+    ef::Network::forceReachability(ef::Reachability::NotReachable);
+    loadAndDeliver("unit");
+    ef::Network::forceReachability(ef::Reachability::ReachableViaCarrier);
+    loadAndDeliver("");
+    stepFrames(5);
+    EXPECT_EQ(events, (Strings{"loaded", "failed: Network Error", "failed: Invalid request: no ad unit"}));
+    EXPECT_FALSE(offMainThread);
+    EXPECT_EQ(ad().pendingLoadCount(), 0);
+}
+
+TEST_F(RewardedVideoSdkTest, WatchedToTheEndRewardsClosedEarlyDoesNot) {
+    loadAndDeliver("unit");
+    events.clear();
+    ad().show();
+    EXPECT_FALSE(ad().isLoaded());
+    stepSeconds(1.0f);
+    EXPECT_TRUE(ad().isShowing());
+    EXPECT_NEAR(ad().secondsLeft(), 1.0f, 0.05f);
+    // Real time, not game time: a paused game does not hold the video.
+    ef::Time::setTimeScale(0);
+    stepSeconds(1.1f);
+    EXPECT_FALSE(ad().isShowing());
+    EXPECT_EQ(events, (Strings{"opening", "started", "rewarded", "closed"}));
+
+    loadAndDeliver("unit");
+    events.clear();
+    ad().show();
+    stepSeconds(1.0f);
+    ad().close();
+    stepFrames(1);
+    EXPECT_EQ(events, (Strings{"opening", "started", "closed"}));
+    ad().show();  // nothing loaded any more
+    stepFrames(1);
+    EXPECT_EQ(ad().showCount(), 2);
+}
+
+// The component, against the stand-in with loads a test completes.
+class RewardVideoAdsTest : public SceneFixture {
+protected:
+    void SetUp() override {
+        ef::AdvertisingSdk::reset();
+        ef::AdvertisingSdk::initialize("app");
+        ef::PreferencesStore::resetShared();
+        saved_ = ef::Settings::current();
+        ef::Settings s = saved_;
+        s.rewardedAdUnitId = "unit-from-settings";
+        ef::Settings::setCurrent(s);
+        ad().setBehaviour({.videoSeconds = 0, .autoCompleteLoads = false});
+        ef::AndroidBridge::setCurrent(&bridge);
+        ef::Log::clearRecent();
+        emptyScene();
+    }
+    void TearDown() override {
+        engine.scenes().reset();
+        ef::AndroidBridge::setCurrent(nullptr);
+        ef::AdvertisingSdk::reset();
+        ef::Settings::setCurrent(saved_);
+        ef::Network::forceReachability(std::nullopt);
+        ef::PreferencesStore::resetShared();
+    }
+    static ef::RewardBasedVideoAd& ad() { return ef::RewardBasedVideoAd::instance(); }
+    static void setOnline(bool on) {
+        ef::Network::forceReachability(on ? ef::Reachability::ReachableViaLocalArea : ef::Reachability::NotReachable);
+    }
+    RewardVideoAds& launch(bool online) {
+        setOnline(online);
+        scene().createObject("CrossPromotionAds").addComponent<CrossPromotionAds>();
+        return scene().createObject("RewardVideoAds").addComponent<RewardVideoAds>();
+    }
+    // What the revive offer's accept control does.
+    static void accept(RewardVideoAds& ads) {
+        ef::Prefs::setInt(PrefKeys::ReviveGame, 1);
+        ads.SurePressed = true;
+        ads.ShowRewardedVideo();
+    }
+    Strings toasts() {
+        bridge.drain();
+        return bridge.toasts();
+    }
+
+    ef::RecordingAndroidBridge bridge;
+    ef::Settings saved_;
+};
+
+TEST_F(RewardVideoAdsTest, OnlineLaunchRequestsOneVideoAndASecondCopyRemovesItself) {
+    RewardVideoAds& first = launch(true);
+    EXPECT_EQ(RewardVideoAds::instance, &first);
+    EXPECT_EQ(ad().loadRequestCount(), 1);
+    EXPECT_EQ(ad().lastAdUnitId(), "unit-from-settings");
+
+    ef::SceneObject& copy = scene().createObject("RewardVideoAds");
+    copy.addComponent<RewardVideoAds>();
+    stepFrames(1);
+    EXPECT_EQ(RewardVideoAds::instance, &first);
+    EXPECT_EQ(scene().find("RewardVideoAds"), nullptr);  // the copy's object is gone
+    EXPECT_EQ(ad().loadRequestCount(), 1);
+    EXPECT_EQ(ad().onAdLoaded.subscriberCount(), 1u);
+}
+
+TEST_F(RewardVideoAdsTest, OfflineAtLaunchThenOnlineAcceptRequestsAndTheLateLoadPlays) {
+    RewardVideoAds& ads = launch(false);
+    EXPECT_EQ(ad().loadRequestCount(), 0);
+    accept(ads);
+    EXPECT_EQ(toasts(), (Strings{RewardVideoAds::kOfflineToast}));
+    EXPECT_EQ(ad().loadRequestCount(), 0);
+
+    setOnline(true);
+    accept(ads);
+    EXPECT_EQ(toasts(), (Strings{RewardVideoAds::kOfflineToast, RewardVideoAds::kNoVideoToast}));
+    EXPECT_EQ(ad().loadRequestCount(), 1);
+    accept(ads);  // a load is on its way: no second request
+    EXPECT_EQ(ad().loadRequestCount(), 1);
+
+    ad().completePendingLoads(true);
+    stepFrames(1);
+    EXPECT_EQ(ad().showCount(), 1);
+    EXPECT_TRUE(ads.userRewarded);
+    EXPECT_EQ(ef::Prefs::getInt(PrefKeys::RewardedLife), 1);
+    EXPECT_EQ(ef::Prefs::getInt(PrefKeys::ReviveGame), 0);
+    EXPECT_FALSE(ads.SurePressed);            // the closed video clears it
+    EXPECT_EQ(ad().loadRequestCount(), 2);    // and asks for the next one
+}
+
+TEST_F(RewardVideoAdsTest, DeclinedBeforeTheLoadEndsStartsNoVideo) {
+    RewardVideoAds& ads = launch(true);
+    accept(ads);
+    ads.SurePressed = false;  // the decline control (GameUI.EndtheGame)
+    ad().completePendingLoads(true);
+    stepFrames(2);
+    EXPECT_EQ(ad().showCount(), 0);
+    EXPECT_TRUE(ad().isLoaded());
+    EXPECT_EQ(ef::Prefs::getInt(PrefKeys::ReviveGame), 1);
+}
+
+TEST_F(RewardVideoAdsTest, LoadedVideoWaitsWhileTheApplicationIsPaused) {
+    RewardVideoAds& ads = launch(true);
+    ad().completePendingLoads(true);
+    stepFrames(1);
+    CrossPromotionAds::instance->isPaused = true;
+    accept(ads);
+    stepFrames(1);
+    EXPECT_EQ(ad().showCount(), 0);
+    EXPECT_TRUE(toasts().empty());
+
+    CrossPromotionAds::instance->isPaused = false;
+    accept(ads);
+    stepFrames(1);
+    EXPECT_EQ(ad().showCount(), 1);
+}
+
+TEST_F(RewardVideoAdsTest, FailuresRetryAtOnceOnlineAndAreDroppedOffline) {
+    launch(true);
+    ad().completePendingLoads(false);
+    stepFrames(1);
+    EXPECT_EQ(ad().loadRequestCount(), 2);
+    setOnline(false);
+    ad().completePendingLoads(false);
+    stepFrames(3);
+    EXPECT_EQ(ad().loadRequestCount(), 2);
+}
+
+TEST_F(RewardVideoAdsTest, ClosedEarlyKeepsTheOfferAndOfflineKeepsTheFlags) {
+    ad().setBehaviour({.videoSeconds = 30, .autoCompleteLoads = false});
+    RewardVideoAds& ads = launch(true);
+    ad().completePendingLoads(true);
+    stepFrames(1);
+    accept(ads);
+    stepFrames(1);
+    ASSERT_TRUE(ad().isShowing());
+    ad().close();
+    stepFrames(1);
+    EXPECT_FALSE(ads.userRewarded);
+    EXPECT_FALSE(ads.SurePressed);
+    EXPECT_EQ(ef::Prefs::getInt(PrefKeys::ReviveGame), 1);
+    EXPECT_EQ(ad().loadRequestCount(), 2);
+
+    ad().completePendingLoads(true);
+    stepFrames(1);
+    accept(ads);
+    stepFrames(1);
+    setOnline(false);
+    ad().close();
+    stepFrames(1);
+    EXPECT_TRUE(ads.SurePressed);
+    EXPECT_EQ(ad().loadRequestCount(), 2);
+}
+
+TEST_F(RewardVideoAdsTest, RewardWithoutAnAcceptedReviveOnlyNotesIt) {
+    RewardVideoAds& ads = launch(true);
+    ads.HandleRewardBasedVideoRewarded(ad(), {});
+    EXPECT_TRUE(ads.userRewarded);
+    EXPECT_EQ(countLines("VideoRewarded.."), 1);
+    EXPECT_EQ(countLines("Video for Revive"), 0);
+    EXPECT_FALSE(ef::Prefs::hasKey(PrefKeys::RewardedLife));
+}
+
+TEST_F(RewardVideoAdsTest, EachToastCarriesItsOwnTextToTheUiThread) {
+    RewardVideoAds& ads = launch(false);
+    ads.makeToast("first");
+    ads.makeToast("second");
+    EXPECT_EQ(toasts(), (Strings{"first", "second"}));
+    EXPECT_EQ(countLines("Running on UI thread"), 2);
+    for (const auto& call : bridge.calls()) {
+        if (call.name == "showToast") {
+            EXPECT_TRUE(call.onUiThread);
+        }
+    }
+
+    ef::AndroidBridge::setCurrent(nullptr);  // not Android: nothing, and the fields stay
+    ads.makeToast("third");
+    EXPECT_EQ(ads.toastString, "second");
+    EXPECT_EQ(toasts().size(), 2u);
+}
+
+TEST_F(RewardVideoAdsTest, GoingToTheBackgroundIsLogged) {
+    launch(false);
+    engine.postApplicationPause(true);
+    engine.postApplicationPause(false);
+    stepFrames(1);
+    EXPECT_EQ(countLines("App in Background1"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// Helpers for the services tests: a scratch data folder, PNG and zip makers for icon bundles,
+// counting log lines.
+#include <stb/stb_image_write.h>
+#include <stdlib.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Log.hpp"
+#include "platform/storage/FileAccess.hpp"
+
+namespace services_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ef-services-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path operator/(std::string_view name) const { return path / name; }
+};
+
+inline Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+inline std::string textOf(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// A width x height PNG of one colour.
+inline Bytes png(int width, int height, std::uint32_t rgba) {
+    Bytes pixels;
+    for (int i = 0; i < width * height; ++i)
+        for (int shift : {24, 16, 8, 0}) pixels.push_back(static_cast<std::uint8_t>(rgba >> shift));
+    Bytes out;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* o = static_cast<Bytes*>(ctx);
+            o->insert(o->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        },
+        &out, width, height, 4, pixels.data(), width * 4);
+    return out;
+}
+
+// A zip of `entries`, our icon bundle format when the entries are "<key>.png".
+inline Bytes zipOf(const std::vector<std::pair<std::string, Bytes>>& entries) {
+    TempDir dir;
+    const auto file = dir / "bundle.zip";
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (const auto& [name, data] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
+        zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
+    }
+    zip_close(archive);
+    return ef::FileAccess::readBytes(file).value_or(Bytes{});
+}
+
+inline int countLines(std::string_view needle) {
+    auto lines = ef::Log::recent();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
+}
+
+}  // namespace services_test
