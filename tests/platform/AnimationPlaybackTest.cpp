@@ -71,6 +71,8 @@ TEST_F(AnimationPlaybackTest, ClipCrossFadeBlendsThenEndsOnTheNewClip) {
     stepFrames(2);
     EXPECT_NEAR(wingX(), 0.0f, 1e-4f);
     p.crossFade("Run", 0.5f);
+    p.defaultClip = "Run";
+    p.play();  // keeping the current clip going must not cut the fade short
     stepSeconds(0.25f);
     EXPECT_GT(wingX(), 2.0f);
     EXPECT_LT(wingX(), 8.0f);

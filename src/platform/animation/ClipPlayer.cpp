@@ -62,7 +62,10 @@ bool ClipPlayer::play() {
     if (i < 0) return false;
     queued_ = -1;
     autoPlayPending_ = false;
-    mixer_.crossFade(static_cast<std::size_t>(i), 0, false);
+    const auto idx = static_cast<std::size_t>(i);
+    const auto& ch = mixer_.channel(idx);
+    if ((ch.playing || ch.ended) && !mixer_.fadingOut(idx)) return true;
+    mixer_.crossFade(idx, 0, false);
     return true;
 }
 

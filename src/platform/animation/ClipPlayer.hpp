@@ -39,8 +39,9 @@ public:
     std::size_t clipCount() const { return names_.size(); }
     AnimationClipPtr currentClip() const { return clip(defaultClip); }
 
-    // Keeps the current clip going: starts it when it is stopped, stops the other clips, and
-    // never rewinds it (one that played to its end stays at its end).
+    // Keeps the current clip going, for callers that ask every frame: a current clip that is
+    // stopped (or fading out) takes over at once and the others stop; one that is playing or
+    // has played to its end is left as it is, fades included, and is never rewound.
     bool play();
     // Plays a clip, stopping the others: a clip that is playing goes on, one that is stopped
     // or has ended starts from the beginning. False (and a log line) for an unknown name.
