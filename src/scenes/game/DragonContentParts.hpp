@@ -61,3 +61,9 @@ ef::ParticleEmitter& addBreathFlames(ef::SceneObject& o, float length);
 ef::ParticleEmitter& addPlayerFlames(ef::SceneObject& o);
 
 }  // namespace dragon_content
+
+namespace dragon_content {
+// Cross-part references of the dragons (run by wireGameScene): the rifle, the bullet-time
+// camera and its preset, the match controller's attack camera, the flames on the player.
+void wireDragons(ef::Scene& scene);
+}  // namespace dragon_content
