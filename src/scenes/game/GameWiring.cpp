@@ -3,7 +3,6 @@
 #include "scenes/game/GameHudParts.hpp"
 #include "scenes/game/PlayerRigParts.hpp"
 #include "scenes/game/VillageWalkers.hpp"
-#include "scenes/game/VillageWalkers.hpp"
 
 void wireGameScene(ef::Scene& scene) {
     // Match flow: the controller and HUD reach the rifle, cameras and knob.
@@ -16,9 +15,6 @@ void wireGameScene(ef::Scene& scene) {
     // attack camera, the player's flames ride the player's camera, the follow preset leads the
     // bullet-time camera's presets.
     dragon_content::wireDragons(scene);
-
-    // Front end: villagers walking the village's lanes (they stop turning once the match is over).
-    buildVillageWalkers(scene);
 
     // Front end: villagers walking the village's lanes (they stop turning once the match is over).
     buildVillageWalkers(scene);
