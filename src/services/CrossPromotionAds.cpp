@@ -36,6 +36,12 @@ std::string resourcesFolder() { return ef::DataPath::get().string() + "/Resource
 
 bool failed(const ef::WebRequest& r) { return r.isNetworkError() || r.isHttpError(); }
 
+// Waits until the request completes. The awaiter is a named local, never a temporary of the
+// co_await expression: GCC 12 destroys such temporaries twice (it freed the request early).
+ef::WaitAwaiter completionOf(const ef::WebRequest& request) {
+    return ef::waitUntil([r = &request] { return r->isDone(); });
+}
+
 }  // namespace
 
 CrossPromotionAds::CrossPromotionAds()
@@ -107,7 +113,8 @@ void CrossPromotionAds::ShowGamesIfFilesExistAtPath() {
 
 ef::Routine CrossPromotionAds::GetJSONFile() {
     std::shared_ptr<ef::WebRequest> request = ef::WebRequest::get(androidJSONUrl);
-    co_await ef::waitUntil([request] { return request->isDone(); });
+    ef::WaitAwaiter done = completionOf(*request);
+    co_await done;
     if (failed(*request)) {
         Log::write(request->error());
         ShowGamesIfFilesExistAtPath();
@@ -143,7 +150,8 @@ ef::Routine CrossPromotionAds::GetJSONFile() {
 
 ef::Routine CrossPromotionAds::GetAssetBundle(int version) {
     std::shared_ptr<ef::WebRequest> request = ef::WebRequest::get(bundleURL);
-    co_await ef::waitUntil([request] { return request->isDone(); });
+    ef::WaitAwaiter done = completionOf(*request);
+    co_await done;
     if (failed(*request)) {
         Log::write(request->error());
         ShowGamesIfFilesExistAtPath();
@@ -164,7 +172,8 @@ ef::Routine CrossPromotionAds::GetAssetBundle(int version) {
 
 ef::Routine CrossPromotionAds::SaveAssetBundle(int version) {
     std::shared_ptr<ef::WebRequest> request = ef::WebRequest::get(bundleURL);
-    co_await ef::waitUntil([request] { return request->isDone(); });
+    ef::WaitAwaiter done = completionOf(*request);
+    co_await done;
     if (failed(*request)) {
         Log::write(request->error());
         co_return;

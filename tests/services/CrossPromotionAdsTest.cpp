@@ -96,8 +96,14 @@ protected:
 
     std::filesystem::path jsonFile() const { return data_->path / "Resources" / "crosspromotion.json"; }
     std::filesystem::path bundleFile() const { return data_->path / "Resources" / "crosspromotionbundle.assetpack"; }
-    void cacheCatalogue(const std::string& text) const { ASSERT_TRUE(ef::FileAccess::writeFileAtomic(jsonFile(), text)); }
-    void cacheBundle(const Bytes& b) const { ASSERT_TRUE(ef::FileAccess::writeFileAtomic(bundleFile(), b)); }
+    void cacheCatalogue(const std::string& text) const {
+        ef::FileAccess::createDirectories(jsonFile().parent_path());
+        ASSERT_TRUE(ef::FileAccess::writeFileAtomic(jsonFile(), text));
+    }
+    void cacheBundle(const Bytes& b) const {
+        ef::FileAccess::createDirectories(bundleFile().parent_path());
+        ASSERT_TRUE(ef::FileAccess::writeFileAtomic(bundleFile(), b));
+    }
     std::string cachedCatalogue() const { return ef::FileAccess::readText(jsonFile()).value_or("<none>"); }
     Bytes cachedBundle() const { return ef::FileAccess::readBytes(bundleFile()).value_or(Bytes{}); }
 

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Math.hpp"
+
+namespace ef {
+class Scene;
+class SceneObject;
+}  // namespace ef
+
+// The cross-promotion panel, shared by the menu page and the game-over screen: a strip with a
+// row for the game buttons, their template (tag "prototype": icon image first, title second)
+// and a loading indicator shown until the catalogue is on hand. The catalogue fills it each
+// time it opens.
+ef::SceneObject& buildCrossPromoPanel(ef::Scene& scene, ef::SceneObject& parent, ef::Vector2 anchor,
+                                      ef::Vector2 position);
