@@ -34,6 +34,7 @@ std::string cliUsage() {
            "  --record FILE         write the run's inputs\n"
            "  --replay FILE         play recorded inputs back\n"
            "  --autoplay            the player's side plays by itself\n"
+           "  --soak S              headless autoplay for S seconds of match time, with checks\n"
            "  --fullscreen          full-screen window\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --no-vsync            do not wait for the display\n"
@@ -94,6 +95,16 @@ CliResult parseCli(const std::vector<std::string>& args) {
             if (auto* v = need(i, a)) o.replay = *v;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--soak") {
+            if (auto* v = need(i, a)) {
+                if (toDouble(*v, d) && d > 0) {
+                    o.soakSeconds = d;
+                    o.autoplay = true;
+                    o.headless = true;
+                } else {
+                    r.error = "--soak takes a number of seconds";
+                }
+            }
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--no-vsync") {
@@ -120,5 +131,7 @@ CliResult parseCli(const std::vector<std::string>& args) {
         }
     }
     if (r.error.empty() && !o.record.empty() && !o.replay.empty()) r.error = "--record and --replay exclude each other";
+    if (r.error.empty() && !o.replay.empty() && (o.autoplay || !o.script.empty()))
+        r.error = "--replay plays the recorded inputs; it excludes --script, --autoplay and --soak";
     return r;
 }

@@ -19,6 +19,7 @@ struct CliOptions {
     std::string record;
     std::string replay;
     bool autoplay = false;
+    double soakSeconds = 0;  // --soak: autoplay until this much match time, checking as it goes
     bool fullscreen = false;
     int width = 1280;
     int height = 720;

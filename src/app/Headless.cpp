@@ -1,49 +1,77 @@
 #include "app/Headless.hpp"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/GameRuntime.hpp"
-#include "app/ScriptPlayer.hpp"
+#include "app/RunInputs.hpp"
+#include "app/Soak.hpp"
 #include "app/StateDump.hpp"
-#include "platform/storage/FileAccess.hpp"
 
-int runHeadless(const CliOptions& o) {
-    std::unique_ptr<ScriptPlayer> script;
-    if (!o.script.empty()) {
-        auto text = ef::FileAccess::readText(o.script);
-        if (!text) {
-            std::fprintf(stderr, "emberfall: cannot read script %s\n", o.script.c_str());
-            return 2;
-        }
-        ScriptParse parsed = parseScript(*text);
-        if (!parsed.error.empty()) {
-            std::fprintf(stderr, "emberfall: %s: %s\n", o.script.c_str(), parsed.error.c_str());
-            return 2;
-        }
-        script = std::make_unique<ScriptPlayer>(std::move(parsed.steps));
-    }
+int runHeadless(const CliOptions& options) {
+    CliOptions o = options;
     std::string error;
+    std::unique_ptr<RunInputs> inputs = RunInputs::create(o, error);
+    if (!inputs) {
+        std::fprintf(stderr, "emberfall: %s\n", error.c_str());
+        return 2;
+    }
     auto rt = GameRuntime::create(o, error);
     if (!rt) {
         std::fprintf(stderr, "emberfall: %s\n", error.c_str());
         return 2;
     }
-    // Without a script or a length, a headless run lasts a minute of run time.
-    const double length = o.seconds > 0 ? o.seconds : (script ? 1e9 : 60.0);
+    std::unique_ptr<Soak> soak;
+    if (o.soakSeconds > 0) soak = std::make_unique<Soak>(o.soakSeconds);
+    // Without a script or a length, a headless run lasts a minute of run time. A replay lasts
+    // as long as the recorded run; a soak until its match time is played (at most three times
+    // as long in run time, in case the match never starts).
+    double length = o.seconds > 0 ? o.seconds : (inputs->script() ? 1e9 : 60.0);
+    if (inputs->replaying()) length = 1e12;
+    if (soak) length = o.soakSeconds * 3;
     const double dt = o.frameSeconds;
+    const auto wallStart = std::chrono::steady_clock::now();
     double runTime = 0;
-    for (long long frame = 0; runTime < length - 1e-9; ++frame) {
-        if (script && !script->beforeFrame(rt->engine(), runTime)) break;
+    long long frame = 0;
+    for (; runTime < length - 1e-9; ++frame) {
+        if (!inputs->beforeFrame(rt->engine(), frame, runTime, dt)) break;
+        if (soak) soak->beforeFrame(rt->engine());
         rt->frame(static_cast<float>(dt));
         runTime = static_cast<double>(frame + 1) * dt;
-        if (rt->engine().quitRequested()) break;
+        if (soak) {
+            soak->afterFrame(rt->engine(), dt);
+            if (soak->done()) {
+                ++frame;
+                break;
+            }
+        }
+        if (rt->engine().quitRequested()) {
+            ++frame;
+            break;
+        }
+    }
+    int rc = 0;
+    if (!inputs->finish(frame, error)) {
+        std::fprintf(stderr, "emberfall: %s\n", error.c_str());
+        rc = 2;
     }
     const nlohmann::json state = dumpState(rt->engine());
     if (!o.dumpState.empty() && !writeStateDump(rt->engine(), o.dumpState)) {
         std::fprintf(stderr, "emberfall: cannot write %s\n", o.dumpState.c_str());
-        return 2;
+        rc = 2;
     }
     std::printf("%s", stateSummary(state).c_str());
+    if (inputs->autoplay() && !soak) {
+        const Autoplay::Figures& f = inputs->autoplay()->figures();
+        std::printf("autoplay   %lld shots, %lld scope raises, %lld frames aimed at a dragon, %lld frames run\n", f.shots,
+                    f.scopeRaises, f.aimFrames, frame);
+    }
+    if (soak) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const bool ok = soak->passed();
+        std::printf("%s", soak->report(inputs->autoplay() ? &inputs->autoplay()->figures() : nullptr, wall).c_str());
+        if (!ok && rc == 0) rc = 3;
+    }
     rt->shutdown();
-    return 0;
+    return rc;
 }

@@ -16,9 +16,12 @@
 
 #include "app/ScriptPlayer.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/device/Device.hpp"
 #include "platform/storage/AssetBundle.hpp"
 #include "platform/storage/FileAccess.hpp"
 #include "platform/storage/PreferencesStore.hpp"
+#include "services/CrossPromoCatalogue.hpp"
+#include "services/SendMail.hpp"
 
 namespace fuzz {
 
@@ -128,6 +131,77 @@ inline int scriptReader(const std::uint8_t* data, std::size_t size) {
         expect(s.seconds >= 0 && s.seconds <= 3600, "drag length in range");
         if (s.kind == ScriptStep::Kind::Press || s.kind == ScriptStep::Kind::Screenshot) expect(!s.name.empty(), "named");
     }
+    return 0;
+}
+
+// The downloaded or cached catalogue: any text gives a catalogue or a reason; every game it keeps
+// has a package safe for a store link and its icon named by the third word.
+inline int catalogue(const std::uint8_t* data, std::size_t size) {
+    std::string error;
+    const auto parsed =
+        CrossPromoCatalogue::parse(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    if (!parsed) {
+        expect(!error.empty(), "a refusal says why");
+        return 0;
+    }
+    expect(parsed->packageCount >= 0 && parsed->entries.size() <= static_cast<std::size_t>(parsed->packageCount),
+           "no more games than listed");
+    for (const auto& e : parsed->entries) {
+        expect(CrossPromoCatalogue::isSafePackageName(e.package), "safe package");
+        const std::size_t a = e.package.find('.');
+        const std::size_t b = e.package.find('.', a + 1);
+        const std::size_t c = e.package.find('.', b + 1);
+        expect(e.iconKey == e.package.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1),
+               "icon named by the third word");
+        expect(!e.iconKey.empty(), "icon name");
+    }
+    return 0;
+}
+
+// Undoes the mail link's escaping; false when anything but unreserved characters and %XX is in
+// the text (a raw "&", "+", space or "?" could end the subject or body early).
+inline bool unescapeQuery(std::string_view text, std::string& out) {
+    auto hex = [](char h) -> int {
+        if (h >= '0' && h <= '9') return h - '0';
+        if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+        return -1;
+    };
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+            ch == '_' || ch == '.' || ch == '~') {
+            out += ch;
+            continue;
+        }
+        if (ch != '%' || i + 2 >= text.size() || hex(text[i + 1]) < 0 || hex(text[i + 2]) < 0) return false;
+        out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+        i += 2;
+    }
+    return true;
+}
+
+// The feedback mail link (the only use of MyEscapeURL) for any device model and system text the
+// phone reports: subject and body come out escaped whole and decode to exactly what was meant.
+inline int escapeUrl(const std::uint8_t* data, std::size_t size) {
+    const std::string_view in(reinterpret_cast<const char*>(data), size);
+    const std::size_t cut = in.find('\0');
+    const std::string model(in.substr(0, cut));
+    const std::string system(cut == std::string_view::npos ? std::string_view() : in.substr(cut + 1));
+    ef::Device::overrideModel(model);
+    ef::Device::overrideOperatingSystem(system);
+    static const SendMail mail;
+    const std::string link = mail.feedbackLink();
+    const std::string head = "mailto:" + mail.email + "?subject=";
+    expect(link.compare(0, head.size(), head) == 0, "link starts with the mailbox and subject");
+    const std::string_view rest = std::string_view(link).substr(head.size());
+    const std::size_t body = rest.find("&body=");
+    expect(body != std::string_view::npos, "link has a body");
+    std::string subject, text;
+    expect(unescapeQuery(rest.substr(0, body), subject) && subject == SendMail::kProductTitle, "subject escaped whole");
+    expect(unescapeQuery(rest.substr(body + 6), text), "body escaped whole");
+    expect(text == SendMail::feedbackBody(ef::Device::productName(), model, system, ef::Device::version()),
+           "body decodes to the device's details");
     return 0;
 }
 

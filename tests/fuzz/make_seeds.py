@@ -65,3 +65,15 @@ put("script_reader", "menu-to-game", b'{"at": 1.0, "press": "playButton"}\n{"at"
     b'{"at": 5, "app": "pause"}\n{"at": 6, "screenshot": "out.png"}\n{"at": 9.5, "quit": true}\n')
 put("script_reader", "bad-line", b'{"at": 1, "press": "fireButton"}\n{"at": -1, "tap": [1, 2]}\n')
 put("script_reader", "unordered", b'\n  \n{"at": 7, "app": "focus"}\n{"at": 0, "drag": [[0,0],[1e30,2]]}\n')
+
+put("catalogue", "two-games", b'{"Version": 3, "PackagesURL": [{"name": "com.maker.dragonrun"}, {"name": "com.maker.tanks.hd"}],'
+    b' "PackagesNAME": [{"name": "Dragon Run"}, {"name": "Tanks HD"}]}')
+put("catalogue", "string-version", b'{"Version": "+12", "PackagesURL": [{"name": "a.b"}, {"url": 1}, {"name": "x.y.z"}],'
+    b' "PackagesNAME": [{"name": "short"}]}')
+put("catalogue", "bad-version", b'{"Version": 1e3, "PackagesURL": [], "PackagesNAME": []}')
+put("catalogue", "not-object", b'[1, 2, {"Version": 1}]')
+
+# escape_url: the device model, a NUL, then the system description.
+put("escape_url", "phone", "samsung SM-G991B\0Android OS 13 / API-33 (TP1A.220624.014/G991BXXU5CVLL)".encode())
+put("escape_url", "odd-model", "\u00c9lan+ 100% & co?\0/".encode())
+put("escape_url", "bytes", bytes(range(1, 256)) + b"\0" + bytes(range(255, 0, -1)))

@@ -1,0 +1,256 @@
+#include "app/Autoplay.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/scene/SceneObject.hpp"
+#include "platform/ui/Button.hpp"
+
+namespace {
+
+using ef::Vector2;
+using ef::Vector3;
+
+// Scenes the match is played in (the game scene and the second game scene).
+bool isMatchScene(int index) { return index == 1 || index == 2; }
+
+// How far the finger moves per pixel of aiming error, at the main camera's usual 60 degrees.
+constexpr float kAimGain = 0.08f;
+constexpr float kMaxFingerStep = 28;  // pixels per frame
+constexpr float kSweepStep = 5;       // looking around for a dragon
+constexpr double kSweepSeconds = 6;
+constexpr double kShotInterval = 1.5;  // seconds between shots, the bolt needs its time
+constexpr int kSteadyFrames = 8;       // a target held this long on the crosshair is fired at
+
+}  // namespace
+
+Autoplay::Autoplay(std::uint64_t seed, AutoplayStyle style) : style_(style), rng_(seed ^ 0x9e3779b97f4a7c15ull) {}
+
+double Autoplay::uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+
+bool Autoplay::chance(double p) { return uniform(0, 1) < p; }
+
+bool Autoplay::shown(const ef::Scene& scene, const char* name) const {
+    for (const auto& o : scene.objects()) {
+        if (o->name == name && o->isLive() && !o->destroyRequested() && o->activeInHierarchy()) return true;
+    }
+    return false;
+}
+
+bool Autoplay::takesTap(ef::Engine& engine, const char* name) const {
+    ef::Button* b = ef::ui::findButton(engine.scenes().active(), name);
+    if (!b) b = ef::ui::findButton(engine.scenes().survivors(), name);
+    return b && b->acceptsClicks();
+}
+
+void Autoplay::tap(const std::string& name, std::vector<InputAction>& out) {
+    out.push_back(InputAction::press(name));
+    ++figures_.presses[name];
+}
+
+// The panel in front, named by its distinctive button, and the button to tap on it. Empty when
+// no panel waits for the player.
+std::string Autoplay::panelChoice(ef::Engine& engine) {
+    auto decideOnce = [&](const char* panel, auto choose) -> std::string {
+        if (planFor_ != panel) {
+            planFor_ = panel;
+            plan_.button = choose();
+            plan_.waitSeconds = uniform(0.4, 1.2);  // a player reads the panel first
+        }
+        return panel;
+    };
+    if (takesTap(engine, "reviveAcceptButton"))
+        return decideOnce("reviveAcceptButton",
+                          [&] { return std::string(chance(0.5) ? "reviveAcceptButton" : "reviveDeclineButton"); });
+    if (takesTap(engine, "rateUsCloseButton")) return decideOnce("rateUsCloseButton", [] { return std::string("rateUsCloseButton"); });
+    if (takesTap(engine, "replayButton"))
+        return decideOnce("replayButton", [&] {
+            return std::string(style_.leaveMatches && chance(0.4) ? "homeButton" : "replayButton");
+        });
+    if (takesTap(engine, "restartButton"))
+        return decideOnce("restartButton", [&] {
+            std::string b = detour_.empty() ? "resumeButton" : detour_;
+            detour_.clear();
+            return b;
+        });
+    if (takesTap(engine, "resumeButton")) return decideOnce("resumeButton", [] { return std::string("resumeButton"); });
+    // The menu scene.
+    const ef::Scene& scene = engine.scenes().active();
+    if (shown(scene, "SplashCanvas") || shown(scene, "LoadingPanel")) return {};
+    for (const char* b : {"exitNoButton", "shopBackButton", "skipStory", "playButton"}) {
+        if (takesTap(engine, b)) return decideOnce(b, [b] { return std::string(b); });
+    }
+    return {};
+}
+
+void Autoplay::handlePanels(ef::Engine& engine, double dt, std::vector<InputAction>& out) {
+    plan_.waitSeconds -= dt;
+    if (plan_.waitSeconds > 0) return;
+    if (takesTap(engine, plan_.button.c_str())) tap(plan_.button, out);
+    planFor_.clear();  // still shown next frame: look again before another tap
+}
+
+std::vector<InputAction> Autoplay::decide(ef::Engine& engine, double dt) {
+    std::vector<InputAction> out;
+    if (backHeld_) {
+        out.push_back(InputAction::back(false));
+        backHeld_ = false;
+    }
+    const std::string panel = panelChoice(engine);
+    if (!panel.empty()) {
+        liftFinger(out);
+        handlePanels(engine, dt, out);
+        return out;
+    }
+    planFor_.clear();
+    playMatch(engine, dt, out);
+    return out;
+}
+
+void Autoplay::liftFinger(std::vector<InputAction>& out) {
+    if (!fingerDown_) return;
+    out.push_back(InputAction::fingerUp(finger_, fingerAt_));
+    fingerDown_ = false;
+}
+
+void Autoplay::moveFinger(Vector2 step, std::vector<InputAction>& out) {
+    const float w = static_cast<float>(ef::Screen::width());
+    const float h = static_cast<float>(ef::Screen::height());
+    if (!fingerDown_) {
+        // Down on open sky: left of the fire and zoom buttons, under the danger bar.
+        finger_ = nextFinger_++;
+        fingerAt_ = {0.40f * w, 0.52f * h};
+        fingerDown_ = true;
+        out.push_back(InputAction::fingerDown(finger_, fingerAt_));
+        return;
+    }
+    const float len = std::sqrt(step.x * step.x + step.y * step.y);
+    if (len > kMaxFingerStep) step *= kMaxFingerStep / len;
+    const Vector2 next = fingerAt_ + step;
+    if (next.x < 0.08f * w || next.x > 0.70f * w || next.y < 0.20f * h || next.y > 0.85f * h) {
+        liftFinger(out);  // and put it down again at the start next frame, as a thumb does
+        return;
+    }
+    fingerAt_ = next;
+    out.push_back(InputAction::fingerMove(finger_, fingerAt_));
+}
+
+void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>& out) {
+    ef::Scene& scene = engine.scenes().active();
+    ef::Camera* cam = ef::Camera::main();
+    // Only the player's own view can be aimed: not the bullet-time or attack-movie cameras.
+    if (!isMatchScene(scene.buildIndex()) || !takesTap(engine, "fireButton") || !cam ||
+        !cam->object().compareTag("MainCamera")) {
+        liftFinger(out);
+        target_ = {};
+        return;
+    }
+    matchSeconds_ += dt;
+    sinceShot_ += dt;
+
+    if (style_.leaveMatches) {
+        if (nextDetour_ <= 0) nextDetour_ = matchSeconds_ + style_.matchMinutesPerDetour * 60 * uniform(0.5, 1.5);
+        if (matchSeconds_ >= nextDetour_ && takesTap(engine, "pauseButton")) {
+            const double d = uniform(0, 1);
+            detour_ = d < 0.5 ? "restartButton" : d < 0.8 ? "homeButton" : "resumeButton";
+            nextDetour_ = 0;
+            liftFinger(out);
+            if (chance(0.3)) {
+                out.push_back(InputAction::back(true));  // the back key pauses the match too
+                backHeld_ = true;
+                ++figures_.backKeys;
+            } else {
+                tap("pauseButton", out);
+            }
+            return;
+        }
+    }
+
+    const ef::Rect view = cam->pixelRect();
+    const Vector2 centre{view.x + view.width * 0.5f, view.y + view.height * 0.5f};
+    const Vector3 eye = cam->transform().position();
+    const float gain = kAimGain * std::clamp(cam->fieldOfView / 60.0f, 0.05f, 2.0f);
+    const bool scoped = shown(scene, "ZoomFrame");
+
+    // The nearest dragon in view; the one already followed wins unless another is much nearer.
+    ef::SceneObject* best = nullptr;
+    Vector3 bestScreen{0};
+    float bestDistance = 0;
+    for (const auto& o : scene.objects()) {
+        if (o->parent() || !o->isLive() || o->destroyRequested() || !o->activeInHierarchy()) continue;
+        if (!o->compareTag("Dragon") && !o->compareTag("Attack")) continue;
+        ef::SceneObject* body = o->findChild("Body");
+        const Vector3 aim = body && body->activeInHierarchy() ? body->transform().position() : o->transform().position();
+        const Vector3 s = cam->worldToScreenPoint(aim);
+        if (s.z <= cam->nearClip || s.x < view.x || s.y < view.y || s.x > view.x + view.width ||
+            s.y > view.y + view.height)
+            continue;
+        float distance = glm::length(aim - eye);
+        if (target_ && target_.get() == o.get()) distance *= 0.7f;
+        if (!best || distance < bestDistance) {
+            best = o.get();
+            bestScreen = s;
+            bestDistance = distance;
+        }
+    }
+
+    if (scopeUpFor_ >= 0) {
+        scopeUpFor_ += dt;
+        if (((lowerScopeSoon_ && sinceShot_ > 0.6) || scopeUpFor_ > 10 || !best) && scoped &&
+            takesTap(engine, "zoomButton")) {
+            tap("zoomButton", out);
+            scopeUpFor_ = -1;
+            lowerScopeSoon_ = false;
+            return;
+        }
+        if (!scoped) scopeUpFor_ = -1;
+    }
+
+    if (!best) {
+        target_ = {};
+        targetFrames_ = 0;
+        // Look around: a slow pan, keeping the horizon a little under the middle.
+        sweepFor_ += dt;
+        if (sweepFor_ > kSweepSeconds) {
+            sweepFor_ = 0;
+            sweepSign_ = -sweepSign_;
+        }
+        const Vector3 f = cam->transform().forward();
+        const Vector3 ahead = eye + glm::normalize(Vector3(f.x, 0, f.z) + Vector3(1e-4f, 0, 0)) * 1000.0f;
+        const Vector3 h = cam->worldToScreenPoint(ahead);
+        const float pitch = h.z > 0 ? (h.y - (view.y + view.height * 0.45f)) * gain : 0;
+        moveFinger({static_cast<float>(sweepSign_) * kSweepStep, pitch}, out);
+        return;
+    }
+
+    if (!target_ || target_.get() != best) {
+        target_ = ef::Ref<ef::SceneObject>(*best);
+        targetFrames_ = 0;
+        if (!scoped && scopeUpFor_ < 0 && chance(0.3) && takesTap(engine, "zoomButton")) {
+            tap("zoomButton", out);
+            ++figures_.scopeRaises;
+            scopeUpFor_ = 0;
+            return;
+        }
+    }
+    const Vector2 error{bestScreen.x - centre.x, bestScreen.y - centre.y};
+    ++figures_.aimFrames;
+    const float onTarget = (scoped ? 0.012f : 0.025f) * view.height;
+    if (std::abs(error.x) < onTarget && std::abs(error.y) < onTarget) {
+        ++targetFrames_;
+    } else {
+        targetFrames_ = 0;
+    }
+    if (targetFrames_ >= kSteadyFrames && sinceShot_ >= kShotInterval && takesTap(engine, "fireButton")) {
+        tap("fireButton", out);
+        ++figures_.shots;
+        sinceShot_ = 0;
+        targetFrames_ = 0;
+        if (scopeUpFor_ >= 0) lowerScopeSoon_ = true;
+    }
+    moveFinger(error * gain, out);
+}
