@@ -4,7 +4,12 @@
 #include "services/CrossPromotionAds.hpp"
 
 void ShowCrossPromoGames::onEnable() {
-    if (CrossPromotionAds::instance == nullptr) return;
+    missedOpening_ = CrossPromotionAds::instance == nullptr;
+    if (missedOpening_) return;
     CrossPromotionAds::instance->Show(ef::Ref<ef::SceneObject>(object()), PrototypeButton, PrototypeContent,
                                       PrototypeLoading);
+}
+
+void ShowCrossPromoGames::start() {
+    if (missedOpening_ && CrossPromotionAds::instance != nullptr) onEnable();
 }

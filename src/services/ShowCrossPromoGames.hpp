@@ -15,4 +15,10 @@ public:
     ef::Ref<ef::SceneObject> PrototypeLoading;  // the loading indicator
 
     void onEnable() override;
+    // A panel built before the catalogue singleton in the same scene opens once more here,
+    // when every object of the scene exists.
+    void start() override;
+
+private:
+    bool missedOpening_ = false;
 };

@@ -1,5 +1,7 @@
 #include "scenes/game/ServicePanelsPromo.hpp"
 
+#include <algorithm>
+
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
@@ -11,8 +13,6 @@
 
 namespace {
 
-constexpr ef::Vector2 kButtonSize{150, 170};
-
 ef::SceneObject& rectObject(ef::Scene& scene, ef::SceneObject* parent, const std::string& name, ef::Vector2 anchor,
                             ef::Vector2 position, ef::Vector2 size) {
     ef::SceneObject& o = scene.createObject(name, parent);
@@ -21,17 +21,20 @@ ef::SceneObject& rectObject(ef::Scene& scene, ef::SceneObject* parent, const std
 }
 
 // The game button template: not live, cloned once per promoted game.
-ef::SceneObject& buildButtonTemplate(ef::Scene& scene) {
+ef::SceneObject& buildButtonTemplate(ef::Scene& scene, ef::Vector2 size) {
     ef::SceneObject& tmpl = scene.createTemplate("CrossPromoGameButton");
     tmpl.tag = CrossPromotionAds::kButtonTag;
-    tmpl.addComponent<ef::RectTransform>().place({0.5f, 0.5f}, {0, 0}, kButtonSize);
+    tmpl.addComponent<ef::RectTransform>().place({0.5f, 0.5f}, {0, 0}, size);
     tmpl.addComponent<ef::Image>(ef::Color{0.16f, 0.14f, 0.13f, 0.95f});
     tmpl.addComponent<ef::Button>();
-    ef::SceneObject& icon = rectObject(scene, &tmpl, "Icon", {0.5f, 1.0f}, {0, -10}, {120, 120});
-    icon.addComponent<ef::Image>().preserveAspect = true;
-    icon.getComponent<ef::Image>()->raycastTarget = false;
-    ef::SceneObject& title = rectObject(scene, &tmpl, "Title", {0.5f, 0.0f}, {0, 4}, {146, 36});
-    ef::Text& t = title.addComponent<ef::Text>("", 16, ef::Color{0.95f, 0.90f, 0.82f, 1});
+    const float titleHeight = std::max(18.0f, size.y * 0.22f);
+    const float side = std::max(8.0f, std::min(size.x - 16, size.y - titleHeight - 12));
+    ef::SceneObject& icon = rectObject(scene, &tmpl, "Icon", {0.5f, 1.0f}, {0, -6}, {side, side});
+    ef::Image& iconImage = icon.addComponent<ef::Image>();
+    iconImage.preserveAspect = true;
+    iconImage.raycastTarget = false;
+    ef::SceneObject& title = rectObject(scene, &tmpl, "Title", {0.5f, 0.0f}, {0, 2}, {size.x - 4, titleHeight});
+    ef::Text& t = title.addComponent<ef::Text>("", titleHeight * 0.55f, ef::Color{0.95f, 0.90f, 0.82f, 1});
     t.alignment = ef::TextAnchor::MiddleCenter;
     return tmpl;
 }
@@ -39,22 +42,24 @@ ef::SceneObject& buildButtonTemplate(ef::Scene& scene) {
 }  // namespace
 
 ef::SceneObject& buildCrossPromoPanel(ef::Scene& scene, ef::SceneObject& parent, ef::Vector2 anchor,
-                                      ef::Vector2 position) {
-    ef::SceneObject& panel = rectObject(scene, &parent, "CrossPromoPanel", anchor, position, {900, 230});
+                                      ef::Vector2 position, ef::Vector2 size, ef::Vector2 buttonSize) {
+    ef::SceneObject& panel = rectObject(scene, &parent, "CrossPromoPanel", anchor, position, size);
     panel.addComponent<ef::Image>(ef::Color{0.05f, 0.05f, 0.06f, 0.80f});
-    ef::SceneObject& heading = rectObject(scene, &panel, "CrossPromoHeading", {0.5f, 1.0f}, {0, -4}, {880, 30});
-    heading.addComponent<ef::Text>("MORE GAMES", 20, ef::Color{0.95f, 0.78f, 0.25f, 1}).alignment =
+    const float heading = 24;
+    ef::SceneObject& title = rectObject(scene, &panel, "CrossPromoHeading", {0.5f, 1.0f}, {0, -2}, {size.x - 20, heading});
+    title.addComponent<ef::Text>("MORE GAMES", 18, ef::Color{0.95f, 0.78f, 0.25f, 1}).alignment =
         ef::TextAnchor::MiddleCenter;
 
-    ef::SceneObject& content = rectObject(scene, &panel, "CrossPromoContent", {0.5f, 0.5f}, {0, -14}, {880, 180});
-    content.addComponent<PromoButtonRow>();
+    const ef::Vector2 rowSize{size.x - 20, size.y - heading - 6};
+    ef::SceneObject& content = rectObject(scene, &panel, "CrossPromoContent", {0.5f, 0.0f}, {0, 3}, rowSize);
+    content.addComponent<PromoButtonRow>().spacing = buttonSize.x * 0.1f;
 
-    ef::SceneObject& loading = rectObject(scene, &panel, "CrossPromoLoading", {0.5f, 0.5f}, {0, -14}, {880, 60});
-    loading.addComponent<ef::Text>("Loading...", 26, ef::Color{0.78f, 0.74f, 0.70f, 1}).alignment =
+    ef::SceneObject& loading = rectObject(scene, &panel, "CrossPromoLoading", {0.5f, 0.0f}, {0, 3}, rowSize);
+    loading.addComponent<ef::Text>("Loading...", 24, ef::Color{0.78f, 0.74f, 0.70f, 1}).alignment =
         ef::TextAnchor::MiddleCenter;
 
     ShowCrossPromoGames& show = panel.addComponent<ShowCrossPromoGames>();
-    show.PrototypeButton = buildButtonTemplate(scene);
+    show.PrototypeButton = buildButtonTemplate(scene, buttonSize);
     show.PrototypeContent = content;
     show.PrototypeLoading = loading;
     return panel;
