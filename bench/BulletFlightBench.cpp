@@ -1,0 +1,132 @@
+// One sniper bullet's whole flight in the real game scene: every frame from the shot until the
+// bullet is removed, with its physics steps, impact and detection rays and, when it sees a
+// target, the bullet-time camera. A baseline runs the same scene without a bullet.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "match/PrefKeys.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/engine/Engine.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/storage/PreferencesStore.hpp"
+#include "platform/storage/Prefs.hpp"
+#include "platform/time/Time.hpp"
+#include "scenes/BuildList.hpp"
+#include "shooting/AS_Bullet.hpp"
+#include "shooting/DamageManager.hpp"
+#include "shooting/FPSController.hpp"
+#include "shooting/Gun.hpp"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct GameScene {
+    std::unique_ptr<ef::Engine> engine;
+    ef::Scene* scene = nullptr;
+    FPSController* look = nullptr;
+
+    GameScene() {
+        ef::Log::setEnabled(false);
+        ef::PreferencesStore::resetShared();
+        ef::Prefs::setInt(PrefKeys::SC, 1);
+        ef::Prefs::setInt(PrefKeys::STM, 1);
+        ef::Prefs::setInt(PrefKeys::ATM, 1);
+        ef::Random::seed(7);
+        ef::Screen::setSize(1280, 720);
+        engine = std::make_unique<ef::Engine>();
+        registerBuildList(engine->scenes());
+        engine->scenes().loadNow(1);
+        scene = &engine->scenes().active();
+        engine->frame(kFrame);
+        look = scene->findObjectOfType<FPSController>();
+        look->Noise = false;
+    }
+    ~GameScene() {
+        engine.reset();
+        ef::PreferencesStore::resetShared();
+        ef::Log::setEnabled(true);
+    }
+    ef::Camera& eyes() const { return *Gun::instance->NormalCamera; }
+
+    void aimAt(const ef::Vector3& p) {
+        for (int round = 0; round < 4; ++round) {
+            const ef::Vector3 d = p - eyes().transform().position();
+            look->rotationX = look->rotationXtemp = std::atan2(d.x, d.z) * ef::Math::kRad2Deg;
+            look->rotationY = look->rotationYtemp = std::atan2(d.y, std::hypot(d.x, d.z)) * ef::Math::kRad2Deg;
+            for (int i = 0; i < 20; ++i) engine->frame(kFrame);
+        }
+    }
+    // Spawns the rifle's bullet along the line of sight, as the gun does.
+    ef::Ref<AS_Bullet> fire() const {
+        ef::Transform& t = eyes().transform();
+        ef::SceneObject& b = ef::instantiate(*Gun::instance->Bullets, t.position(), t.rotation());
+        return b.getComponent<AS_Bullet>();
+    }
+    // Frames until the bullet is gone; returns how many.
+    int flyOut(const ef::Ref<AS_Bullet>& bullet) const {
+        int frames = 0;
+        while (bullet && frames < 60 * 60) {
+            engine->frame(kFrame);
+            ++frames;
+        }
+        return frames;
+    }
+    // Lets bullet time and the time scale settle before the next shot.
+    void settle() const {
+        for (int i = 0; i < 60 * 3; ++i) engine->frame(kFrame);
+    }
+};
+
+void runFlights(benchmark::State& state, GameScene& game, const std::function<void()>& before) {
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        before();
+        game.settle();
+        state.ResumeTiming();
+        const ef::Ref<AS_Bullet> bullet = game.fire();
+        frames += game.flyOut(bullet);
+    }
+    state.counters["frames/flight"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+}
+
+// Into a house of the village: struck after about half a second, removed two seconds later.
+void BM_BulletFlightIntoTheVillage(benchmark::State& state) {
+    GameScene game;
+    game.aimAt({-30, 5, 330});
+    runFlights(state, game, [] {});
+}
+BENCHMARK(BM_BulletFlightIntoTheVillage)->Unit(benchmark::kMillisecond);
+
+// At a practice target: seen at launch, followed by the bullet-time camera in slow motion.
+void BM_BulletFlightInBulletTime(benchmark::State& state) {
+    GameScene game;
+    ef::SceneObject* target = game.scene->findAny("PracticeTarget1");
+    game.aimAt(target->findChild("TargetBullseye")->transform().position());
+    runFlights(state, game, [target] {
+        target->setActive(true);
+        target->getComponent<DamageManager>()->HP = 1000000;
+    });
+}
+BENCHMARK(BM_BulletFlightInBulletTime)->Unit(benchmark::kMillisecond);
+
+// The same scene for as many frames as a flight into the village takes, without a bullet.
+void BM_GameSceneFramesWithoutBullet(benchmark::State& state) {
+    GameScene game;
+    game.aimAt({-30, 5, 330});
+    const int frames = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < frames; ++i) game.engine->frame(kFrame);
+    }
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_GameSceneFramesWithoutBullet)->Arg(150)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "match/GameManager.hpp"
+#include "match/GameUI.hpp"
+#include "match/PrefKeys.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/storage/PreferencesStore.hpp"
+#include "platform/storage/Prefs.hpp"
+#include "platform/time/Time.hpp"
+#include "platform/ui/Button.hpp"
+#include "scenes/BuildList.hpp"
+#include "shooting/AS_ActionCamera.hpp"
+#include "shooting/DamageManager.hpp"
+#include "shooting/FPSController.hpp"
+#include "shooting/Gun.hpp"
+#include "support/SceneFixture.hpp"
+
+namespace {
+
+// The real game scene, with the player's rig, the bullet-time camera and the practice targets.
+class ShootingScenario : public SceneFixture {
+protected:
+    void SetUp() override {
+        ef::PreferencesStore::resetShared();
+        ef::Log::clearRecent();
+        ef::Prefs::setInt(PrefKeys::SC, 1);
+        ef::Prefs::setInt(PrefKeys::STM, 1);
+        ef::Prefs::setInt(PrefKeys::ATM, 1);
+        registerBuildList(engine.scenes());
+        engine.scenes().loadNow(1);
+        stepFrames(1);
+        ASSERT_NE(Gun::instance, nullptr);
+        ASSERT_NE(GameManager::instance, nullptr);
+        look = scene().findObjectOfType<FPSController>();
+        ASSERT_NE(look, nullptr);
+        look->Noise = false;
+        action = GameManager::instance->actionCamera.get();
+        ASSERT_NE(action, nullptr);
+    }
+    ~ShootingScenario() override { ef::PreferencesStore::resetShared(); }
+
+    ef::Camera& eyes() { return *Gun::instance->NormalCamera; }
+    ef::Camera& actionView() { return *action->getComponent<ef::Camera>(); }
+    bool hudLocked() {
+        ef::Button* pause = ef::ui::findButton(scene(), "pauseButton");
+        return GameManager::instance->bulletMoving && (!pause || !pause->acceptsClicks());
+    }
+    void aimAt(const ef::Vector3& p) {
+        for (int round = 0; round < 4; ++round) {
+            const ef::Vector3 d = p - eyes().transform().position();
+            look->rotationX = look->rotationXtemp = std::atan2(d.x, d.z) * ef::Math::kRad2Deg;
+            look->rotationY = look->rotationYtemp = std::atan2(d.y, std::hypot(d.x, d.z)) * ef::Math::kRad2Deg;
+            stepFrames(20);
+        }
+    }
+
+    FPSController* look = nullptr;
+    AS_ActionCamera* action = nullptr;
+};
+
+TEST_F(ShootingScenario, AShotAtAPracticeTargetIsFollowedInBulletTimeAndTheHudLocksUntilTheBolt) {
+    ef::SceneObject* target = scene().find("PracticeTarget1");
+    ASSERT_NE(target, nullptr);
+    ef::SceneObject* bullseye = target->findChild("TargetBullseye");
+    ASSERT_NE(bullseye, nullptr);
+    EXPECT_EQ(ef::Camera::main(), &eyes());
+    EXPECT_FALSE(actionView().enabled());
+
+    aimAt(bullseye->transform().position());
+    const int lives = GameUI::instance->totalLifes;
+    ef::Button* fire = ef::ui::findButton(scene(), "fireButton");
+    ASSERT_NE(fire, nullptr);
+    ASSERT_TRUE(fire->click());
+    stepFrames(1);
+
+    // Seen at launch: the bullet-time camera takes the view and the HUD locks.
+    EXPECT_TRUE(actionView().enabled());
+    EXPECT_FALSE(eyes().enabled());
+    EXPECT_TRUE(hudLocked());
+    EXPECT_LE(ef::Time::timeScale(), 0.5f);
+
+    float slowest = 1;
+    ASSERT_TRUE(stepUntil([&] {
+        slowest = std::min(slowest, ef::Time::timeScale());
+        return !actionView().enabled();
+    }, 15));
+    EXPECT_LT(slowest, 0.1f) << "time eases toward 0.05 as the bullet nears the target";
+    EXPECT_TRUE(eyes().enabled()) << "the cameras are given back";
+    EXPECT_EQ(target->getComponent<DamageManager>()->hits > 0 || !target->activeSelf(), true);
+
+    // Time recovers, then the bolt closes the shot and unlocks the HUD; a hit costs no life.
+    ASSERT_TRUE(stepUntil([&] { return !GameManager::instance->bulletMoving; }, 15));
+    EXPECT_FALSE(hudLocked());
+    stepSeconds(1);
+    EXPECT_NEAR(ef::Time::timeScale(), 1.0f, 1e-3f);
+    EXPECT_EQ(GameUI::instance->totalLifes, lives);
+    EXPECT_EQ(Gun::instance->gunState, Gun::Ready);
+}
+
+TEST_F(ShootingScenario, AShotIntoTheSkyGetsNoBulletTimeAndCostsALife) {
+    aimAt(eyes().transform().position() + ef::Vector3(0, 300, 400));
+    const int lives = GameUI::instance->totalLifes;
+    ASSERT_TRUE(ef::ui::findButton(scene(), "fireButton")->click());
+    float slowest = 1;
+    for (int i = 0; i < 30; ++i) {
+        stepFrames(1);
+        slowest = std::min(slowest, ef::Time::timeScale());
+        EXPECT_FALSE(actionView().enabled());
+        EXPECT_FALSE(hudLocked());
+    }
+    EXPECT_FLOAT_EQ(slowest, 1.0f);
+    ASSERT_TRUE(stepUntil([&] { return GameUI::instance->totalLifes == lives - 1; }, 10));
+}
+
+}  // namespace
