@@ -4,6 +4,6 @@
 
 // Holds the scene's wind.
 class AS_Environment : public ef::ComponentOf<AS_Environment> {
-public:
+  public:
     ef::Vector3 WindSpeed{0};
 };

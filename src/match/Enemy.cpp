@@ -35,7 +35,8 @@ void Enemy::update() {
     targetPosition.y = position.y;
     const ef::Vector3 toTarget = ef::Math::normalizeSafe(targetPosition - position);
     // Standing on the target itself there is no direction to face.
-    if (toTarget != ef::Vector3(0.0f)) t.setRotation(Blend::nlerp(t.rotation(), ef::Math::lookRotation(toTarget), 5 * dt));
+    if (toTarget != ef::Vector3(0.0f))
+        t.setRotation(Blend::nlerp(t.rotation(), ef::Math::lookRotation(toTarget), 5 * dt));
 
     ef::ClipPlayer* clips = Myself ? Myself->getComponent<ef::ClipPlayer>() : nullptr;
     if (state == 0) {

@@ -15,7 +15,7 @@ class SceneObject;
 // A scenery walker: wanders to random targets, running or standing, and falls under its own
 // gravity until it finds ground.
 class Enemy : public ef::ComponentOf<Enemy> {
-public:
+  public:
     float GravityMult = 1;
     float Slip = 10;
     // The object whose clip player plays the poses; the walker itself when not set.
@@ -36,7 +36,7 @@ public:
     float fallVelocity() const { return fallvelocity; }
     int currentState() const { return state; }
 
-private:
+  private:
     float fallvelocity = 0;
     ef::Vector3 moveDirection{0};
     int state = 0;

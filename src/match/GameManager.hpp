@@ -17,7 +17,7 @@ class AS_ActionCamera;
 // application), restart and home, the HUD lock while a shot flies, the blood flash, the attack
 // camera's clip, the revive request, and the power gun at every match start.
 class GameManager : public ef::ComponentOf<GameManager> {
-public:
+  public:
     static GameManager* instance;
 
     ef::Ref<AS_ActionCamera> actionCamera;
@@ -57,7 +57,7 @@ public:
     void playAttackClip1();
     void gameRevive();
 
-private:
+  private:
     void setHudButtonsEnabled(bool on);
     ef::Ref<ef::Animator> attackCameraAnimator;
 };

@@ -105,7 +105,8 @@ void GameUI::showReviveoption() {
 
 void GameUI::showGameOver() {
     HideOverLap = true;
-    for (const auto* o : {&zoomButton, &zoomBackground, &fireButton, &gun, &pauseButton, &scoreBoard}) hide(*o);
+    for (const auto* o : {&zoomButton, &zoomBackground, &fireButton, &gun, &pauseButton, &scoreBoard})
+        hide(*o);
     hide(zoomOverlay());
     ef::Time::setTimeScale(1);
     gameOver = true;
@@ -199,4 +200,4 @@ void GameUI::replayButtonClick() { ef::SceneManager::loadScene(ef::SceneManager:
 
 void GameUI::moreGamesButtonClicked() { ef::Log::write("Yes its Clicked"); }
 
-void GameUI::newGameButtonClick(ef::Ref<ef::Button> /*newGameButton*/) {}
+void GameUI::newGameButtonClick(const ef::Ref<ef::Button>& /*button*/) {}

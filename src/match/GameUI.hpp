@@ -16,7 +16,7 @@ class Text;
 // The match HUD: score and "+N" pop-up, lives (which double as bullets), the shot status text,
 // the end-of-shot life check, the revive offer and the game-over screen with the best score.
 class GameUI : public ef::ComponentOf<GameUI> {
-public:
+  public:
     ef::Ref<ef::Text> scoreDisplay;
     ef::Ref<ef::Text> scoreText;
     int score = 0;
@@ -70,9 +70,9 @@ public:
     void homeButtonClick();
     void replayButtonClick();
     void moreGamesButtonClicked();
-    void newGameButtonClick(ef::Ref<ef::Button> newGameButton);
+    void newGameButtonClick(const ef::Ref<ef::Button>& button);
 
-private:
+  private:
     void showShootText(const std::vector<std::string>& texts);
     ef::Routine hideShootStatusText();
 };

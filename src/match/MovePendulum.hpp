@@ -4,7 +4,7 @@
 
 // Swings its object about its z axis between +angle and -angle.
 class MovePendulum : public ef::ComponentOf<MovePendulum> {
-public:
+  public:
     float speed = 1.5f;  // radians per second
     float angle = 20;    // degrees
     bool forward = false;
@@ -12,7 +12,7 @@ public:
     void awake() override;
     void update() override;
 
-private:
+  private:
     float startTime = 0;
     ef::Quaternion qStart{1, 0, 0, 0};
     ef::Quaternion qEnd{1, 0, 0, 0};

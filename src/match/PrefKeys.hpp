@@ -6,12 +6,12 @@
 // Every key the game keeps in the preferences store (32-bit integers; an absent key reads 0).
 namespace PrefKeys {
 
-inline constexpr std::string_view SC = "SC";                    // sound switch: 1 = on, else off
-inline constexpr std::string_view STM = "STM";                  // 1 = intro story already shown
-inline constexpr std::string_view ATM = "ATM";                  // 1 = attack movie already played
-inline constexpr std::string_view HH = "HH";                    // best score
-inline constexpr std::string_view OldHzap = "OldHzap";          // 1 = left a game-over screen for the menu
-inline constexpr std::string_view ReviveGame = "ReviveGame";    // 1 = a finished video is to revive
+inline constexpr std::string_view SC = "SC";                      // sound switch: 1 = on, else off
+inline constexpr std::string_view STM = "STM";                    // 1 = intro story already shown
+inline constexpr std::string_view ATM = "ATM";                    // 1 = attack movie already played
+inline constexpr std::string_view HH = "HH";                      // best score
+inline constexpr std::string_view OldHzap = "OldHzap";            // 1 = left a game-over screen for the menu
+inline constexpr std::string_view ReviveGame = "ReviveGame";      // 1 = a finished video is to revive
 inline constexpr std::string_view RewardedLife = "RewardedLife";  // 1 = revive paid, not yet resumed
 inline constexpr std::string_view JsonVersionOnDevice = "JsonVersionOnDevice";  // cached catalogue version
 inline constexpr std::string_view RateUsRingsSet = "RateUsRingsSet";  // 1 = feedback sent or rating opened

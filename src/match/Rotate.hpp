@@ -3,9 +3,9 @@
 
 // Spins its object about its own forward axis.
 class Rotate : public ef::ComponentOf<Rotate> {
-public:
+  public:
     void update() override;
 
-private:
+  private:
     float speed = -500;  // degrees per second
 };

@@ -3,7 +3,7 @@
 
 // On the "+N" pop-up: when the pop-up's clip ends it writes the new score into the HUD.
 class Score : public ef::ComponentOf<Score> {
-public:
+  public:
     void increaseScore();
     bool onMessage(std::string_view name, const ef::MessageArg& arg) override;
 };

@@ -12,7 +12,7 @@ class AudioSource;
 // The game scene's sound player: the shared one-shot sounds, the match audio that follows the
 // pause state, and the sound switch applied to the scene's sources when the scene starts.
 class SoundManager : public ef::ComponentOf<SoundManager> {
-public:
+  public:
     ef::Ref<ef::AudioSource> dragonAudioSource;
     ef::Ref<ef::AudioSource> bgSource;
     ef::AudioClipPtr dragonBreathClip;
@@ -41,7 +41,7 @@ public:
     void pauseSounds();
     void resumeSounds();
 
-private:
+  private:
     template <class Fn>
     void eachMatchSource(Fn&& fn);
 };

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "MatchFixture.hpp"
 #include "match/PrefKeys.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/time/Time.hpp"
-#include "MatchFixture.hpp"
 
 namespace {
 
@@ -59,19 +59,27 @@ TEST_P(BackKeyTest, TakesTheFirstBranchThatApplies) {
 // name, {bullet, pause, over, rateUs, movie, revive, pref, rewardedPanel}, paused, pausePanel, rateUs, scene
 INSTANTIATE_TEST_SUITE_P(
     Situations, BackKeyTest,
-    ::testing::Values(
-        BackKeyCase{"ShotInFlightWithPausePanel", {true, true}, true, true, false, 1},
-        BackKeyCase{"ShotInFlightWhilePlaying", {true}, false, false, false, 1},
-        BackKeyCase{"PausePanelResumes", {false, true}, false, false, false, 1},
-        BackKeyCase{"PlayingPauses", {}, true, true, false, 1},
-        BackKeyCase{"GameOverClosesRating", {false, false, true, true}, false, false, false, 1},
-        BackKeyCase{"GameOverGoesToMenu", {false, false, true}, false, false, false, 0},
-        BackKeyCase{"AttackMovie", {false, false, false, false, true}, false, false, false, 1},
-        BackKeyCase{"ReviveOffer", {false, false, false, false, false, true}, false, false, false, 1},
-        BackKeyCase{"RewardedLifeNotResumed", {false, false, false, false, false, false, true}, false, false,
-                    false, 1},
-        BackKeyCase{"RewardedLifePanel", {false, false, false, false, false, false, false, true}, false, false,
-                    false, 1}),
+    ::testing::Values(BackKeyCase{"ShotInFlightWithPausePanel", {true, true}, true, true, false, 1},
+                      BackKeyCase{"ShotInFlightWhilePlaying", {true}, false, false, false, 1},
+                      BackKeyCase{"PausePanelResumes", {false, true}, false, false, false, 1},
+                      BackKeyCase{"PlayingPauses", {}, true, true, false, 1},
+                      BackKeyCase{"GameOverClosesRating", {false, false, true, true}, false, false, false, 1},
+                      BackKeyCase{"GameOverGoesToMenu", {false, false, true}, false, false, false, 0},
+                      BackKeyCase{"AttackMovie", {false, false, false, false, true}, false, false, false, 1},
+                      BackKeyCase{
+                          "ReviveOffer", {false, false, false, false, false, true}, false, false, false, 1},
+                      BackKeyCase{"RewardedLifeNotResumed",
+                                  {false, false, false, false, false, false, true},
+                                  false,
+                                  false,
+                                  false,
+                                  1},
+                      BackKeyCase{"RewardedLifePanel",
+                                  {false, false, false, false, false, false, false, true},
+                                  false,
+                                  false,
+                                  false,
+                                  1}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(MatchFixture, BackKeyOnGameOverClosesRatingThenGoesToMenu) {
@@ -140,15 +148,15 @@ TEST_P(AppPauseTest, PausesOnLeavingOnly) {
 // name, status, over, movie, rewardedPanel, userRewarded, revive, paused, pausePanel, "No", "Yes"
 INSTANTIATE_TEST_SUITE_P(
     Situations, AppPauseTest,
-    ::testing::Values(AppPauseCase{"LeavingDuringPlay", true, false, false, false, false, false, true, true, 1, 1},
-                      AppPauseCase{"ComingBack", false, false, false, false, false, false, false, false, 0, 0},
-                      AppPauseCase{"AfterGameOver", true, true, false, false, false, false, false, false, 0, 0},
-                      AppPauseCase{"DuringAttackMovie", true, false, true, false, false, false, false, false, 0, 0},
-                      AppPauseCase{"RewardedLifePanelShown", true, false, false, true, false, false, true, false, 0,
-                                   1},
-                      AppPauseCase{"VideoPaidOut", true, false, false, false, true, false, true, false, 0, 0},
-                      // The panel shown by the handler is hidden by the tick of the same frame.
-                      AppPauseCase{"ReviveOfferShown", true, false, false, false, false, true, true, false, 1, 1}),
+    ::testing::Values(
+        AppPauseCase{"LeavingDuringPlay", true, false, false, false, false, false, true, true, 1, 1},
+        AppPauseCase{"ComingBack", false, false, false, false, false, false, false, false, 0, 0},
+        AppPauseCase{"AfterGameOver", true, true, false, false, false, false, false, false, 0, 0},
+        AppPauseCase{"DuringAttackMovie", true, false, true, false, false, false, false, false, 0, 0},
+        AppPauseCase{"RewardedLifePanelShown", true, false, false, true, false, false, true, false, 0, 1},
+        AppPauseCase{"VideoPaidOut", true, false, false, false, true, false, true, false, 0, 0},
+        // The panel shown by the handler is hidden by the tick of the same frame.
+        AppPauseCase{"ReviveOfferShown", true, false, false, false, false, true, true, false, 1, 1}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(MatchFixture, PowerGunAtStartAndAfterRestart) {
@@ -224,7 +232,7 @@ TEST_F(MatchFixture, HomeGoesToTheMenuAtFullSpeed) {
 }
 
 class BloodFlashTest : public MatchFixture {
-protected:
+  protected:
     ef::Animator& addOverlay() {
         ef::SceneObject& blood = scene().createObject("dragonBlood");
         auto& anim = blood.addComponent<ef::Animator>();

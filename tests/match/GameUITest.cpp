@@ -78,7 +78,7 @@ TEST_F(MatchFixture, LifeIconsFollowTheLivesLeft) {
         bool rowShown;
     };
     // Values outside 0-3 change nothing, so each row starts from what the one before left.
-    const Step steps[] = {{3, "111", true}, {2, "110", true}, {4, "110", true}, {1, "100", true},
+    const Step steps[] = {{3, "111", true},  {2, "110", true},  {4, "110", true}, {1, "100", true},
                           {-1, "100", true}, {0, "100", false}, {3, "111", false}};
     for (const Step& s : steps) {
         ui().totalLifes = s.lifes;
@@ -96,8 +96,8 @@ TEST_F(MatchFixture, BestScoreOnlyGrows) {
         int shown;
         int storedAfter;
     };
-    for (const Case c : {Case{150, 120, 150, 150}, Case{150, 150, 150, 150}, Case{150, 151, 151, 151},
-                         Case{0, 0, 0, 0}}) {
+    for (const Case c :
+         {Case{150, 120, 150, 150}, Case{150, 150, 150, 150}, Case{150, 151, 151, 151}, Case{0, 0, 0, 0}}) {
         ef::PreferencesStore::resetShared();
         if (c.stored) ef::Prefs::setInt(PrefKeys::HH, c.stored);
         ui().score = c.final;

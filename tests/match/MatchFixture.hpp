@@ -23,11 +23,12 @@
 // A small match scene: the controller, the HUD and the sound manager pointed at plain panels,
 // buttons and life icons. Build list: 0 menu (empty), 1 game, 2 second game scene.
 class MatchFixture : public SceneFixture {
-protected:
+  protected:
     MatchFixture() {
         ef::PreferencesStore::resetShared();
         ef::Log::clearRecent();
-        addScene("Menu", [](ef::Scene&) {}, false);
+        addScene(
+            "Menu", [](ef::Scene&) {}, false);
         addScene("Game", build, false);
         addScene("Game2", build, false);
     }

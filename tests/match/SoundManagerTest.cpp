@@ -6,7 +6,7 @@
 namespace {
 
 class SoundManagerTest : public MatchFixture {
-protected:
+  protected:
     ef::AudioSource& music() { return *sounds().gameAudioSources[0]; }
     ef::AudioSource& ev() { return *sounds().evAudioSources[0]; }
 };

@@ -20,7 +20,7 @@ namespace {
 
 // The real game scene, loaded from the build list.
 class MatchScenario : public SceneFixture {
-protected:
+  protected:
     MatchScenario() {
         ef::PreferencesStore::resetShared();
         ef::Prefs::setInt(PrefKeys::SC, 1);

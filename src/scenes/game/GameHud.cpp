@@ -25,32 +25,32 @@ using ef::Vector2;
 namespace {
 
 // Every tap on a match button also clicks.
-std::function<void()> withClick(ef::Ref<SoundManager> sounds, std::function<void()> action) {
+std::function<void()> withClick(const ef::Ref<SoundManager>& sounds, std::function<void()> action) {
     return [sounds, action = std::move(action)] {
         if (sounds) sounds->makebuttonClickSound();
         action();
     };
 }
 
-std::function<void()> onManager(ef::Ref<GameManager> gm, void (GameManager::*op)()) {
+std::function<void()> onManager(const ef::Ref<GameManager>& gm, void (GameManager::*op)()) {
     return [gm, op] {
         if (gm) (gm.get()->*op)();
     };
 }
 
-std::function<void()> onHud(ef::Ref<GameUI> ui, void (GameUI::*op)()) {
+std::function<void()> onHud(const ef::Ref<GameUI>& ui, void (GameUI::*op)()) {
     return [ui, op] {
         if (ui) (ui.get()->*op)();
     };
 }
 
-std::function<void()> hideObject(ef::Ref<ef::SceneObject> o) {
+std::function<void()> hideObject(const ef::Ref<ef::SceneObject>& o) {
     return [o] {
         if (o) o->setActive(false);
     };
 }
 
-std::function<void()> showObject(ef::Ref<ef::SceneObject> o) {
+std::function<void()> showObject(const ef::Ref<ef::SceneObject>& o) {
     return [o] {
         if (o) o->setActive(true);
     };
@@ -84,15 +84,18 @@ void animateBlood(ef::SceneObject& blood) {
     auto& anim = blood.addComponent<ef::Animator>();
     anim.addState("Idle", hidden);
     anim.addState("Flash", flash);
-    anim.addTransition(std::string(ef::Animator::kAnyState), "Flash", ef::AnimatorCondition::equals("State", 1), 0.0f);
-    anim.addTransition(std::string(ef::Animator::kAnyState), "Idle", ef::AnimatorCondition::equals("State", 0), 0.0f);
+    anim.addTransition(std::string(ef::Animator::kAnyState), "Flash",
+                       ef::AnimatorCondition::equals("State", 1), 0.0f);
+    anim.addTransition(std::string(ef::Animator::kAnyState), "Idle",
+                       ef::AnimatorCondition::equals("State", 0), 0.0f);
     blood.transform().localScale = {0, 0, 0};
 }
 
 ef::SceneObject& centredPanel(ef::Scene& scene, ef::SceneObject& cover, const std::string& name, Vector2 size,
                               const std::string& title) {
     ef::SceneObject& box = K::box(scene, cover, name, {0.5f, 0.5f}, {0, 0}, size, K::kPanel);
-    K::label(scene, box, name + "Title", title, {0.5f, 1}, {0, -20}, {size.x - 40, 70}, 44, K::kGold).bold = true;
+    K::label(scene, box, name + "Title", title, {0.5f, 1}, {0, -20}, {size.x - 40, 70}, 44, K::kGold).bold =
+        true;
     return box;
 }
 
@@ -122,8 +125,8 @@ void buildGameHud(ef::Scene& scene) {
     ef::SceneObject& scoreBoard = K::box(scene, hud, "scoreBoard", {0, 1}, {20, -20}, {240, 80}, K::kShade);
     K::label(scene, scoreBoard, "scoreCaption", "SCORE", {0, 1}, {12, -6}, {120, 30}, 22, K::kGold,
              ef::TextAnchor::UpperLeft);
-    ef::Text& scoreText = K::label(scene, scoreBoard, "scoreText", "0", {0, 0}, {12, 6}, {216, 44}, 38, {1, 1, 1, 1},
-                                   ef::TextAnchor::LowerLeft);
+    ef::Text& scoreText = K::label(scene, scoreBoard, "scoreText", "0", {0, 0}, {12, 6}, {216, 44}, 38,
+                                   {1, 1, 1, 1}, ef::TextAnchor::LowerLeft);
     scoreText.bold = true;
     ui.scoreText = scoreText;
     ui.scoreDisplay = scoreText;
@@ -131,26 +134,29 @@ void buildGameHud(ef::Scene& scene) {
 
     ef::SceneObject& lifeRow = K::box(scene, hud, "lifeImages", {0, 1}, {20, -112}, {150, 40}, {0, 0, 0, 0});
     for (int i = 0; i < 3; ++i)
-        K::box(scene, lifeRow, "life" + std::to_string(i + 1), {0, 0.5f}, {static_cast<float>(i) * 48, 0}, {40, 40},
-               K::kEmber);
+        K::box(scene, lifeRow, "life" + std::to_string(i + 1), {0, 0.5f}, {static_cast<float>(i) * 48, 0},
+               {40, 40}, K::kEmber);
     ui.lifeImages = lifeRow;
     gm.lifesImages = lifeRow;
 
-    ef::Text& shootLabel = K::label(scene, hud, "shootText", "", {0.5f, 1}, {0, -130}, {760, 64}, 46, K::kGold);
+    ef::Text& shootLabel =
+        K::label(scene, hud, "shootText", "", {0.5f, 1}, {0, -130}, {760, 64}, 46, K::kGold);
     shootLabel.bold = true;
     shootLabel.object().setActive(false);
     ui.shootText = shootLabel.object();
     ui.shootSuccessText = {"Great Shot!", "Bull's Eye!", "Dragon Down!", "Perfect Aim!"};
     ui.shootFailText = {"Missed!", "Try Again!", "So Close!"};
 
-    ef::Text& popup = K::label(scene, hud, "scorePopup", "+0", {0.5f, 0.5f}, {0, 80}, {240, 90}, 64, K::kGold);
+    ef::Text& popup =
+        K::label(scene, hud, "scorePopup", "+0", {0.5f, 0.5f}, {0, 80}, {240, 90}, 64, K::kGold);
     popup.bold = true;
     animateScorePopup(popup.object());
     popup.object().addComponent<Score>();
     popup.object().setActive(false);
     ui.scoreAnimObject = popup.object();
 
-    ef::Button& pauseButton = K::button(scene, hud, "pauseButton", "II", {1, 1}, {-20, -20}, {90, 90}, K::kStone);
+    ef::Button& pauseButton =
+        K::button(scene, hud, "pauseButton", "II", {1, 1}, {-20, -20}, {90, 90}, K::kStone);
     ui.pauseButton = pauseButton.object();
     gm.pauseButton = pauseButton.object();
 
@@ -171,17 +177,19 @@ void buildGameHud(ef::Scene& scene) {
                                  }));
     ui.zoomButton = zoom.object();
     gm.zoomButton = zoom.object();
-    ef::Button& fire = K::button(scene, hud, "fireButton", "FIRE", {1, 0}, {-200, 40}, {170, 170}, K::kEmber, [] {
-        if (auto* c = FPSInputControllerMobile::instance) c->fireButtonClicked();
-    });
+    ef::Button& fire =
+        K::button(scene, hud, "fireButton", "FIRE", {1, 0}, {-200, 40}, {170, 170}, K::kEmber, [] {
+            if (auto* c = FPSInputControllerMobile::instance) c->fireButtonClicked();
+        });
     ui.fireButton = fire.object();
 
     // --- pause menu ---
     ef::SceneObject& pauseCanvas = K::canvas(scene, "PauseCanvas", 20);
     ef::SceneObject& pausePanel = K::cover(scene, pauseCanvas, "pausePanel", K::kShade);
     ef::SceneObject& pauseBox = centredPanel(scene, pausePanel, "pauseBox", {460, 420}, "PAUSED");
-    K::button(scene, pauseBox, "resumeButton", "RESUME", {0.5f, 0.5f}, {0, 40}, {300, 70}, K::kEmber,
-              withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(pausePanel))));
+    K::button(
+        scene, pauseBox, "resumeButton", "RESUME", {0.5f, 0.5f}, {0, 40}, {300, 70}, K::kEmber,
+        withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(pausePanel))));
     K::button(scene, pauseBox, "restartButton", "RESTART", {0.5f, 0.5f}, {0, -50}, {300, 70}, K::kStone,
               withClick(snd, onManager(gmRef, &GameManager::restartButtonClicked)));
     K::button(scene, pauseBox, "homeButton", "HOME", {0.5f, 0.5f}, {0, -140}, {300, 70}, K::kStone,
@@ -198,9 +206,11 @@ void buildGameHud(ef::Scene& scene) {
     ef::SceneObject& overPanel = K::cover(scene, overCanvas, "gameOverPanel", K::kShade);
     ef::SceneObject& overBox = centredPanel(scene, overPanel, "gameOverBox", {560, 520}, "GAME OVER");
     K::label(scene, overBox, "currentScoreCaption", "SCORE", {0.5f, 1}, {-120, -120}, {220, 40}, 28);
-    ui.CurrentscoreText = K::label(scene, overBox, "CurrentscoreText", "0", {0.5f, 1}, {-120, -165}, {220, 60}, 48);
+    ui.CurrentscoreText =
+        K::label(scene, overBox, "CurrentscoreText", "0", {0.5f, 1}, {-120, -165}, {220, 60}, 48);
     K::label(scene, overBox, "bestScoreCaption", "BEST", {0.5f, 1}, {120, -120}, {220, 40}, 28, K::kGold);
-    ui.BestScoreText = K::label(scene, overBox, "BestScoreText", "0", {0.5f, 1}, {120, -165}, {220, 60}, 48, K::kGold);
+    ui.BestScoreText =
+        K::label(scene, overBox, "BestScoreText", "0", {0.5f, 1}, {120, -165}, {220, 60}, 48, K::kGold);
     ui.highScoreText = ui.BestScoreText;
     K::button(scene, overBox, "replayButton", "REPLAY", {0.5f, 0}, {0, 150}, {320, 70}, K::kEmber,
               withClick(snd, onHud(uiRef, &GameUI::replayButtonClick)));
@@ -222,19 +232,22 @@ void buildGameHud(ef::Scene& scene) {
     ef::SceneObject& reviveCanvas = K::canvas(scene, "ReviveCanvas", 40);
     ef::SceneObject& revive = K::cover(scene, reviveCanvas, "RevivePanel", K::kShade);
     ef::SceneObject& reviveBox = centredPanel(scene, revive, "reviveBox", {620, 360}, "OUT OF BULLETS");
-    K::label(scene, reviveBox, "reviveText", "Watch a video for one more life?", {0.5f, 0.5f}, {0, 20}, {560, 50}, 30);
+    K::label(scene, reviveBox, "reviveText", "Watch a video for one more life?", {0.5f, 0.5f}, {0, 20},
+             {560, 50}, 30);
     K::button(scene, reviveBox, "reviveAcceptButton", "WATCH", {0.5f, 0}, {-130, 40}, {220, 70}, K::kEmber,
               withClick(snd, onManager(gmRef, &GameManager::gameRevive)));
-    K::button(scene, reviveBox, "reviveDeclineButton", "NO THANKS", {0.5f, 0}, {130, 40}, {220, 70}, K::kStone,
-              withClick(snd, onHud(uiRef, &GameUI::EndtheGame)));
+    K::button(scene, reviveBox, "reviveDeclineButton", "NO THANKS", {0.5f, 0}, {130, 40}, {220, 70},
+              K::kStone, withClick(snd, onHud(uiRef, &GameUI::EndtheGame)));
     revive.setActive(false);
     gm.RevivePanel = revive;
     ui.RevivePanelHide = revive;
 
     ef::SceneObject& rewarded = K::cover(scene, reviveCanvas, "RewardedLifePanel", K::kShade);
-    ef::SceneObject& rewardedBox = centredPanel(scene, rewarded, "rewardedLifeBox", {560, 320}, "ONE MORE LIFE!");
-    K::button(scene, rewardedBox, "resumeButton", "FIGHT ON", {0.5f, 0}, {0, 40}, {280, 70}, K::kEmber,
-              withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(rewarded))));
+    ef::SceneObject& rewardedBox =
+        centredPanel(scene, rewarded, "rewardedLifeBox", {560, 320}, "ONE MORE LIFE!");
+    K::button(
+        scene, rewardedBox, "resumeButton", "FIGHT ON", {0.5f, 0}, {0, 40}, {280, 70}, K::kEmber,
+        withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(rewarded))));
     rewarded.setActive(false);
     gm.RewardedLifePanel = rewarded;
 

@@ -15,7 +15,8 @@ ef::SceneObject& GameHudKit::canvas(ef::Scene& scene, const std::string& name, i
 }
 
 ef::SceneObject& GameHudKit::box(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
-                                 ef::Vector2 anchor, ef::Vector2 position, ef::Vector2 size, ef::Color color) {
+                                 ef::Vector2 anchor, ef::Vector2 position, ef::Vector2 size,
+                                 ef::Color color) {
     ef::SceneObject& o = scene.createObject(name, &parent);
     o.addComponent<ef::RectTransform>().place(anchor, position, size);
     o.addComponent<ef::Image>(color);
@@ -31,8 +32,8 @@ ef::SceneObject& GameHudKit::cover(ef::Scene& scene, ef::SceneObject& parent, co
 }
 
 ef::Text& GameHudKit::label(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
-                            const std::string& text, ef::Vector2 anchor, ef::Vector2 position, ef::Vector2 size,
-                            float fontSize, ef::Color color, ef::TextAnchor alignment) {
+                            const std::string& text, ef::Vector2 anchor, ef::Vector2 position,
+                            ef::Vector2 size, float fontSize, ef::Color color, ef::TextAnchor alignment) {
     ef::SceneObject& o = scene.createObject(name, &parent);
     o.addComponent<ef::RectTransform>().place(anchor, position, size);
     ef::Text& t = o.addComponent<ef::Text>(text, fontSize, color);
@@ -45,7 +46,8 @@ ef::Button& GameHudKit::button(ef::Scene& scene, ef::SceneObject& parent, const 
                                ef::Vector2 size, ef::Color color, std::function<void()> onClick) {
     ef::SceneObject& o = box(scene, parent, name, anchor, position, size, color);
     ef::Button& b = o.addComponent<ef::Button>();
-    if (!caption.empty()) label(scene, o, name + "Caption", caption, {0.5f, 0.5f}, {0, 0}, size, size.y * 0.4f).bold = true;
+    if (!caption.empty())
+        label(scene, o, name + "Caption", caption, {0.5f, 0.5f}, {0, 0}, size, size.y * 0.4f).bold = true;
     if (onClick) b.onClick.addListener(std::move(onClick));
     return b;
 }

@@ -29,28 +29,32 @@ ef::SceneObject& solid(ef::Scene& scene, ef::SceneObject* parent, const std::str
 
 // A lantern on a post's arm, swinging in the wind.
 void lantern(ef::Scene& scene) {
-    solid(scene, nullptr, "lanternPost", ef::Mesh::box({0.4f, 9, 0.4f}), {0.35f, 0.24f, 0.14f, 1}, {24, 4.5f, 70});
+    solid(scene, nullptr, "lanternPost", ef::Mesh::box({0.4f, 9, 0.4f}), {0.35f, 0.24f, 0.14f, 1},
+          {24, 4.5f, 70});
     ef::SceneObject& pivot = scene.createObject("lanternPendulum");
     pivot.transform().localPosition = {24, 8.5f, 69};
     pivot.addComponent<MovePendulum>();
     solid(scene, &pivot, "lanternChain", ef::Mesh::box({0.08f, 2, 0.08f}), {0.2f, 0.2f, 0.2f, 1}, {0, -1, 0});
-    ef::SceneObject& lamp =
-        solid(scene, &pivot, "lanternLamp", ef::Mesh::box({0.7f, 0.9f, 0.7f}), {1, 0.75f, 0.3f, 1}, {0, -2.4f, 0});
+    ef::SceneObject& lamp = solid(scene, &pivot, "lanternLamp", ef::Mesh::box({0.7f, 0.9f, 0.7f}),
+                                  {1, 0.75f, 0.3f, 1}, {0, -2.4f, 0});
     lamp.getComponent<ef::MeshRenderer>()->material->emission = {0.8f, 0.45f, 0.1f, 1};
 }
 
 // A windmill whose sails spin about their hub.
 void windmill(ef::Scene& scene) {
-    solid(scene, nullptr, "windmillTower", ef::Mesh::cylinder(3, 16, 10), {0.7f, 0.65f, 0.55f, 1}, {-70, 0, 150});
+    solid(scene, nullptr, "windmillTower", ef::Mesh::cylinder(3, 16, 10), {0.7f, 0.65f, 0.55f, 1},
+          {-70, 0, 150});
     ef::SceneObject& hub = scene.createObject("windmillSails");
     hub.transform().localPosition = {-70, 14, 146.5f};
     hub.addComponent<Rotate>();
     ef::MeshBuilder sails;
     for (int i = 0; i < 4; ++i) {
         const ef::Quaternion r = ef::Math::euler(0, 0, 90.0f * static_cast<float>(i));
-        sails.add(ef::Mesh::box({1.2f, 7, 0.2f}), r * Vector3(0, 4, 0), r, Vector3(1), {0.9f, 0.88f, 0.8f, 1});
+        sails.add(ef::Mesh::box({1.2f, 7, 0.2f}), r * Vector3(0, 4, 0), r, Vector3(1),
+                  {0.9f, 0.88f, 0.8f, 1});
     }
-    hub.addComponent<ef::MeshRenderer>(sails.build("windmillSails"), ef::Material::make("sails", {1, 1, 1, 1}));
+    hub.addComponent<ef::MeshRenderer>(sails.build("windmillSails"),
+                                       ef::Material::make("sails", {1, 1, 1, 1}));
 }
 
 // A villager who wanders the meadow, running and standing.
@@ -66,15 +70,23 @@ void villager(ef::Scene& scene) {
     cc.height = 1.8f;
     solid(scene, &walker, "body", ef::Mesh::box({0.7f, 0.9f, 0.4f}), {0.55f, 0.3f, 0.15f, 1}, {0, 0.25f, 0});
     solid(scene, &walker, "head", ef::Mesh::sphere(0.25f, 8), {0.9f, 0.72f, 0.55f, 1}, {0, 0.95f, 0});
-    solid(scene, &walker, "legL", ef::Mesh::box({0.22f, 0.7f, 0.22f}), {0.25f, 0.2f, 0.15f, 1}, {-0.18f, -0.45f, 0});
-    solid(scene, &walker, "legR", ef::Mesh::box({0.22f, 0.7f, 0.22f}), {0.25f, 0.2f, 0.15f, 1}, {0.18f, -0.45f, 0});
+    solid(scene, &walker, "legL", ef::Mesh::box({0.22f, 0.7f, 0.22f}), {0.25f, 0.2f, 0.15f, 1},
+          {-0.18f, -0.45f, 0});
+    solid(scene, &walker, "legR", ef::Mesh::box({0.22f, 0.7f, 0.22f}), {0.25f, 0.2f, 0.15f, 1},
+          {0.18f, -0.45f, 0});
 
     auto run = ef::AnimationClip::make("Run", 0.6f, true);
-    run->rotation("legL", 0, {35, 0, 0}).rotation("legL", 0.3f, {-35, 0, 0}).rotation("legL", 0.6f, {35, 0, 0});
-    run->rotation("legR", 0, {-35, 0, 0}).rotation("legR", 0.3f, {35, 0, 0}).rotation("legR", 0.6f, {-35, 0, 0});
+    run->rotation("legL", 0, {35, 0, 0})
+        .rotation("legL", 0.3f, {-35, 0, 0})
+        .rotation("legL", 0.6f, {35, 0, 0});
+    run->rotation("legR", 0, {-35, 0, 0})
+        .rotation("legR", 0.3f, {35, 0, 0})
+        .rotation("legR", 0.6f, {-35, 0, 0});
     auto idle = ef::AnimationClip::make("Idle", 2.0f, true);
     idle->rotation("legL", 0, {0, 0, 0}).rotation("legR", 0, {0, 0, 0});
-    idle->position("head", 0, {0, 0.95f, 0}).position("head", 1, {0, 0.98f, 0}).position("head", 2, {0, 0.95f, 0});
+    idle->position("head", 0, {0, 0.95f, 0})
+        .position("head", 1, {0, 0.98f, 0})
+        .position("head", 2, {0, 0.95f, 0});
     auto& clips = walker.addComponent<ef::ClipPlayer>();
     clips.playAutomatically = false;
     clips.addClip(run);
