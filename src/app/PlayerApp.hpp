@@ -25,6 +25,16 @@ struct PlayerOptions {
     long long maxFrames = 0;
 };
 
+// Median costs of one frame, milliseconds: wall-clock time, and process CPU time (every
+// thread, the software rasteriser's included).
+struct FrameCosts {
+    int frames = 0;
+    double emptyWallMs = 0, emptyCpuMs = 0;  // clear and swap only
+    double simulationWallMs = 0, simulationCpuMs = 0;  // the engine's frame without drawing
+    double renderWallMs = 0, renderCpuMs = 0;  // drawing the frame and the swap
+    int drawCalls = 0;  // of the last game frame
+};
+
 // The desktop player: opens the window, maps SDL input to the engine's, runs the frame loop
 // on the real clock and draws every frame.
 class PlayerApp {
@@ -38,6 +48,9 @@ public:
     int run(const PlayerOptions& options);
     // Writes the next drawn frame to a PNG at `path` (taken after that frame is drawn).
     void screenshot(const std::string& path);
+    // Opens the window, times `frames` empty clear-and-swap frames, then `frames` frames of
+    // the game on a fixed 1/60 s clock (after `warmupFrames` untimed ones).
+    FrameCosts benchmark(const PlayerOptions& options, int frames, int warmupFrames = 60);
     // Asks the loop to end after the current frame.
     void quit() { quit_ = true; }
 
@@ -45,6 +58,7 @@ public:
     double firstFrameMilliseconds() const { return firstFrameMs_; }
 
 private:
+    bool openWindow(const PlayerOptions& options);
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<InputMapper> input_;

@@ -1,0 +1,69 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.hpp"
+#include "platform/ui/TextAnchor.hpp"
+
+// Glyphs of the DejaVu fonts (regular and bold) baked at a few pixel sizes into one
+// single-channel atlas, with a white patch for plain rectangles, and the text layout that
+// turns a string into glyph quads. No GL here: the renderer uploads `pixels()`.
+class FontAtlas {
+public:
+    static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    struct Quad {
+        ef::Rect rect;  // screen pixels, bottom-left origin
+        ef::Vector2 uv0, uv1;  // uv0 at the rect's bottom-left, uv1 at its top-right
+    };
+    struct Layout {
+        std::vector<Quad> quads;
+        float width = 0;   // widest line, pixels
+        float height = 0;  // all lines, pixels
+    };
+
+    // Bakes the atlas; false (with a log line) when the regular font cannot be read. A missing
+    // bold font falls back to the regular one.
+    bool load(const std::string& regularPath = kRegularPath, const std::string& boldPath = kBoldPath);
+    bool loaded() const { return loaded_; }
+
+    int width() const { return kWidth; }
+    int height() const { return kHeight; }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    ef::Vector2 whiteUv() const;
+
+    // Lays `text` (UTF-8, "\n" breaks lines) out in `rect` (bottom-left pixels) at `size`
+    // pixels, wrapping at the rect's width when `wrap` is set.
+    Layout layout(std::string_view text, const ef::Rect& rect, float size, ef::TextAnchor alignment, bool wrap,
+                  bool bold) const;
+    // Width in pixels of one line at `size`.
+    float measure(std::string_view line, float size, bool bold) const;
+
+    static std::vector<std::uint32_t> decodeUtf8(std::string_view s);
+
+private:
+    static constexpr int kWidth = 2048;
+    static constexpr int kHeight = 1024;
+    static constexpr int kWhiteRows = 4;
+    struct Glyph {
+        std::uint16_t x0, y0, x1, y1;
+        float xoff, yoff, xadvance, xoff2, yoff2;
+    };
+    struct Baked {
+        float pixelSize = 0;
+        float ascent = 0;  // pixels at pixelSize
+        float lineGap = 0;
+        std::unordered_map<std::uint32_t, Glyph> glyphs;
+    };
+    const Baked& pick(float size, bool bold) const;
+    const Glyph* glyph(const Baked& b, std::uint32_t cp) const;
+
+    std::vector<std::uint8_t> pixels_;
+    std::vector<Baked> regular_, bold_;
+    bool loaded_ = false;
+};

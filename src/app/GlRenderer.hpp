@@ -1,0 +1,90 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/FontAtlas.hpp"
+#include "app/GlProgram.hpp"
+#include "app/SceneDrawList.hpp"
+#include "app/UiBatcher.hpp"
+
+namespace ef {
+class Engine;
+class Mesh;
+struct Sprite;
+}  // namespace ef
+
+// Draws the engine's scenes with GL: every enabled camera in depth order (sky or clear, lit
+// meshes instanced by mesh and material, particles as camera-facing quads, transparent meshes
+// last), then the screen-space UI and the UI-draw list on top. Needs a current GL context.
+class GlRenderer {
+public:
+    struct Stats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int instances = 0;
+        int particles = 0;
+        int uiBatches = 0;
+    };
+
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False (with a log line) when the shaders do not build.
+    bool init(bool gles);
+    void render(ef::Engine& engine, int width, int height);
+    // Clears the screen only: the empty frame the frame costs are measured against.
+    void renderEmpty(int width, int height);
+    // Reads the frame just drawn (before the swap) and writes it as PNG, top row first.
+    bool saveScreenshot(const std::string& path, int width, int height);
+    const Stats& stats() const { return stats_; }
+    const FontAtlas& font() const { return font_; }
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<const ef::Mesh> source;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    struct GpuTexture {
+        std::weak_ptr<const ef::Sprite> source;
+        GLuint id = 0;
+    };
+    GpuMesh* meshFor(const std::shared_ptr<const ef::Mesh>& mesh);
+    GLuint textureFor(const std::shared_ptr<const ef::Sprite>& sprite);
+    void collectGarbage();
+    void drawCamera(const ef::Camera& camera, bool depthFresh);
+    void buildSkyDome();
+    void drawSky(const ef::Camera& camera, float aspect);
+    void drawGroups(const std::vector<SceneDrawList::Group>& groups, bool transparent);
+    void drawParticles(const ef::Camera& camera, float aspect);
+    void drawUi(ef::Engine& engine, int width, int height);
+    void setLights(GlProgram& p);
+
+    bool ready_ = false;
+    bool gles_ = false;
+    GlProgram lit_, litTextured_, sky_, particle_, ui_;
+    GLuint instanceVbo_ = 0;
+    GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+    GLsizei skyIndexCount_ = 0;
+    GLuint particleVao_ = 0, particleQuadVbo_ = 0, particleVbo_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0;
+    GLuint atlasTex_ = 0;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+    std::unordered_map<const ef::Sprite*, GpuTexture> textures_;
+    FontAtlas font_;
+    SceneDrawList drawList_;
+    UiBatcher ui_batch_;
+    std::vector<float> instanceData_;
+    std::vector<float> particleData_;
+    ef::Matrix4 view_{1}, proj_{1};
+    ef::Vector3 eye_{0};
+    Stats stats_;
+    std::uint64_t frames_ = 0;
+};

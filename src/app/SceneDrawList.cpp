@@ -1,0 +1,137 @@
+#include "app/SceneDrawList.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/engine/Engine.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ParticleEmitter.hpp"
+#include "platform/scene/SceneObject.hpp"
+
+namespace {
+struct PairHash {
+    std::size_t operator()(const std::pair<std::uint64_t, const ef::Material*>& p) const {
+        return std::hash<std::uint64_t>()(p.first) ^ (std::hash<const void*>()(p.second) * 31);
+    }
+};
+
+// The view volume's six planes (normal points inward) from a clip-from-world matrix.
+std::array<ef::Vector4, 6> frustumPlanes(const ef::Matrix4& m) {
+    const ef::Matrix4 t = glm::transpose(m);
+    std::array<ef::Vector4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (auto& v : p) v /= glm::length(ef::Vector3(v));
+    return p;
+}
+}  // namespace
+
+void SceneDrawList::collect(ef::Engine& engine) {
+    items_.clear();
+    lights_.clear();
+    emitters_.clear();
+    engine.forEachActiveObject([&](ef::SceneObject& o) {
+        if (!o.activeInHierarchy() || o.destroyRequested()) return;
+        for (const auto& c : o.components()) {
+            if (!c->enabled()) continue;
+            if (auto* r = dynamic_cast<const ef::MeshRenderer*>(c.get())) {
+                if (!r->mesh || !r->material || r->mesh->positions.empty()) continue;
+                Item it{r, o.layer, o.transform().localToWorld(), {}, 0};
+                const ef::Vector3 lo = r->mesh->boundsMin(), hi = r->mesh->boundsMax();
+                it.center = ef::Vector3(it.model * ef::Vector4((lo + hi) * 0.5f, 1));
+                const float sx = glm::length(ef::Vector3(it.model[0]));
+                const float sy = glm::length(ef::Vector3(it.model[1]));
+                const float sz = glm::length(ef::Vector3(it.model[2]));
+                it.radius = glm::length(hi - lo) * 0.5f * std::max({sx, sy, sz});
+                items_.push_back(it);
+            } else if (auto* e = dynamic_cast<const ef::ParticleEmitter*>(c.get())) {
+                if (e->particleCount() > 0) emitters_.push_back({e, o.layer, o.transform().position()});
+            } else if (auto* l = dynamic_cast<const ef::Light*>(c.get())) {
+                lights_.push_back({l, o.layer, o.transform().position(), o.transform().forward()});
+            }
+        }
+    });
+}
+
+void SceneDrawList::buildFor(const ef::Camera& camera, float aspect) {
+    opaque_.clear();
+    transparent_.clear();
+    directional_.clear();
+    points_.clear();
+    const ef::Matrix4 viewProj = camera.projectionMatrix(aspect) * camera.worldToCameraMatrix();
+    const auto planes = frustumPlanes(viewProj);
+    const ef::Vector3 eye = camera.transform().position();
+
+    std::unordered_map<std::pair<std::uint64_t, const ef::Material*>, std::size_t, PairHash> index;
+    std::vector<Group> groups;
+    std::vector<bool> isTransparent;
+    for (const Item& it : items_) {
+        if (!camera.showsLayer(it.layer)) continue;
+        bool inside = true;
+        for (const auto& p : planes)
+            if (glm::dot(ef::Vector3(p), it.center) + p.w < -it.radius) {
+                inside = false;
+                break;
+            }
+        if (!inside) continue;
+        const auto key = std::make_pair(it.renderer->mesh->id(), it.renderer->material.get());
+        auto [pos, fresh] = index.emplace(key, groups.size());
+        const float d = glm::length(it.center - eye);
+        if (fresh) {
+            groups.push_back({it.renderer->mesh, it.renderer->material, {}, d});
+            isTransparent.push_back(it.renderer->material->transparent || it.renderer->material->color.a < 0.999f);
+        }
+        Group& g = groups[pos->second];
+        g.models.push_back(it.model);
+        g.distance = std::min(g.distance, d);
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        (isTransparent[i] ? transparent_ : opaque_).push_back(std::move(groups[i]));
+    std::sort(opaque_.begin(), opaque_.end(), [](const Group& a, const Group& b) { return a.distance < b.distance; });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Group& a, const Group& b) { return a.distance > b.distance; });
+    // Inside a transparent group, far instances first too.
+    for (Group& g : transparent_)
+        std::sort(g.models.begin(), g.models.end(), [&](const ef::Matrix4& a, const ef::Matrix4& b) {
+            return glm::length(ef::Vector3(a[3]) - eye) > glm::length(ef::Vector3(b[3]) - eye);
+        });
+
+    // Lights: the brightest directional ones, and the point lights that matter most here.
+    std::vector<const LightItem*> dirs, points;
+    for (const LightItem& l : lights_) {
+        (l.light->type == ef::LightType::Directional ? dirs : points).push_back(&l);
+    }
+    std::sort(dirs.begin(), dirs.end(), [](auto* a, auto* b) { return a->light->intensity > b->light->intensity; });
+    auto weight = [&](const LightItem* l) {
+        const float d = glm::length(l->position - eye);
+        return l->light->intensity * std::max(0.0f, 1.0f - d / std::max(1e-3f, l->light->range * 4));
+    };
+    std::sort(points.begin(), points.end(), [&](auto* a, auto* b) { return weight(a) > weight(b); });
+    for (std::size_t i = 0; i < dirs.size() && i < kMaxDirectional; ++i) {
+        const ef::Light& l = *dirs[i]->light;
+        directional_.push_back({dirs[i]->forward, ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
+    }
+    for (std::size_t i = 0; i < points.size() && i < kMaxPoint; ++i) {
+        const ef::Light& l = *points[i]->light;
+        points_.push_back({points[i]->position, std::max(0.01f, l.range),
+                           ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
+    }
+}
+
+void SceneDrawList::particlesFor(const ef::Camera& camera, std::vector<float>& out) const {
+    const ef::Vector3 eye = camera.transform().position();
+    std::vector<const EmitterItem*> shown;
+    for (const EmitterItem& e : emitters_)
+        if (camera.showsLayer(e.layer)) shown.push_back(&e);
+    std::sort(shown.begin(), shown.end(), [&](const EmitterItem* a, const EmitterItem* b) {
+        return glm::length(a->position - eye) > glm::length(b->position - eye);
+    });
+    for (const EmitterItem* e : shown) {
+        for (const ef::Particle& p : e->emitter->particles()) {
+            if (p.color.a <= 0.004f || p.size <= 0) continue;
+            const ef::Vector3 w = e->emitter->worldPosition(p);
+            out.insert(out.end(), {w.x, w.y, w.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a});
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.hpp"
+#include "platform/render/Light.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/Mesh.hpp"
+
+namespace ef {
+class Camera;
+class Engine;
+class MeshRenderer;
+class ParticleEmitter;
+}  // namespace ef
+
+// What one camera sees, ready for the GL side: mesh renderers grouped by mesh and material
+// (one instanced draw per group), culled by layer and view, the particles, opaque groups front to back and
+// transparent ones back to front, and the lights that reach the view. Plain CPU work, so it
+// can be checked without a window.
+class SceneDrawList {
+public:
+    struct Group {
+        std::shared_ptr<const ef::Mesh> mesh;
+        std::shared_ptr<ef::Material> material;
+        std::vector<ef::Matrix4> models;
+        float distance = 0;  // nearest instance, from the camera
+    };
+    struct DirectionalLight {
+        ef::Vector3 direction;  // the way the light travels
+        ef::Vector3 color;      // times intensity
+    };
+    struct PointLight {
+        ef::Vector3 position;
+        float range;
+        ef::Vector3 color;
+    };
+    static constexpr std::size_t kMaxDirectional = 2;
+    static constexpr std::size_t kMaxPoint = 4;
+
+    // Walks the engine's live scenes once per frame.
+    void collect(ef::Engine& engine);
+    // Groups of what `camera` shows; lights sorted for it.
+    void buildFor(const ef::Camera& camera, float aspect);
+
+    // Live particles the camera shows, far emitters first, as 8 floats each: world position,
+    // size, then RGBA.
+    void particlesFor(const ef::Camera& camera, std::vector<float>& out) const;
+
+    const std::vector<Group>& opaque() const { return opaque_; }
+    const std::vector<Group>& transparent() const { return transparent_; }
+    const std::vector<DirectionalLight>& directionalLights() const { return directional_; }
+    const std::vector<PointLight>& pointLights() const { return points_; }
+    std::size_t collectedRenderers() const { return items_.size(); }
+
+private:
+    struct Item {
+        const ef::MeshRenderer* renderer;
+        int layer;
+        ef::Matrix4 model;
+        ef::Vector3 center;  // world bounding sphere
+        float radius;
+    };
+    struct LightItem {
+        const ef::Light* light;
+        int layer;
+        ef::Vector3 position, forward;
+    };
+    struct EmitterItem {
+        const ef::ParticleEmitter* emitter;
+        int layer;
+        ef::Vector3 position;
+    };
+    std::vector<Item> items_;
+    std::vector<EmitterItem> emitters_;
+    std::vector<LightItem> lights_;
+    std::vector<Group> opaque_, transparent_;
+    std::vector<DirectionalLight> directional_;
+    std::vector<PointLight> points_;
+};

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+struct SDL_Window;
+
+// The SDL2 window with its GL context (OpenGL 3.3 core, or OpenGL ES 3.0 where that is all
+// there is). Sizes are drawable pixels.
+class Window {
+public:
+    struct Options {
+        std::string title = "Emberfall";
+        int width = 1280;
+        int height = 720;
+        bool fullscreen = false;
+        bool vsync = true;
+    };
+
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False (with the reason in error()) when no window or GL context could be made.
+    bool open(const Options& options);
+    void close();
+    void swap();
+
+    int width() const { return width_; }   // drawable pixels
+    int height() const { return height_; }
+    // Window points to drawable pixels (differs on high-DPI screens).
+    float pointScaleX() const;
+    float pointScaleY() const;
+    void refreshSize();
+    bool isGles() const { return gles_; }
+    const std::string& error() const { return error_; }
+    SDL_Window* handle() const { return window_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool gles_ = false;
+    bool sdlStarted_ = false;
+    std::string error_;
+};
