@@ -100,8 +100,10 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
                                    Kit::kCharcoal);
     clickSound(shop, menuRef);
 
+    // White when on, faded when off: the switch tints this button's image.
     ef::Button& sound = Kit::button(scene, page, "soundButton", "SOUND", {0.5f, 0.5f}, {0, -190}, {220, 80},
-                                    {0.25f, 0.45f, 0.30f, 1});
+                                    {1, 1, 1, 1});
+    sound.object().findChild("soundButtonCaption")->getComponent<ef::Text>()->color = Kit::kNight;
     clickSound(sound, menuRef);
     sound.onClick.addListener([menuRef] {
         if (menuRef) menuRef->SoundButtonClicked();
