@@ -7,16 +7,19 @@
 
 #include "frontend/BarbarianLoading.hpp"
 #include "frontend/GameStartup.hpp"
+#include "frontend/GunShop.hpp"
 #include "frontend/MainUI.hpp"
 #include "frontend/StoryScript.hpp"
 #include "match/PrefKeys.hpp"
 #include "platform/outside/AdvertisingSdk.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/settings/Settings.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/storage/Prefs.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/SceneIndices.hpp"
@@ -80,6 +83,22 @@ protected:
     double secondsUntil(const std::function<bool()>& done, double since, float maxSeconds = 60) {
         EXPECT_TRUE(stepUntil(done, maxSeconds));
         return ef::Time::time() - since;
+    }
+    // A finger on the screen where the control is, as a player taps.
+    void fingerTap(const char* name) {
+        ef::SceneObject* o = any(name);
+        ASSERT_NE(o, nullptr) << name;
+        const ef::Vector2 at = o->getComponent<ef::RectTransform>()->screenRect().center();
+        ef::Input::fingerDown(0, at);
+        stepFrames(1);
+        ef::Input::fingerUp(0, at);
+        stepFrames(1);
+    }
+    void backKey() {
+        ef::Input::keyDown(ef::Key::Escape);
+        stepFrames(1);
+        ef::Input::keyUp(ef::Key::Escape);
+        stepFrames(1);
     }
     bool inGame() { return ef::SceneManager::activeSceneIndex() == SceneIndex::Game; }
 
@@ -174,6 +193,52 @@ TEST_F(FrontEndScenario, SkipGoesStraightToLoadingAndGoingHomeTwiceKeepsOneStart
         EXPECT_NE(scene().findObjectOfType<GameStartup>(), nullptr);  // the later copy stays, alive
         EXPECT_EQ(ef::AdvertisingSdk::initializeCount(), 1);
     }
+}
+
+TEST_F(FrontEndScenario, MenuControlsByTouchAndBackKey) {
+    // Exit panel: the exit control opens it, the back key closes and opens it, "no" closes it.
+    fingerTap("exitButton");
+    EXPECT_TRUE(shown("ExitPanel"));
+    backKey();
+    EXPECT_FALSE(shown("ExitPanel"));
+    backKey();
+    EXPECT_TRUE(shown("ExitPanel"));
+    fingerTap("exitNoButton");
+    EXPECT_FALSE(shown("ExitPanel"));
+
+    // The shop: its page and camera instead of the menu, the power gun marked; its own canvas
+    // takes taps while the menu canvas's are off.
+    fingerTap("shopButton");
+    EXPECT_TRUE(shown("ShopPage") && shown("SecondCamera") && shown("buySuccessButton"));
+    EXPECT_FALSE(shown("MenuPage"));
+    fingerTap("nextButton");
+    EXPECT_EQ(any("ShopPage")->getComponent<GunShop>()->currentValue, 1);
+    backKey();
+    EXPECT_FALSE(shown("ShopPage") || shown("SecondCamera"));
+    EXPECT_TRUE(shown("MenuPage"));
+
+    // Back on the menu, its controls answer taps again.
+    fingerTap("soundButton");
+    EXPECT_EQ(stored(PrefKeys::SC), 0);
+    fingerTap("soundButton");
+    EXPECT_EQ(stored(PrefKeys::SC), 1);
+
+    // After play the back key does nothing, through the story and the loading panel.
+    fingerTap("playButton");
+    ASSERT_TRUE(MainUI::instance->loading);
+    for (int i = 0; i < 3; ++i) {
+        backKey();
+        stepSeconds(10);
+        EXPECT_FALSE(shown("ExitPanel"));
+    }
+    EXPECT_TRUE(shown("LoadingPanel"));
+}
+
+TEST_F(FrontEndScenario, ExitSavesAndEndsTheRun) {
+    ASSERT_TRUE(tap("exitButton"));
+    ASSERT_TRUE(tap("exitYesButton"));
+    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_EQ(stored(PrefKeys::SC), 1);
 }
 
 }  // namespace
