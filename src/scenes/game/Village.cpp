@@ -52,6 +52,21 @@ std::shared_ptr<const ef::Mesh> houseMesh(const ef::Vector3& s, ef::Color wall) 
     return b.build("House");
 }
 
+// Fog is worked out per vertex, so the ground is a grid of small patches rather than one quad.
+std::shared_ptr<const ef::Mesh> groundMesh() {
+    ef::MeshBuilder b;
+    constexpr float kHalf = 2000, kCell = 80;
+    for (float x = -kHalf; x < kHalf; x += kCell)
+        for (float z = -kHalf; z < kHalf; z += kCell) {
+            const int patch = static_cast<int>((x + kHalf) / kCell * 7 + (z + kHalf) / kCell * 3) % 3;
+            const ef::Color c = patch == 0 ? ef::Color{0.50f, 0.66f, 0.36f, 1}
+                                : patch == 1 ? ef::Color{0.55f, 0.70f, 0.40f, 1}
+                                             : ef::Color{0.62f, 0.64f, 0.42f, 1};
+            b.quadFace({x, 0, z}, {x, 0, z + kCell}, {x + kCell, 0, z + kCell}, {x + kCell, 0, z}, c);
+        }
+    return b.build("VillageGround");
+}
+
 }  // namespace
 
 Village buildVillage(ef::Scene& scene) {
@@ -59,8 +74,7 @@ Village buildVillage(ef::Scene& scene) {
 
     ef::SceneObject& ground = scene.createObject("VillageGround");
     ground.tag = "scene";
-    ground.addComponent<ef::MeshRenderer>(ef::Mesh::plane(4000, 4000, {0.36f, 0.48f, 0.27f, 1}),
-                                          ef::Material::make("Grass", {1, 1, 1, 1}));
+    ground.addComponent<ef::MeshRenderer>(groundMesh(), ef::Material::make("Grass", {1, 1, 1, 1}));
     auto& groundBox = ground.addComponent<ef::BoxCollider>();
     groundBox.size = {4000, 2, 4000};
     groundBox.center = {0, -1, 0};
