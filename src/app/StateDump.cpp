@@ -14,10 +14,10 @@
 
 namespace {
 // Panels and overlays a player would see: shown objects named "...Panel", "...panel" or
-// "...Overlay", and the splash, story and loading canvases.
+// "...Overlay".
 bool isPanelName(const std::string& n) {
     auto ends = [&](std::string_view s) { return n.size() >= s.size() && n.compare(n.size() - s.size(), s.size(), s) == 0; };
-    return ends("Panel") || ends("panel") || ends("Overlay") || ends("Canvas");
+    return ends("Panel") || ends("panel") || ends("Overlay");
 }
 }  // namespace
 
