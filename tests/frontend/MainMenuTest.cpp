@@ -13,8 +13,11 @@
 #include "platform/scene/SceneObject.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/storage/Prefs.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasInputReceiver.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "support/SceneFixture.hpp"
 
 namespace {
@@ -224,6 +227,32 @@ TEST_F(MainMenuTest, QuitSavesAndAsksTheEngineToEnd) {
     EXPECT_EQ(ef::PreferencesStore::openFile(dir / ef::PreferencesStore::kFileName)->getInt(PrefKeys::HH), 42);
     ef::PreferencesStore::resetShared();
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(MainMenuTest, WhileTheShopIsOpenTheMenusButtonsIgnoreTaps) {
+    MainUI& m = makeMenu();
+    menuObject->addComponent<ef::Canvas>();
+    menuObject->addComponent<ef::RectTransform>().stretch();
+    ef::SceneObject& b = scene().createObject("playButton", menuObject);
+    b.addComponent<ef::RectTransform>().place({0.5f, 0.5f}, {0, 0}, {200, 100});
+    b.addComponent<ef::Image>();
+    int clicks = 0;
+    b.addComponent<ef::Button>().onClick.addListener([&clicks] { ++clicks; });
+    auto tap = [&] {
+        const ef::Vector2 at = b.getComponent<ef::RectTransform>()->screenRect().center();
+        ef::Input::fingerDown(0, at);
+        stepFrames(1);
+        ef::Input::fingerUp(0, at);
+        stepFrames(1);
+    };
+    tap();
+    EXPECT_EQ(clicks, 1);
+    m.shopButtonClicked();
+    tap();
+    EXPECT_EQ(clicks, 1);
+    m.shopBackButtonClicked();
+    tap();
+    EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
