@@ -8,6 +8,7 @@
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleEmitter.hpp"
@@ -57,9 +58,12 @@ ef::Routine DragonSpawn::startSpawnning() {
 }
 
 void DragonSpawn::spawnFlyingDragon() {
-    if (!smallDragon || availableSeats.empty()) return;
-    auto* mover = smallDragon->getComponent<DragonMoving>();
+    auto* mover = smallDragon ? smallDragon->getComponent<DragonMoving>() : nullptr;
     if (!mover) return;
+    if (availableSeats.empty()) {
+        ef::Log::write("DragonSpawn: no free seat for a new dragon");
+        return;
+    }
     const int seat = getFreeSeat();
     mover->seat = seat;
     mover->path = getPath(seat);
