@@ -141,6 +141,10 @@ TEST_F(ServicesScenario, ReviveFromTheOfferThroughTheVideoToOneMoreLife) {
     stepSeconds(0.5f);
     EXPECT_TRUE(videoShown());
     EXPECT_TRUE(shown(gm().RevivePanel));  // no reward before the end
+    // The video covers the game, as on the device: the match pauses and plays on in real time.
+    EXPECT_TRUE(gm().gamePaused);
+    EXPECT_FALSE(shown(gm().pausePanel));
+    EXPECT_TRUE(CrossPromotionAds::instance->isPaused);
 
     stepSeconds(0.6f);
     EXPECT_FALSE(videoShown());
@@ -152,6 +156,8 @@ TEST_F(ServicesScenario, ReviveFromTheOfferThroughTheVideoToOneMoreLife) {
     EXPECT_FALSE(RewardVideoAds::instance->SurePressed);
     EXPECT_EQ(ui().totalLifes, 1);
     EXPECT_FALSE(ui().gameOver);
+    EXPECT_FALSE(CrossPromotionAds::instance->isPaused);
+    EXPECT_TRUE(gm().gamePaused);  // until the player resumes
 
     ASSERT_TRUE(tap("resumeButton"));
     stepFrames(1);
@@ -176,6 +182,11 @@ TEST_F(ServicesScenario, ClosingTheVideoEarlyLeavesTheOfferStanding) {
     EXPECT_TRUE(shown(gm().RevivePanel));
     EXPECT_FALSE(shown(gm().RewardedLifePanel));
     EXPECT_EQ(ui().totalLifes, 0);
+    EXPECT_TRUE(gm().gamePaused);  // coming back resumes nothing; the offer still stands
+    ASSERT_TRUE(tap("reviveDeclineButton"));
+    stepFrames(2);
+    EXPECT_TRUE(shown(gm().gameOverPanel));
+    EXPECT_EQ(ef::Time::timeScale(), 1.0f);
 }
 
 TEST_F(ServicesScenario, AcceptThenDeclineBeforeTheLoadEndsStartsNoVideo) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Log.hpp"
+#include "platform/engine/Engine.hpp"
 #include "platform/net/Network.hpp"
 #include "platform/outside/AdvertisingSdk.hpp"
 #include "platform/outside/RewardedVideoPump.hpp"
@@ -50,6 +51,20 @@ struct RewardBasedVideoAd::State {
     int loadRequests = 0;
     int shows = 0;
     std::string lastAdUnitId;
+
+    // The video covers the game and gives it back, as the device's player does.
+    void cover(bool covered) const {
+        if (!behaviour.coversApplication) return;
+        Engine* e = Engine::currentOrNull();
+        if (!e) return;
+        if (covered) {
+            e->postApplicationFocus(false);
+            e->postApplicationPause(true);
+        } else {
+            e->postApplicationPause(false);
+            e->postApplicationFocus(true);
+        }
+    }
 
     void push(EventKind kind, std::string message = {}) {
         std::lock_guard lock(mutex);
@@ -155,9 +170,11 @@ void RewardBasedVideoAd::show() {
     s.length = std::max(0.0f, s.behaviour.videoSeconds);
     s.push(EventKind::Opening);
     s.push(EventKind::Started);
+    s.cover(true);
     if (s.length <= 0) {
         s.push(EventKind::Rewarded);
         s.push(EventKind::Closed);
+        s.cover(false);
         return;
     }
     s.showing = true;
@@ -170,6 +187,7 @@ void RewardBasedVideoAd::close() {
     s.showing = false;
     s.left = 0;
     s.push(EventKind::Closed);
+    s.cover(false);
 }
 
 bool RewardBasedVideoAd::isShowing() const { return state_->showing; }
@@ -188,6 +206,7 @@ void RewardBasedVideoAd::dispatchPending(float realDt) {
             s.left = 0;
             s.push(EventKind::Rewarded);
             s.push(EventKind::Closed);
+            s.cover(false);
         }
     }
     // Handlers may queue more (a loaded handler shows the video): deliver those in this frame

@@ -25,7 +25,9 @@ struct Reward {
 //
 // A shown video plays full screen for its length of real time (not game time); watched to the
 // end it raises rewarded, then closed. close() (the player's close control) ends it early with
-// closed only. A RewardedVideoScreen in the scene draws it; without one it plays unseen.
+// closed only. A RewardedVideoScreen in the scene draws it; without one it plays unseen. Like
+// the device's video player, a playing video covers the game: the application loses focus
+// and is paused until the video closes.
 class RewardBasedVideoAd {
 public:
     // One object for the whole process; the same object raises every event.
@@ -57,6 +59,7 @@ public:
         float videoSeconds = 15.0f;   // length of a video; 0: it completes at once when shown
         bool autoCompleteLoads = true;  // false: loads wait for completePendingLoads() (tests)
         std::string failLoadsWith;    // not empty: every load fails with this message
+        bool coversApplication = true;  // the video pauses the application while it plays
     };
     void setBehaviour(const Behaviour& behaviour);
     Behaviour behaviour() const;
