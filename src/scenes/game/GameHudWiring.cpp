@@ -8,14 +8,28 @@
 #include "shooting/Gun.hpp"
 #include "shooting/KnobMoving.hpp"
 
+namespace {
+
+// The first component of type T on a scene object that is not a template. The scene is still
+// being built here, so nothing is live yet and the live-object lookups would find nothing.
+template <class T>
+T* firstInScene(const ef::Scene& scene) {
+    for (const auto& o : scene.objects())
+        if (!o->isTemplate())
+            if (auto* c = o->getComponent<T>()) return c;
+    return nullptr;
+}
+
+}  // namespace
+
 void wireMatchHud(ef::Scene& scene) {
-    auto* gm = scene.findObjectOfType<GameManager>(true);
-    auto* ui = scene.findObjectOfType<GameUI>(true);
+    auto* gm = firstInScene<GameManager>(scene);
+    auto* ui = firstInScene<GameUI>(scene);
     if (!gm || !ui) return;
-    if (!gm->actionCamera) gm->actionCamera = scene.findObjectOfType<AS_ActionCamera>(true);
+    if (!gm->actionCamera) gm->actionCamera = firstInScene<AS_ActionCamera>(scene);
     if (!gm->attackCamera)
-        if (auto* cam = scene.findObjectOfType<AttackCamera>(true)) gm->attackCamera = &cam->object();
-    if (auto* gun = scene.findObjectOfType<Gun>(true)) {
+        if (auto* cam = firstInScene<AttackCamera>(scene)) gm->attackCamera = &cam->object();
+    if (auto* gun = firstInScene<Gun>(scene)) {
         if (!ui->gun) ui->gun = &gun->object();
         // The rifle's model is the first mesh under the gun.
         if (!gm->gunBox)
@@ -23,5 +37,5 @@ void wireMatchHud(ef::Scene& scene) {
                 gm->gunBox = &model->object();
     }
     if (!ui->zoomBackground)
-        if (auto* knob = scene.findObjectOfType<KnobMoving>(true)) ui->zoomBackground = &knob->object();
+        if (auto* knob = firstInScene<KnobMoving>(scene)) ui->zoomBackground = &knob->object();
 }
