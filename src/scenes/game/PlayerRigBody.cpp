@@ -68,7 +68,8 @@ ef::SceneObject& child(ef::Scene& scene, ef::SceneObject& parent, const char* na
 }
 
 Gun& buildRifle(ef::Scene& scene, ef::SceneObject& cameraObject, const Templates& templates) {
-    ef::SceneObject& rifle = child(scene, cameraObject, "Rifle", {0.2f, -0.21f, 0.32f}, kRifleLayer);
+    ef::SceneObject& rifle = child(scene, cameraObject, "Rifle", {0.17f, -0.23f, 0.6f}, kRifleLayer);
+    rifle.transform().localScale = Vector3(0.7f);
     ef::SceneObject& body = child(scene, rifle, "RifleBody", {0, 0, 0}, kRifleLayer);
     body.addComponent<ef::MeshRenderer>(MeshLibrary::rifle(), MeshLibrary::vertexColored()).castShadows = false;
     ef::SceneObject& bolt = child(scene, body, "Bolt", MeshLibrary::rifleBoltOffset(), kRifleLayer);

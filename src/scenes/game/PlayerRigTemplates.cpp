@@ -88,7 +88,7 @@ Templates buildTemplates(ef::Scene& scene) {
     flow.loop = true;
     t.muzzleFlash = &scene.createTemplate("MuzzleFlash");
     t.muzzleFlash->layer = kRifleLayer;
-    addBurst(*t.muzzleFlash, {900, 0.07f, 4, 0.14f, 2, 20, {1.0f, 0.9f, 0.5f, 1}, {1.0f, 0.45f, 0.1f, 0},
+    addBurst(*t.muzzleFlash, {900, 0.06f, 3, 0.05f, 1.6f, 20, {1.0f, 0.9f, 0.5f, 1}, {1.0f, 0.45f, 0.1f, 0},
                               {0, 0, 0}, 40},
              0.04f);
     t.bullet = &bulletTemplate(scene, t.impact);
