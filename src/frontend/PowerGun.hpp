@@ -28,7 +28,7 @@ private:
     void showToastOnUiThread(const std::string& text);
     // Runs on the Android UI thread with what was handed over when the toast was posted, so a
     // later toast (or this component dying) cannot change what it shows.
-    static void showToast(ef::AndroidBridge* bridge, ef::AndroidBridge::Object activity, std::string text);
+    static void showToast(ef::AndroidBridge* bridge, ef::AndroidBridge::Object activity, const std::string& text);
 
     ef::AndroidBridge::Object currentActivity;
 };
