@@ -16,7 +16,7 @@ class AudioSource;
 // hero waits at his spot, calls out, and dies in the golden dragon's breath. Two seconds after
 // his death the village burns and the loading panel is shown.
 class BarbarianLoading : public ef::ComponentOf<BarbarianLoading, PathFollower> {
-public:
+  public:
     ef::Ref<ef::ClipPlayer> heroAnimation;
     ef::Ref<ef::SceneObject> actionCamera;
     ef::Ref<ef::Animator> actionCameraAnimator;
@@ -43,10 +43,10 @@ public:
     void makeHeySound();
     void makeDeadSound();
 
-protected:
+  protected:
     void endOfPath() override;
 
-private:
+  private:
     ef::Routine playeHeroAnimation(std::shared_ptr<const ef::AnimationClip> clp);
     ef::Routine afterDead();
 };

@@ -4,13 +4,13 @@
 // A villager walking the game scene's village back and forth along his path for as long as the
 // scene lives; once the match is over he walks straight on.
 class BarbarianMoving : public ef::ComponentOf<BarbarianMoving, PathFollower> {
-public:
+  public:
     using PathFollower::reversePath;
 
     void awake() override;
     void update() override;
 
-protected:
+  protected:
     void endOfPath() override;
     bool mayTurn() const override;
 };

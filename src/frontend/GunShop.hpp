@@ -14,7 +14,7 @@ class Material;
 // The shop page's finish browser: next and previous step through the rifle's finishes, and every
 // real change makes the rifle blink.
 class GunShop : public ef::ComponentOf<GunShop> {
-public:
+  public:
     ef::Ref<ef::SceneObject> gunMeshObject;
     ef::Ref<ef::SceneObject> Gun;
     std::vector<std::shared_ptr<ef::Material>> gunMaterials;
@@ -27,7 +27,7 @@ public:
     void nextGun();
     void previousGun();
 
-private:
+  private:
     ef::Routine gunChange();
     void applyFinish();
 };

@@ -13,14 +13,14 @@ class Text;
 // The loading panel: fills the bar in four steps and switches to the game scene eight seconds
 // after it is shown, while the loading line is typed out with a key click per letter.
 class Loading : public ef::ComponentOf<Loading> {
-public:
+  public:
     ef::Ref<ef::Image> loadingfill;
     std::string loadingText;
     ef::Ref<ef::Text> loadingTextObject;
 
     void awake() override;
 
-private:
+  private:
     ef::Routine loadScene();
     ef::Routine AnimateText();
 };

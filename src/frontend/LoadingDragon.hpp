@@ -11,7 +11,7 @@ class AudioSource;
 // startBreathFire and stopBreathFire) and then flies on to its final target. The golden dragon's
 // breath kills the main hero.
 class LoadingDragon : public ef::ComponentOf<LoadingDragon, PathFollower> {
-public:
+  public:
     ef::Ref<ef::ParticleEmitter> breathFire;
     ef::Ref<ef::SceneObject> fireObject;
     ef::Ref<ef::SceneObject> MainHero;
@@ -32,11 +32,11 @@ public:
     void makeBreathSound();
     void makeBreathSoundStop();
 
-protected:
+  protected:
     void endOfPath() override;
     bool usesReverseStep() const override { return false; }
 
-private:
+  private:
     void setState(int value);
     bool isGolden() const;
 };

@@ -15,7 +15,7 @@ class Button;
 // The main menu of the menu scene: first-run values, the sound switch, the back key with the
 // exit panel and the shop, play (full story the first time, short intro later), quitting.
 class MainUI : public ef::ComponentOf<MainUI> {
-public:
+  public:
     ef::Ref<ef::Image> soundButtonImage;
     std::vector<ef::Ref<ef::AudioSource>> gameAudioSources;
     ef::Ref<ef::SceneObject> exitPanel;
@@ -54,6 +54,6 @@ public:
     void moreGamesButtonClicked();
     void newGameButtonClick(ef::Button& newGameButton);
 
-private:
+  private:
     void setMenuTouches(bool on);
 };

@@ -5,7 +5,7 @@
 
 // Makes a menu button wobble about one axis and pulse, for as long as it lives.
 class NewGame : public ef::ComponentOf<NewGame> {
-public:
+  public:
     std::string rotateAxis;  // "x", "y" or "z"
     float rotateAngle = 0;   // degrees
     float rotateSpeed = 0;   // seconds per wobble

@@ -31,14 +31,15 @@ void PathFollower::followPath() {
 }
 
 bool PathFollower::targetReached() const {
-    return currentTarget && ef::Math::distance(transform().position(), currentTarget->transform().position()) <
-                                kReachDistance;
+    return currentTarget &&
+           ef::Math::distance(transform().position(), currentTarget->transform().position()) < kReachDistance;
 }
 
 void PathFollower::goTo(int index) {
     pathCount = index;
-    currentTarget = (index >= 0 && index < static_cast<int>(path.size())) ? path[static_cast<std::size_t>(index)]
-                                                                            : ef::Ref<ef::SceneObject>();
+    currentTarget = (index >= 0 && index < static_cast<int>(path.size()))
+                        ? path[static_cast<std::size_t>(index)]
+                        : ef::Ref<ef::SceneObject>();
 }
 
 void PathFollower::forwardPath() {

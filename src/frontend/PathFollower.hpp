@@ -13,7 +13,7 @@ class SceneObject;
 // their own forward axis, steering toward the way point being walked to, which counts as reached
 // within 1 unit. What happens at the last way point is each walker's own.
 class PathFollower : public ef::Component {
-public:
+  public:
     float movingSpeed = 5;
     ef::Ref<ef::SceneObject> currentTarget;  // empty: no movement at all
     std::vector<ef::Ref<ef::SceneObject>> path;
@@ -29,7 +29,7 @@ public:
     void forwardPath();
     void rotateTowards(ef::Vector3 to);
 
-protected:
+  protected:
     // On creation: back to the first way point.
     void beginPath();
     // One tick of the walk: step (forward, or reverse when allowed), move, turn.

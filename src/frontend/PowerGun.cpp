@@ -32,7 +32,8 @@ void PowerGun::showToastOnUiThread(const std::string& text) {
     });
 }
 
-void PowerGun::showToast(ef::AndroidBridge* bridge, ef::AndroidBridge::Object activity, const std::string& text) {
+void PowerGun::showToast(ef::AndroidBridge* bridge, ef::AndroidBridge::Object activity,
+                         const std::string& text) {
     ef::Log::write("Running on UI thread");
     const ef::AndroidBridge::Object context = bridge->applicationContext(activity);
     bridge->showToast(context, text);

@@ -12,7 +12,7 @@ class SceneObject;
 // Keeps the shop page's rifle display shown, and offers the Android toast and the quit plug-in
 // call to the menu's controls. Off Android the toast does nothing.
 class PowerGun : public ef::ComponentOf<PowerGun> {
-public:
+  public:
     static PowerGun* instance;
     ef::Ref<ef::SceneObject> DisableGun;
     std::string toastString;
@@ -24,11 +24,12 @@ public:
     void makeToast(const std::string& msg);
     void QuitApplication();
 
-private:
+  private:
     void showToastOnUiThread(const std::string& text);
     // Runs on the Android UI thread with what was handed over when the toast was posted, so a
     // later toast (or this component dying) cannot change what it shows.
-    static void showToast(ef::AndroidBridge* bridge, ef::AndroidBridge::Object activity, const std::string& text);
+    static void showToast(ef::AndroidBridge* bridge, ef::AndroidBridge::Object activity,
+                          const std::string& text);
 
     ef::AndroidBridge::Object currentActivity;
 };

@@ -17,7 +17,7 @@ class AudioSource;
 // shot when the scene's timeline says so, and sets the village's houses alight. Starts disabled;
 // the main menu enables it when play is pressed.
 class StoryScript : public ef::ComponentOf<StoryScript> {
-public:
+  public:
     ef::Ref<ef::Text> stroyTextObject;
     std::string storyText;
     ef::AudioClipPtr keyboardButton;
@@ -40,6 +40,6 @@ public:
     void playSecondClip();
     void starthouseFires();
 
-private:
+  private:
     ef::Routine AnimateText();
 };

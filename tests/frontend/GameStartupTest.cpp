@@ -10,7 +10,7 @@ namespace {
 
 // A menu scene with only the start-up and its splash, and an empty stand-in for the game.
 class GameStartupTest : public SceneFixture {
-protected:
+  protected:
     GameStartupTest() {
         ef::AdvertisingSdk::reset();
         addScene(
@@ -24,7 +24,8 @@ protected:
                 ++menuLoads;
             },
             false);
-        addScene("Game", [](ef::Scene& s) { s.createObject("Village"); }, false);
+        addScene(
+            "Game", [](ef::Scene& s) { s.createObject("Village"); }, false);
     }
     ~GameStartupTest() override { ef::AdvertisingSdk::reset(); }
 

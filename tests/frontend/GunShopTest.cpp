@@ -9,7 +9,7 @@
 namespace {
 
 class GunShopTest : public SceneFixture {
-protected:
+  protected:
     GunShop& makeShop(int finishes) {
         ef::Scene& s = emptyScene();
         rifle = &s.createObject("Rifle");
@@ -45,7 +45,8 @@ TEST_F(GunShopTest, ThreeFinishWalk) {
         int value;
         bool prevShown, nextShown;
     };
-    const Step walk[] = {{true, 1, true, true}, {true, 2, true, false}, {false, 1, true, true}, {false, 0, false, true}};
+    const Step walk[] = {
+        {true, 1, true, true}, {true, 2, true, false}, {false, 1, true, true}, {false, 0, false, true}};
     for (const Step& s : walk) {
         if (s.forward) {
             shop.nextGun();

@@ -24,7 +24,7 @@ namespace {
 
 // A menu canvas with its panels, two sources and the intro's actors, all as plain objects.
 class MainMenuTest : public SceneFixture {
-protected:
+  protected:
     MainMenuTest() {
         ef::PreferencesStore::resetShared();
         ef::AdvertisingSdk::reset();
@@ -119,7 +119,8 @@ TEST_F(MainMenuTest, SoundSwitchGoesOffAndOnWithASaveAfterEachPress) {
         m.SoundButtonClicked();
         EXPECT_EQ(ef::Prefs::getInt(PrefKeys::SC), want.sc);
         // Already in the file: what a killed process would find on its next launch.
-        EXPECT_EQ(ef::PreferencesStore::openFile(dir / ef::PreferencesStore::kFileName)->getInt(PrefKeys::SC), want.sc);
+        EXPECT_EQ(ef::PreferencesStore::openFile(dir / ef::PreferencesStore::kFileName)->getInt(PrefKeys::SC),
+                  want.sc);
         EXPECT_FLOAT_EQ(m.soundButtonImage->color.a, want.alpha);
         EXPECT_FLOAT_EQ(m.soundButtonImage->color.r, 1.0f);
         for (auto& s : m.gameAudioSources) EXPECT_FLOAT_EQ(s->volume, want.volume);
@@ -209,7 +210,8 @@ TEST_F(MainMenuTest, FirstPlayTellsTheStoryLaterPlaysTheShortIntro) {
     EXPECT_TRUE(story->enabled());
     EXPECT_FALSE(story->startStory);
     EXPECT_EQ(ef::Prefs::getInt(PrefKeys::STM), 1);
-    for (auto* o : {&later.mainhero, &later.goldenDragon, &later.blueDragon, &later.loadingCamera, &later.skipStory})
+    for (auto* o :
+         {&later.mainhero, &later.goldenDragon, &later.blueDragon, &later.loadingCamera, &later.skipStory})
         EXPECT_TRUE(shown(*o)) << (*o)->name;
     EXPECT_FALSE(shown(later.hero1));
 }
@@ -224,7 +226,8 @@ TEST_F(MainMenuTest, QuitSavesAndAsksTheEngineToEnd) {
     EXPECT_TRUE(engine.quitRequested());
     // What the app does at exit; nothing written is lost.
     ef::PreferencesStore::shared().close();
-    EXPECT_EQ(ef::PreferencesStore::openFile(dir / ef::PreferencesStore::kFileName)->getInt(PrefKeys::HH), 42);
+    EXPECT_EQ(ef::PreferencesStore::openFile(dir / ef::PreferencesStore::kFileName)->getInt(PrefKeys::HH),
+              42);
     ef::PreferencesStore::resetShared();
     std::filesystem::remove_all(dir);
 }

@@ -19,7 +19,7 @@ bool logged(std::string_view line) {
 }
 
 class PowerGunTest : public SceneFixture {
-protected:
+  protected:
     PowerGunTest() {
         ef::Log::clearRecent();
         ef::Scene& s = emptyScene();

@@ -31,7 +31,7 @@ int logCount(std::string_view line) {
 }
 
 class StoryMoversTest : public SceneFixture {
-protected:
+  protected:
     StoryMoversTest() {
         ef::AudioBackend::setCurrent(nullptr);
         ef::Log::clearRecent();
@@ -53,7 +53,8 @@ protected:
         SceneObject& o = scene().createTemplate(name);
         o.transform().setPosition(way[0]->transform().position());
         if (way.size() > 1)
-            o.transform().setRotation(ef::Math::lookRotation(way[1]->transform().position() - way[0]->transform().position()));
+            o.transform().setRotation(
+                ef::Math::lookRotation(way[1]->transform().position() - way[0]->transform().position()));
         o.addComponent<W>().path = std::move(way);
         return o;
     }
@@ -155,7 +156,7 @@ TEST_F(StoryMoversTest, WalkingHeroesTurnTheCamerasAtTheirSpots) {
 
 // The second shot: the main hero, the golden dragon and what follows the hero's death.
 class SecondShotTest : public StoryMoversTest {
-protected:
+  protected:
     SecondShotTest() {
         ef::Scene& s = scene();
         story = &s.createObject("MenuCanvas").addComponent<StoryScript>();
@@ -279,8 +280,9 @@ TEST_F(SecondShotTest, AnyOtherDragonFliesOnAfterItsBreathAndBreathesAgainAtItsL
     EXPECT_EQ(anim.getInteger("State"), LoadingDragon::kFlyState);
     EXPECT_EQ(dragon->currentTarget, dragon->finalMovingTarget);
     ASSERT_TRUE(stepUntil([&] { return anim.getInteger("State") == LoadingDragon::kBreathState; }, 10));
-    EXPECT_LT(ef::Math::distance(golden->transform().position(), dragon->finalMovingTarget->transform().position()),
-              1.0f);
+    EXPECT_LT(
+        ef::Math::distance(golden->transform().position(), dragon->finalMovingTarget->transform().position()),
+        1.0f);
 }
 
 TEST_F(SecondShotTest, DragonNotGoingForwardNeverStepsAlongItsPath) {

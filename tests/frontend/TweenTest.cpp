@@ -16,7 +16,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 class TweenTest : public SceneFixture {
-protected:
+  protected:
     ef::SceneObject& object() {
         if (!obj_) obj_ = &emptyScene().createObject("Button");
         return *obj_;
@@ -31,7 +31,7 @@ protected:
         return widest;
     }
 
-private:
+  private:
     ef::SceneObject* obj_ = nullptr;
 };
 
@@ -46,7 +46,8 @@ TEST(TweenCurve, StartsAndEndsAtRestAndPeaksAtTheAmount) {
 
 TEST_F(TweenTest, PunchScaleSpringsBackAndEndsWithoutLoop) {
     ef::SceneObject& o = object();
-    ASSERT_NE(ef::Tween::punchScale(o, ef::TweenArgs().set("x", -0.3f).set("y", -0.3f).set("z", -0.3f).set("time", 1.0f)),
+    ASSERT_NE(ef::Tween::punchScale(
+                  o, ef::TweenArgs().set("x", -0.3f).set("y", -0.3f).set("z", -0.3f).set("time", 1.0f)),
               0u);
     EXPECT_NEAR(widestScaleSwing(0.5f), 0.3f, 0.02f);
     stepSeconds(0.6f);
@@ -56,7 +57,8 @@ TEST_F(TweenTest, PunchScaleSpringsBackAndEndsWithoutLoop) {
 
 TEST_F(TweenTest, DelayHoldsOnceThenLoopRunsForEver) {
     ef::SceneObject& o = object();
-    ef::Tween::punchScale(o, ef::TweenArgs().set("x", 0.5f).set("delay", 1.0f).set("time", 0.5f).set("looptype", "loop"));
+    ef::Tween::punchScale(
+        o, ef::TweenArgs().set("x", 0.5f).set("delay", 1.0f).set("time", 0.5f).set("looptype", "loop"));
     EXPECT_FLOAT_EQ(widestScaleSwing(0.98f), 0.0f);  // nothing during the delay
     EXPECT_GT(widestScaleSwing(0.5f), 0.4f);
     // Each later cycle swings again right away: no second delay.
@@ -101,7 +103,8 @@ TEST_F(TweenTest, BadParametersAreLoggedAndStillGiveATween) {
     ef::Tween::punchScale(o, ef::TweenArgs().set("w", 1.0f).set("time", 0.0f).set("looptype", "bounce"));
     const auto lines = ef::Log::recent();
     auto said = [&](std::string_view part) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != l.npos; });
     };
     EXPECT_TRUE(said("unknown parameter 'w'"));
     EXPECT_TRUE(said("too short"));
@@ -123,7 +126,8 @@ TEST_F(TweenTest, NewGameWobblesAboutItsAxisAndPulsesTogether) {
     float widestYaw = 0, widestShrink = 0;
     for (float t = 0; t < 3.0f; t += kDt) {
         stepFrames(1);
-        widestYaw = std::max(widestYaw, std::abs(ef::Math::deltaAngle(0, live.transform().localEulerAngles().y)));
+        widestYaw =
+            std::max(widestYaw, std::abs(ef::Math::deltaAngle(0, live.transform().localEulerAngles().y)));
         widestShrink = std::max(widestShrink, 1.0f - live.transform().localScale.x);
     }
     EXPECT_NEAR(widestYaw, 12.0f, 0.5f);

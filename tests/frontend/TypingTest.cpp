@@ -22,7 +22,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // A story component on a canvas with a text, a click source and a clip to click with.
 class TypingTest : public SceneFixture {
-protected:
+  protected:
     TypingTest() { ef::AudioBackend::setCurrent(nullptr); }
 
     StoryScript& makeStory(std::string text, bool startStory) {
@@ -71,7 +71,8 @@ TEST_F(TypingTest, StoryTakesALetterATenthWithBreathsAfterLetters26And60) {
         double seconds;
         int pauses;
     };
-    for (const Case c : {Case{0, 2.1, 0}, Case{25, 4.6, 0}, Case{26, 5.5, 1}, Case{59, 8.8, 1}, Case{60, 9.7, 2}}) {
+    for (const Case c :
+         {Case{0, 2.1, 0}, Case{25, 4.6, 0}, Case{26, 5.5, 1}, Case{59, 8.8, 1}, Case{60, 9.7, 2}}) {
         SCOPED_TRACE(c.letters);
         StoryScript& story = makeStory(std::string(static_cast<std::size_t>(c.letters), 'a'), true);
         stepFrames(1);  // start: the first, empty step and its click
@@ -139,7 +140,8 @@ TEST_F(TypingTest, SecondShotSwapsCamerasAndShowsItsActors) {
     EXPECT_FALSE(story.mainCamera->activeSelf());
     EXPECT_TRUE(story.attackCamera->activeSelf());
     EXPECT_FALSE(label->object().activeSelf());
-    EXPECT_TRUE(story.mainHero->activeSelf() && story.dragon->activeSelf() && story.goldenDragon->activeSelf());
+    EXPECT_TRUE(story.mainHero->activeSelf() && story.dragon->activeSelf() &&
+                story.goldenDragon->activeSelf());
     EXPECT_TRUE(anim.isInState("MakeScreenVisible"));
 
     story.starthouseFires();  // no fires: nothing
@@ -150,10 +152,11 @@ TEST_F(TypingTest, SecondShotSwapsCamerasAndShowsItsActors) {
 
 // The loading panel on its own scene, with a stand-in game scene to switch to.
 class LoadingTest : public TypingTest {
-protected:
+  protected:
     Loading& makePanel(std::string line) {
         addScene("Menu", [](ef::Scene&) {});
-        addScene("Game", [](ef::Scene& s) { s.createObject("Village"); }, false);
+        addScene(
+            "Game", [](ef::Scene& s) { s.createObject("Village"); }, false);
         makeStory("", false);
         stepFrames(1);  // the story registers: it clicks for the panel
         ef::Scene& s = scene();

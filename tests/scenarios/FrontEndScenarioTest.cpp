@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -11,8 +10,8 @@
 #include "frontend/MainUI.hpp"
 #include "frontend/StoryScript.hpp"
 #include "match/PrefKeys.hpp"
-#include "platform/outside/AdvertisingSdk.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/outside/AdvertisingSdk.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/settings/Settings.hpp"
 #include "platform/storage/PreferencesStore.hpp"
@@ -36,7 +35,7 @@ constexpr double kSlack = 0.15;
 
 // Launches of the game on one data folder, from a fresh install on.
 class FrontEndScenario : public SceneFixture {
-protected:
+  protected:
     FrontEndScenario() {
         std::string pattern = (std::filesystem::temp_directory_path() / "ef-frontend-XXXXXX").string();
         dataDir = ::mkdtemp(pattern.data());
@@ -159,7 +158,8 @@ TEST_F(FrontEndScenario, ASecondRunOfTheSameDataGoesThroughTheShortIntro) {
     const double t0 = ef::Time::time();
     ASSERT_TRUE(tap("playButton"));
     EXPECT_TRUE(shown("skipStory"));
-    for (const char* actor : {"Mainhero", "GoldenDragon", "BlueDragon", "LoadingCamera"}) EXPECT_TRUE(shown(actor)) << actor;
+    for (const char* actor : {"Mainhero", "GoldenDragon", "BlueDragon", "LoadingCamera"})
+        EXPECT_TRUE(shown(actor)) << actor;
     EXPECT_FALSE(shown("Hero1"));
     stepFrames(2);
     ASSERT_NE(StoryScript::instance, nullptr);

@@ -14,8 +14,8 @@ namespace {
 constexpr float kMinDuration = 1.0f / 1000.0f;
 
 bool knownKey(const std::string& key) {
-    static constexpr const char* kKeys[] = {"x",        "y",        "z",       "amount",         "time",
-                                            "delay",    "islocal",  "looptype", "easetype", "ignoretimescale"};
+    static constexpr const char* kKeys[] = {"x",     "y",       "z",        "amount",   "time",
+                                            "delay", "islocal", "looptype", "easetype", "ignoretimescale"};
     for (const char* k : kKeys)
         if (key == k) return true;
     return false;
@@ -23,7 +23,8 @@ bool knownKey(const std::string& key) {
 
 bool parse(Tween& t, SceneObject& target, const TweenArgs& args, const char* what) {
     for (const auto& [key, value] : args.entries())
-        if (!knownKey(key)) Log::write(std::string("Tween ") + what + ": unknown parameter '" + key + "' ignored");
+        if (!knownKey(key))
+            Log::write(std::string("Tween ") + what + ": unknown parameter '" + key + "' ignored");
     t.target = Ref<SceneObject>(target);
     t.amount = args.getVector("amount").value_or(Vector3(0));
     if (auto v = args.getFloat("x")) t.amount.x = *v;

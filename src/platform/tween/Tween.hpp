@@ -23,7 +23,7 @@ namespace ef {
 // Tweens are stepped once per frame after the per-frame ticks, hold while their object is
 // inactive, and end with it.
 class Tween {
-public:
+  public:
     using Id = unsigned long long;
     enum class Kind { PunchRotation, PunchScale };
 
@@ -54,7 +54,7 @@ public:
     // Puts the value back where the punch started (no-op before the first punch began).
     void restore();
 
-private:
+  private:
     void apply(float u);
     float waited_ = 0;
     float elapsed_ = 0;

@@ -14,7 +14,7 @@ namespace ef {
 //   TweenArgs().set("y", 8.0f).set("time", 0.6f).set("looptype", "loop")
 // Keys are compared exactly; a later set() of the same key replaces the earlier value.
 class TweenArgs {
-public:
+  public:
     using Value = std::variant<float, bool, std::string, Vector3>;
 
     TweenArgs& set(std::string_view key, Value value);
@@ -35,7 +35,7 @@ public:
 
     const std::vector<std::pair<std::string, Value>>& entries() const { return entries_; }
 
-private:
+  private:
     const Value* find(std::string_view key) const;
     std::vector<std::pair<std::string, Value>> entries_;
 };

@@ -25,8 +25,8 @@ void TweenSystem::stopAll(const SceneObject& target) {
 }
 
 std::size_t TweenSystem::countOn(const SceneObject& target) const {
-    return static_cast<std::size_t>(
-        std::count_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.target.get() == &target; }));
+    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(),
+                                                  [&](const Tween& t) { return t.target.get() == &target; }));
 }
 
 void TweenSystem::afterTick() {

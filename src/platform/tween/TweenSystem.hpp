@@ -9,7 +9,7 @@ namespace ef {
 
 // Steps every running tween once per frame, after the per-frame ticks.
 class TweenSystem final : public EngineSystem {
-public:
+  public:
     TweenSystem() { order = 20; }
 
     Tween::Id add(Tween tween);
@@ -20,7 +20,7 @@ public:
 
     void afterTick() override;
 
-private:
+  private:
     std::vector<Tween> tweens_;
     Tween::Id nextId_ = 1;
 };

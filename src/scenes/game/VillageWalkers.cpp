@@ -29,9 +29,13 @@ constexpr float kWalkSpeed = 3.0f;
 
 ef::AnimationClipPtr walkClip() {
     auto walk = ef::AnimationClip::make("walk", 0.9f, true);
-    walk->position("Body", 0, {0, 0, 0}).position("Body", 0.225f, {0, 0.1f, 0}).position("Body", 0.45f, {0, 0, 0});
+    walk->position("Body", 0, {0, 0, 0})
+        .position("Body", 0.225f, {0, 0.1f, 0})
+        .position("Body", 0.45f, {0, 0, 0});
     walk->position("Body", 0.675f, {0, 0.1f, 0}).position("Body", 0.9f, {0, 0, 0});
-    walk->rotation("Body", 0, {0, 0, -3}).rotation("Body", 0.45f, {0, 0, 3}).rotation("Body", 0.9f, {0, 0, -3});
+    walk->rotation("Body", 0, {0, 0, -3})
+        .rotation("Body", 0.45f, {0, 0, 3})
+        .rotation("Body", 0.9f, {0, 0, -3});
     return walk;
 }
 

@@ -80,7 +80,8 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     Kit::label(scene, page, "Tagline", str(MenuTexts::kTagline), {0.5f, 1.0f}, {0, -185}, {900, 50}, 34,
                ef::TextAnchor::MiddleCenter, Kit::kAsh);
 
-    ef::Button& play = Kit::button(scene, page, "playButton", "PLAY", {0.5f, 0.5f}, {0, -20}, {320, 110}, Kit::kEmber);
+    ef::Button& play =
+        Kit::button(scene, page, "playButton", "PLAY", {0.5f, 0.5f}, {0, -20}, {320, 110}, Kit::kEmber);
     NewGame& pulse = play.object().addComponent<NewGame>();
     pulse.rotateAxis = "z";
     pulse.rotateAngle = 6;
@@ -96,25 +97,25 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
         menuRef->playButtonClicked();
     });
 
-    ef::Button& shop = Kit::button(scene, page, "shopButton", "SHOP", {0.5f, 0.5f}, {-250, -190}, {220, 80},
-                                   Kit::kCharcoal);
+    ef::Button& shop =
+        Kit::button(scene, page, "shopButton", "SHOP", {0.5f, 0.5f}, {-250, -190}, {220, 80}, Kit::kCharcoal);
     clickSound(shop, menuRef);
 
     // White when on, faded when off: the switch tints this button's image.
-    ef::Button& sound = Kit::button(scene, page, "soundButton", "SOUND", {0.5f, 0.5f}, {0, -190}, {220, 80},
-                                    {1, 1, 1, 1});
+    ef::Button& sound =
+        Kit::button(scene, page, "soundButton", "SOUND", {0.5f, 0.5f}, {0, -190}, {220, 80}, {1, 1, 1, 1});
     sound.object().findChild("soundButtonCaption")->getComponent<ef::Text>()->color = Kit::kNight;
     clickSound(sound, menuRef);
     sound.onClick.addListener([menuRef] {
         if (menuRef) menuRef->SoundButtonClicked();
     });
 
-    ef::Button& exit = Kit::button(scene, page, "exitButton", "EXIT", {0.5f, 0.5f}, {250, -190}, {220, 80},
-                                   Kit::kCharcoal);
+    ef::Button& exit =
+        Kit::button(scene, page, "exitButton", "EXIT", {0.5f, 0.5f}, {250, -190}, {220, 80}, Kit::kCharcoal);
     clickSound(exit, menuRef);
 
-    ef::Button& more = Kit::button(scene, page, "moreGamesButton", "MORE GAMES", {1.0f, 0.0f}, {-30, 30}, {260, 70},
-                                   Kit::kCharcoal);
+    ef::Button& more = Kit::button(scene, page, "moreGamesButton", "MORE GAMES", {1.0f, 0.0f}, {-30, 30},
+                                   {260, 70}, Kit::kCharcoal);
     clickSound(more, menuRef);
     more.onClick.addListener([menuRef] {
         if (menuRef) menuRef->moreGamesButtonClicked();
@@ -124,10 +125,12 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     // The exit panel, over the menu.
     SceneObject& exitPanel = Kit::fullPanel(scene, canvas, "ExitPanel", {0, 0, 0, 0.6f});
     pages.exitPanel = &exitPanel;
-    SceneObject& box = Kit::panel(scene, exitPanel, "ExitBox", {0.5f, 0.5f}, {0, 0}, {640, 300}, Kit::kCharcoal);
-    Kit::label(scene, box, "ExitQuestion", str(MenuTexts::kExitQuestion), {0.5f, 1.0f}, {0, -80}, {600, 100}, 34,
-               ef::TextAnchor::MiddleCenter, Kit::kAsh);
-    ef::Button& yes = Kit::button(scene, box, "exitYesButton", "YES", {0.5f, 0.0f}, {-130, 60}, {200, 80}, Kit::kEmber);
+    SceneObject& box =
+        Kit::panel(scene, exitPanel, "ExitBox", {0.5f, 0.5f}, {0, 0}, {640, 300}, Kit::kCharcoal);
+    Kit::label(scene, box, "ExitQuestion", str(MenuTexts::kExitQuestion), {0.5f, 1.0f}, {0, -80}, {600, 100},
+               34, ef::TextAnchor::MiddleCenter, Kit::kAsh);
+    ef::Button& yes =
+        Kit::button(scene, box, "exitYesButton", "YES", {0.5f, 0.0f}, {-130, 60}, {200, 80}, Kit::kEmber);
     clickSound(yes, menuRef);
     yes.onClick.addListener([menuRef] {
         if (!menuRef) return;
@@ -135,7 +138,8 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
         menuRef->quiteGame();
         if (ef::Device::isAndroid() && PowerGun::instance != nullptr) PowerGun::instance->QuitApplication();
     });
-    ef::Button& no = Kit::button(scene, box, "exitNoButton", "NO", {0.5f, 0.0f}, {130, 60}, {200, 80}, {0.3f, 0.3f, 0.3f, 1});
+    ef::Button& no = Kit::button(scene, box, "exitNoButton", "NO", {0.5f, 0.0f}, {130, 60}, {200, 80},
+                                 {0.3f, 0.3f, 0.3f, 1});
     clickSound(no, menuRef);
     const Ref<SceneObject> exitRef(exitPanel);
     no.onClick.addListener([exitRef] { setShown(exitRef, false); });
@@ -143,8 +147,8 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     exitPanel.setActive(false);
 
     // The short intro's skip control: straight to the loading panel.
-    ef::Button& skip = Kit::button(scene, canvas, "skipStory", "SKIP", {1.0f, 1.0f}, {-30, -30}, {200, 70},
-                                   Kit::kCharcoal);
+    ef::Button& skip =
+        Kit::button(scene, canvas, "skipStory", "SKIP", {1.0f, 1.0f}, {-30, -30}, {200, 70}, Kit::kCharcoal);
     pages.skipStory = &skip.object();
     clickSound(skip, menuRef);
     skip.object().setActive(false);
@@ -165,15 +169,17 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     SceneObject& shopPage = scene.createObject("ShopPage", &shopCanvas);
     shopPage.addComponent<ef::RectTransform>().stretch();
     pages.shopPage = &shopPage;
-    Kit::label(scene, shopPage, "ShopTitle", str(MenuTexts::kShopTitle), {0.5f, 1.0f}, {0, -60}, {700, 100}, 70,
-               ef::TextAnchor::MiddleCenter, Kit::kEmber)
+    Kit::label(scene, shopPage, "ShopTitle", str(MenuTexts::kShopTitle), {0.5f, 1.0f}, {0, -60}, {700, 100},
+               70, ef::TextAnchor::MiddleCenter, Kit::kEmber)
         .bold = true;
     Kit::label(scene, shopPage, "ShopHelp", str(MenuTexts::kShopHelp), {0.5f, 0.0f}, {0, 150}, {900, 50}, 30,
                ef::TextAnchor::MiddleCenter, Kit::kAsh);
-    ef::Button& prev = Kit::button(scene, shopPage, "prevButton", "<", {0.0f, 0.5f}, {60, 0}, {110, 110}, Kit::kCharcoal);
-    ef::Button& next = Kit::button(scene, shopPage, "nextButton", ">", {1.0f, 0.5f}, {-60, 0}, {110, 110}, Kit::kCharcoal);
-    ef::Button& back = Kit::button(scene, shopPage, "shopBackButton", "BACK", {0.0f, 1.0f}, {30, -30}, {200, 70},
-                                   Kit::kCharcoal);
+    ef::Button& prev =
+        Kit::button(scene, shopPage, "prevButton", "<", {0.0f, 0.5f}, {60, 0}, {110, 110}, Kit::kCharcoal);
+    ef::Button& next =
+        Kit::button(scene, shopPage, "nextButton", ">", {1.0f, 0.5f}, {-60, 0}, {110, 110}, Kit::kCharcoal);
+    ef::Button& back = Kit::button(scene, shopPage, "shopBackButton", "BACK", {0.0f, 1.0f}, {30, -30},
+                                   {200, 70}, Kit::kCharcoal);
     SceneObject& marker = Kit::panel(scene, shopPage, "buySuccessButton", {0.5f, 0.0f}, {0, 60}, {760, 70},
                                      {0.20f, 0.42f, 0.22f, 0.95f});
     Kit::label(scene, marker, "PowerGunLabel", str(MenuTexts::kPowerGun), {0.5f, 0.5f}, {0, 0}, {740, 60}, 28,
@@ -230,9 +236,10 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     fill.fillAmount = 0;
     ef::Text& line = Kit::label(scene, loading, "LoadingLine", "", {0.5f, 0.5f}, {0, -90}, {800, 50}, 32,
                                 ef::TextAnchor::MiddleLeft, Kit::kAsh);
-    Kit::label(scene, loading, "LoadingHelp", str(MenuTexts::kLoadingHelp), {0.5f, 0.0f}, {0, 80}, {1000, 50}, 28,
-               ef::TextAnchor::MiddleCenter, {0.6f, 0.58f, 0.55f, 1});
-    SceneObject& spinner = Kit::panel(scene, loading, "Spinner", {1.0f, 0.0f}, {-90, 90}, {70, 70}, Kit::kEmber);
+    Kit::label(scene, loading, "LoadingHelp", str(MenuTexts::kLoadingHelp), {0.5f, 0.0f}, {0, 80}, {1000, 50},
+               28, ef::TextAnchor::MiddleCenter, {0.6f, 0.58f, 0.55f, 1});
+    SceneObject& spinner =
+        Kit::panel(scene, loading, "Spinner", {1.0f, 0.0f}, {-90, 90}, {70, 70}, Kit::kEmber);
     spinner.addComponent<LoadingRotate>();
     Loading& loader = loading.addComponent<Loading>();
     loader.loadingfill = fill;

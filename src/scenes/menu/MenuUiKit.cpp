@@ -15,7 +15,8 @@ ef::SceneObject& MenuUiKit::canvas(ef::Scene& scene, const std::string& name, in
 }
 
 ef::SceneObject& MenuUiKit::panel(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
-                                  ef::Vector2 anchor, ef::Vector2 position, ef::Vector2 size, ef::Color color) {
+                                  ef::Vector2 anchor, ef::Vector2 position, ef::Vector2 size,
+                                  ef::Color color) {
     ef::SceneObject& o = scene.createObject(name, &parent);
     o.addComponent<ef::RectTransform>().place(anchor, position, size);
     o.addComponent<ef::Image>(color);
@@ -31,8 +32,8 @@ ef::SceneObject& MenuUiKit::fullPanel(ef::Scene& scene, ef::SceneObject& parent,
 }
 
 ef::Text& MenuUiKit::label(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
-                           const std::string& text, ef::Vector2 anchor, ef::Vector2 position, ef::Vector2 size,
-                           float fontSize, ef::TextAnchor alignment, ef::Color color) {
+                           const std::string& text, ef::Vector2 anchor, ef::Vector2 position,
+                           ef::Vector2 size, float fontSize, ef::TextAnchor alignment, ef::Color color) {
     ef::SceneObject& o = scene.createObject(name, &parent);
     o.addComponent<ef::RectTransform>().place(anchor, position, size);
     ef::Text& t = o.addComponent<ef::Text>(text, fontSize, color);
@@ -41,8 +42,8 @@ ef::Text& MenuUiKit::label(ef::Scene& scene, ef::SceneObject& parent, const std:
 }
 
 ef::Button& MenuUiKit::button(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
-                              const std::string& caption, ef::Vector2 anchor, ef::Vector2 position, ef::Vector2 size,
-                              ef::Color color) {
+                              const std::string& caption, ef::Vector2 anchor, ef::Vector2 position,
+                              ef::Vector2 size, ef::Color color) {
     ef::SceneObject& o = panel(scene, parent, name, anchor, position, size, color);
     ef::Button& b = o.addComponent<ef::Button>();
     if (!caption.empty()) {

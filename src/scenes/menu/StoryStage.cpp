@@ -17,8 +17,8 @@
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/render/RenderSettings.hpp"
 #include "platform/scene/Scene.hpp"
-#include "scenes/meshes/MeshLibrary.hpp"
 #include "scenes/menu/MenuTimeline.hpp"
+#include "scenes/meshes/MeshLibrary.hpp"
 #include "scenes/sounds/GameSounds.hpp"
 
 namespace {
@@ -46,8 +46,8 @@ const HouseSpot kHouses[] = {
     {{-22, 0, 58}, 15, 0}, {{-4, 0, 80}, -10, 1}, {{24, 0, 86}, 25, 2},
     {{-38, 0, 88}, 40, 1}, {{30, 0, 62}, -30, 0}, {{6, 0, 104}, 5, 2},
 };
-const Vector3 kTrees[] = {{-30, 0, 30}, {-16, 0, 18}, {18, 0, 24}, {34, 0, 40}, {-48, 0, 64},
-                          {44, 0, 100}, {-20, 0, 118}, {52, 0, 72}};
+const Vector3 kTrees[] = {{-30, 0, 30}, {-16, 0, 18}, {18, 0, 24},   {34, 0, 40},
+                          {-48, 0, 64}, {44, 0, 100}, {-20, 0, 118}, {52, 0, 72}};
 
 SceneObject& point(ef::Scene& scene, SceneObject& parent, const std::string& name, const Vector3& at) {
     SceneObject& o = scene.createObject(name, &parent);
@@ -60,8 +60,8 @@ void lookFrom(SceneObject& o, const Vector3& from, const Vector3& at) {
     o.transform().setRotation(ef::Math::lookRotation(at - from));
 }
 
-SceneObject& cameraRig(ef::Scene& scene, const std::string& name, const Vector3& from, const Vector3& at, float depth,
-                       ef::Animator*& animator) {
+SceneObject& cameraRig(ef::Scene& scene, const std::string& name, const Vector3& from, const Vector3& at,
+                       float depth, ef::Animator*& animator) {
     SceneObject& rig = scene.createObject(name);
     lookFrom(rig, from, at);
     animator = &rig.addComponent<ef::Animator>();
@@ -155,7 +155,8 @@ void buildVillage(ef::Scene& scene, StoryStage& stage) {
         house.transform().setEulerAngles({0, h.yaw, 0});
         house.addComponent<ef::MeshRenderer>(MeshLibrary::house(h.variant), MeshLibrary::vertexColored());
 
-        SceneObject& fire = point(scene, house, "HouseFire" + std::to_string(n), h.position + Vector3(0, 12, 0));
+        SceneObject& fire =
+            point(scene, house, "HouseFire" + std::to_string(n), h.position + Vector3(0, 12, 0));
         fire.transform().localRotation = ef::Math::euler(-90, 0, 0);  // flames rise
         ef::ParticleEmitter& flames = fire.addComponent<ef::ParticleEmitter>();
         flames.rate = 45;
@@ -200,9 +201,13 @@ HeroClips heroClips() {
     HeroClips c;
     c.idle = ef::AnimationClip::make("idle", 2.0f, true);
     auto walk = ef::AnimationClip::make("walk", 0.8f, true);
-    walk->position("Body", 0, {0, 0, 0}).position("Body", 0.2f, {0, 0.12f, 0}).position("Body", 0.4f, {0, 0, 0});
+    walk->position("Body", 0, {0, 0, 0})
+        .position("Body", 0.2f, {0, 0.12f, 0})
+        .position("Body", 0.4f, {0, 0, 0});
     walk->position("Body", 0.6f, {0, 0.12f, 0}).position("Body", 0.8f, {0, 0, 0});
-    walk->rotation("Body", 0, {0, 0, -3}).rotation("Body", 0.4f, {0, 0, 3}).rotation("Body", 0.8f, {0, 0, -3});
+    walk->rotation("Body", 0, {0, 0, -3})
+        .rotation("Body", 0.4f, {0, 0, 3})
+        .rotation("Body", 0.8f, {0, 0, -3});
     c.walk = walk;
     auto attack = ef::AnimationClip::make("attack", 1.0f);
     attack->rotation("Body", 0, {0, 0, 0}).rotation("Body", 0.3f, {-25, 0, 0});
@@ -210,7 +215,9 @@ HeroClips heroClips() {
     c.attack = attack;
     auto dead = ef::AnimationClip::make("dead", 1.2f);
     dead->rotation("Body", 0, {0, 0, 0}).rotation("Body", 1.0f, {-88, 0, 0});
-    dead->position("Body", 0, {0, 0, 0}).position("Body", 0.3f, {0, 0.3f, 0}).position("Body", 1.2f, {0, 0.2f, 0});
+    dead->position("Body", 0, {0, 0, 0})
+        .position("Body", 0.3f, {0, 0.3f, 0})
+        .position("Body", 1.2f, {0, 0.2f, 0});
     c.dead = dead;
     // The hero's own timeline: he sets off as he comes on.
     auto enter = ef::AnimationClip::make("HeroEnter", 1.0f);
@@ -261,8 +268,12 @@ std::shared_ptr<ef::Material> tintedSkin(int base, const std::string& name, ef::
 
 void addDragonStates(ef::Animator& anim) {
     auto fly = ef::AnimationClip::make("DragonFly", 1.0f, true);
-    fly->rotation("Body/WingL", 0, {0, 0, 30}).rotation("Body/WingL", 0.5f, {0, 0, -25}).rotation("Body/WingL", 1, {0, 0, 30});
-    fly->rotation("Body/WingR", 0, {0, 0, -30}).rotation("Body/WingR", 0.5f, {0, 0, 25}).rotation("Body/WingR", 1, {0, 0, -30});
+    fly->rotation("Body/WingL", 0, {0, 0, 30})
+        .rotation("Body/WingL", 0.5f, {0, 0, -25})
+        .rotation("Body/WingL", 1, {0, 0, 30});
+    fly->rotation("Body/WingR", 0, {0, 0, -30})
+        .rotation("Body/WingR", 0.5f, {0, 0, 25})
+        .rotation("Body/WingR", 1, {0, 0, -30});
     fly->position("Body", 0, {0, 0, 0}).position("Body", 0.5f, {0, -0.4f, 0}).position("Body", 1, {0, 0, 0});
     auto breath = ef::AnimationClip::make("DragonBreath", T::kBreathClip);
     breath->rotation("Body/Head", 0, {0, 0, 0}).rotation("Body/Head", 0.4f, {28, 0, 0});
@@ -280,8 +291,8 @@ void addDragonStates(ef::Animator& anim) {
 }
 
 SceneObject& buildDragon(ef::Scene& scene, StoryStage& stage, SceneObject& paths, const std::string& name,
-                         const Vector3& hover, const Vector3& heading, float flightSeconds, const Vector3& flyAway,
-                         const std::shared_ptr<ef::Material>& skin) {
+                         const Vector3& hover, const Vector3& heading, float flightSeconds,
+                         const Vector3& flyAway, const std::shared_ptr<ef::Material>& skin) {
     const Vector3 dir = ef::Math::normalizeSafe(heading);
     const Vector3 start = hover - dir * T::straightPath(T::kDragonSpeed, flightSeconds);
     SceneObject& dragon = scene.createObject(name);
@@ -387,19 +398,23 @@ StoryStage StoryStage::build(ef::Scene& scene) {
 
     SceneObject& paths = scene.createObject("StoryPaths");
     const HeroClips clips = heroClips();
-    stage.hero1 = &buildHero(scene, stage, paths, "Hero1", kHero1Start, T::kFirstShotWalk, clips, MeshLibrary::hero());
-    stage.hero2 = &buildHero(scene, stage, paths, "Hero2", kHero2Start, T::kFirstShotWalk, clips, MeshLibrary::walker(1));
+    stage.hero1 =
+        &buildHero(scene, stage, paths, "Hero1", kHero1Start, T::kFirstShotWalk, clips, MeshLibrary::hero());
+    stage.hero2 = &buildHero(scene, stage, paths, "Hero2", kHero2Start, T::kFirstShotWalk, clips,
+                             MeshLibrary::walker(1));
     stage.mainHero = &buildHero(scene, stage, paths, "Mainhero", kMainHeroStart, T::kMainHeroWalk, clips,
                                 MeshLibrary::hero());
 
-    stage.goldenDragon =
-        &buildDragon(scene, stage, paths, "GoldenDragon", kGoldenHover, {0, 0, -1}, T::kGoldenFlight, kGoldenFlyAway,
-                     tintedSkin(0, "golden dragon", {1.0f, 0.80f, 0.30f, 1}, {0.15f, 0.10f, 0.0f, 1}));
-    stage.blueDragon = &buildDragon(scene, stage, paths, "BlueDragon", kBlueHover, {1, 0, 0}, T::kBlueFlight,
-                                    kBlueFlyAway, tintedSkin(1, "blue dragon", {0.40f, 0.55f, 1.0f, 1}, {0, 0, 0, 1}));
+    stage.goldenDragon = &buildDragon(
+        scene, stage, paths, "GoldenDragon", kGoldenHover, {0, 0, -1}, T::kGoldenFlight, kGoldenFlyAway,
+        tintedSkin(0, "golden dragon", {1.0f, 0.80f, 0.30f, 1}, {0.15f, 0.10f, 0.0f, 1}));
+    stage.blueDragon =
+        &buildDragon(scene, stage, paths, "BlueDragon", kBlueHover, {1, 0, 0}, T::kBlueFlight, kBlueFlyAway,
+                     tintedSkin(1, "blue dragon", {0.40f, 0.55f, 1.0f, 1}, {0, 0, 0, 1}));
 
     // The heroes of the first shot turn the first camera; the main hero waits for the golden one.
-    for (SceneObject* h : {stage.hero1, stage.hero2}) h->getComponent<BarbarianLoading>()->actionCamera = stage.mainCamera;
+    for (SceneObject* h : {stage.hero1, stage.hero2})
+        h->getComponent<BarbarianLoading>()->actionCamera = stage.mainCamera;
     BarbarianLoading& main = *stage.mainHero->getComponent<BarbarianLoading>();
     main.actionCamera = stage.attackCamera;
     main.goldenDragon = stage.goldenDragon;
