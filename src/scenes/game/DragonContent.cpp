@@ -45,10 +45,11 @@ ef::SceneObject& buildAttackCamera(ef::Scene& scene, const FlightPaths& paths) {
     shot->name = "AttackCameraShot";
     shot->length = 3;
     shot->loop = false;
-    // Swings from the landing spot toward the player as the dragon takes off.
+    // Follows the dragon as it climbs away from the landing spot, then swings left with it as
+    // it turns and dives past the camera toward the player.
     shot->rotation("AttackCameraLens", 0, {0, 0, 0});
-    shot->rotation("AttackCameraLens", 1.5f, {-8, 25, 0});
-    shot->rotation("AttackCameraLens", 3, {-10, 45, 0});
+    shot->rotation("AttackCameraLens", 1.2f, {-12, -5, 0});
+    shot->rotation("AttackCameraLens", 3, {-2, -55, 0});
     shot->event(1.0f, "hideAttackCamera");
 
     auto& animator = cam.addComponent<ef::Animator>();
