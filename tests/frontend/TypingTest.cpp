@@ -205,6 +205,15 @@ TEST_F(LoadingTest, TenLettersTakeElevenClickedStepsAndStayUntilTheSwitch) {
     EXPECT_EQ(clicks(), 11);
 }
 
+TEST_F(LoadingTest, LineSequenceEndsAFifthAndAFrameAfterTheLastLetter) {
+    makePanel("0123456789");
+    const std::size_t running = engine.routines().running();
+    ASSERT_TRUE(stepUntil([&] { return engine.routines().running() < running; }, 5));
+    EXPECT_NEAR(ef::Time::time() - shownAt, 2.2 + kFrame, 1.5 * kFrame);
+    EXPECT_EQ(lineText->text, "0123456789");
+    EXPECT_NE(ef::SceneManager::activeSceneIndex(), 1);  // the bar goes on to its switch
+}
+
 TEST_F(LoadingTest, EmptyLineShowsNothingAndClicksOnce) {
     makePanel("");
     const std::size_t running = engine.routines().running();
