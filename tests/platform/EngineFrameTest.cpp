@@ -47,6 +47,11 @@ struct Host : ComponentOf<Host> {
         co_await waitSeconds(wait);
         ++steps;
     }
+    Routine until(std::shared_ptr<int> flag) {
+        WaitAwaiter wait = waitUntil([flag] { return *flag == 1; });
+        co_await wait;
+        ++steps;
+    }
     Routine nested() {
         co_await once(0.1f);
         co_await once(0.1f);
@@ -227,4 +232,17 @@ TEST_F(EngineFrameTest, MessagesGoUpTheParentChain) {
     EXPECT_TRUE(leaf.sendMessageUpwards("ApplyDamage", 25.0f));
     EXPECT_FLOAT_EQ(r.got, 25.0f);
     EXPECT_FALSE(leaf.sendMessageUpwards("DoHit"));  // no receiver is fine
+}
+
+TEST_F(EngineFrameTest, WaitUntilKeepsWhatItCapturesAliveExactlyOnce) {
+    Scene& s = emptyScene();
+    Host& h = s.createObject("h").addComponent<Host>();
+    auto flag = std::make_shared<int>(0);
+    h.startRoutine(h.until(flag));
+    stepFrames(3);
+    EXPECT_EQ(h.steps, 0);
+    *flag = 1;
+    stepFrames(1);
+    EXPECT_EQ(h.steps, 1);
+    EXPECT_EQ(flag.use_count(), 1) << "the condition and its captures are gone once the wait is over";
 }

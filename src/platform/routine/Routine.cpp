@@ -28,7 +28,9 @@ Routine& Routine::operator=(Routine&& o) noexcept {
 }
 
 Routine::~Routine() {
+    // Idempotent: GCC 12 may run this twice on an awaited temporary.
     if (handle_) handle_.destroy();
+    handle_ = {};
 }
 
 void WaitAwaiter::arm(RoutineSlot& slot, std::coroutine_handle<> h) noexcept {
@@ -38,14 +40,20 @@ void WaitAwaiter::arm(RoutineSlot& slot, std::coroutine_handle<> h) noexcept {
         case WaitKind::ScaledSeconds: slot.until = Time::time() + seconds; break;
         case WaitKind::RealSeconds: slot.until = Time::unscaledTime() + seconds; break;
         case WaitKind::NextFrame: slot.frame = Time::frameCount(); break;
-        case WaitKind::Until: slot.condition = std::move(condition); break;
+        case WaitKind::Until:
+            slot.condition = condition ? std::move(*condition) : std::function<bool()>();
+            delete condition;
+            condition = nullptr;
+            break;
         case WaitKind::None: break;
     }
 }
 
-WaitAwaiter waitSeconds(float seconds) { return {WaitKind::ScaledSeconds, seconds, {}}; }
-WaitAwaiter waitRealSeconds(float seconds) { return {WaitKind::RealSeconds, seconds, {}}; }
-WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
-WaitAwaiter waitUntil(std::function<bool()> condition) { return {WaitKind::Until, 0, std::move(condition)}; }
+WaitAwaiter waitSeconds(float seconds) { return {WaitKind::ScaledSeconds, seconds, nullptr}; }
+WaitAwaiter waitRealSeconds(float seconds) { return {WaitKind::RealSeconds, seconds, nullptr}; }
+WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0, nullptr}; }
+WaitAwaiter waitUntil(std::function<bool()> condition) {
+    return {WaitKind::Until, 0, new std::function<bool()>(std::move(condition))};
+}
 
 }  // namespace ef

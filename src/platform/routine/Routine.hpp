@@ -5,7 +5,10 @@
 // Scaled waits count game time (they hold while the time scale is 0); real waits count real
 // time. A routine may co_await another Routine, which runs to its end first. Routine bodies
 // take their arguments by value (a reference outlives nothing across a wait) and are never
-// capturing lambdas.
+// capturing lambdas. GCC 12 destroys temporaries inside a co_await expression twice, so build a
+// wait whose arguments own something (a lambda with captures) as a named local first:
+//   WaitAwaiter ready = waitUntil([flag] { return *flag; });
+//   co_await ready;
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -74,10 +77,12 @@ struct RoutineSlot {
     std::function<bool()> condition;
 };
 
+// Kept trivially destructible on purpose: GCC 12 may destroy a temporary awaiter of a co_await
+// expression twice, so it owns nothing; arm() hands the condition to the routine's slot.
 struct WaitAwaiter {
     WaitKind kind;
     double seconds = 0;
-    std::function<bool()> condition;
+    std::function<bool()>* condition = nullptr;
     bool await_ready() const noexcept { return false; }
     template <class P>
     void await_suspend(std::coroutine_handle<P> h) noexcept {
