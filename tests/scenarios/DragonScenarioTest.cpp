@@ -110,7 +110,7 @@ protected:
         return d;
     }
     // The point where the head and the body of a dragon overlap: a ray through it strikes both.
-    static ef::Vector3 neck(const DragonMoving& d) { return d.transform().transformPoint({0, 0.6f, 3.4f}); }
+    static ef::Vector3 neck(const DragonMoving& d) { return d.transform().transformPoint({0, 1.25f, 4.75f}); }
     DragonMoving& firstFlying() {
         EXPECT_TRUE(stepUntil([&] { return !flying().empty(); }, 10));
         return *flying().front();
@@ -206,7 +206,7 @@ TEST_F(DragonScenario, ADragonEnteringTheLineOfFireAfterLaunchIsStruckButTheShot
     stepFrames(1);
     // Into the line of fire, ahead of the bullet.
     const ef::Vector3 ahead = eyes().transform().position() + eyes().transform().forward() * 250.0f;
-    d.transform().setPosition(ahead - d.transform().rotation() * ef::Vector3(0, 0.6f, 3.4f));
+    d.transform().setPosition(ahead - d.transform().rotation() * ef::Vector3(0, 1.25f, 4.75f));
     waitForShotEnd();
     EXPECT_GE(countLog("TargetHitted Calling"), 1) << "struck";
     EXPECT_EQ(countLog("Missed"), countLog("TargetHitted Calling")) << "every impact of the shot is a miss";

@@ -16,6 +16,7 @@
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/scene/Scene.hpp"
 #include "scenes/game/DragonContentParts.hpp"
+#include "scenes/meshes/MeshLibrary.hpp"
 #include "scenes/sounds/GameSounds.hpp"
 #include "shooting/Hit_Body.hpp"
 #include "shooting/Hit_Head.hpp"
@@ -26,111 +27,58 @@ namespace {
 
 using ClipPtr = std::shared_ptr<ef::AnimationClip>;
 
-struct Look {
-    float scale;
-    ef::Color belly;
-    ef::Color wing;
-    ef::Color head;
-};
-
 struct Parts {
     ef::SceneObject* fire = nullptr;
     ef::ParticleEmitter* breath = nullptr;
 };
 
-std::shared_ptr<const ef::Mesh> bodyMesh(float s, ef::Color belly) {
-    ef::MeshBuilder b;
-    b.add(ef::Mesh::sphere(1, 14), {0, 0, 0}, ef::Math::identity(), {1.4f * s, 1.3f * s, 3.6f * s});
-    // Spines along the back and a belly plate.
-    for (int i = 0; i < 5; ++i)
-        b.add(ef::Mesh::cone(0.35f * s, 0.9f * s, 4), {0, 1.1f * s, (1.6f - 0.8f * i) * s});
-    b.add(ef::Mesh::sphere(1, 10), {0, -0.45f * s, 0.2f * s}, ef::Math::identity(), {1.1f * s, 0.9f * s, 2.8f * s},
-          belly);
-    // Tail: two cones tapering backwards.
-    b.add(ef::Mesh::cone(0.8f * s, 3.2f * s, 8), {0, 0, -3.0f * s}, ef::Math::euler(-90, 0, 0));
-    b.add(ef::Mesh::cone(0.45f * s, 3.0f * s, 8), {0, 0, -5.6f * s}, ef::Math::euler(-90, 0, 0));
-    return b.build("DragonBody");
-}
-
-std::shared_ptr<const ef::Mesh> headMesh(float s, ef::Color c) {
-    ef::MeshBuilder b;
-    b.add(ef::Mesh::sphere(1, 12), {0, 0, 0}, ef::Math::identity(), {1.0f * s, 0.9f * s, 1.2f * s}, c);
-    b.add(ef::Mesh::box({1.2f * s, 0.7f * s, 1.6f * s}), {0, -0.15f * s, 1.3f * s}, ef::Math::identity(),
-          ef::Vector3(1), c);
-    // Horns and glowing eyes.
-    b.add(ef::Mesh::cone(0.25f * s, 1.2f * s, 6), {0.5f * s, 0.6f * s, -0.4f * s}, ef::Math::euler(-120, 0, 0),
-          ef::Vector3(1), {0.9f, 0.85f, 0.7f, 1});
-    b.add(ef::Mesh::cone(0.25f * s, 1.2f * s, 6), {-0.5f * s, 0.6f * s, -0.4f * s}, ef::Math::euler(-120, 0, 0),
-          ef::Vector3(1), {0.9f, 0.85f, 0.7f, 1});
-    b.add(ef::Mesh::sphere(0.18f * s, 6), {0.45f * s, 0.25f * s, 0.8f * s}, ef::Math::identity(), ef::Vector3(1),
-          {1, 0.85f, 0.1f, 1});
-    b.add(ef::Mesh::sphere(0.18f * s, 6), {-0.45f * s, 0.25f * s, 0.8f * s}, ef::Math::identity(), ef::Vector3(1),
-          {1, 0.85f, 0.1f, 1});
-    return b.build("DragonHead");
-}
-
-// A wing hinged at the shoulder (the object's origin), spreading along +X (side = 1) or -X.
-std::shared_ptr<const ef::Mesh> wingMesh(float s, float side, ef::Color c) {
-    ef::MeshBuilder b;
-    const float x1 = side * 3.5f * s, x2 = side * 7.0f * s;
-    b.triangle({0, 0, 1.5f * s}, {x1, 0.4f * s, 1.8f * s}, {0, 0, -1.8f * s}, c);
-    b.triangle({x1, 0.4f * s, 1.8f * s}, {x2, 0, 0.4f * s}, {x1 * 0.8f, 0, -2.6f * s}, c);
-    b.triangle({0, 0, -1.8f * s}, {x1, 0.4f * s, 1.8f * s}, {x1 * 0.8f, 0, -2.6f * s}, c);
-    b.add(ef::Mesh::box({3.6f * s, 0.3f * s, 0.3f * s}), {side * 1.8f * s, 0.2f * s, 1.6f * s}, ef::Math::identity(),
-          ef::Vector3(1), c);
-    return b.build("DragonWing");
-}
-
-std::shared_ptr<const ef::Mesh> legsMesh(float s, ef::Color c) {
-    ef::MeshBuilder b;
-    for (float x : {-0.7f, 0.7f})
-        for (float z : {-1.0f, 1.2f})
-            b.add(ef::Mesh::box({0.45f * s, 1.4f * s, 0.45f * s}), {x * s, 0, z * s}, ef::Math::identity(),
-                  ef::Vector3(1), c);
-    return b.build("DragonLegs");
-}
-
-// Children, in this order (the spawner skins child 1): Legs, Body, Head, WingL, WingR, BreathFire.
-Parts buildBody(ef::Scene& scene, ef::SceneObject& root, const Look& look, std::shared_ptr<ef::Material> skin) {
-    const float s = look.scale;
-    auto plain = ef::Material::make("DragonParts", {1, 1, 1, 1});
-    auto wings = ef::Material::make("DragonWings", {1, 1, 1, 1});
-    wings->doubleSided = true;
+// Children, in this order (the spawner skins child 1): Legs, Body, Head, WingL, WingR, Tail.
+// The models come from the mesh library; the colliders are sized to them, with the body's
+// reaching up the neck into the head's, so a shot through the neck strikes both.
+Parts buildBody(ef::Scene& scene, ef::SceneObject& root, std::shared_ptr<ef::Material> skin,
+                std::shared_ptr<ef::Material> parts) {
+    const MeshLibrary::DragonLayout layout = MeshLibrary::dragonLayout();
 
     ef::SceneObject& legs = scene.createObject("Legs", &root);
     legs.layer = 2;  // bullets and camera rays look through the legs
-    legs.transform().localPosition = {0, -1.7f * s, 0.2f * s};
-    legs.addComponent<ef::MeshRenderer>(legsMesh(s, look.head), plain);
-    legs.addComponent<ef::BoxCollider>().size = {2.0f * s, 1.4f * s, 3.0f * s};
+    legs.transform().localPosition = {0, -2.2f, 0.4f};
+    legs.addComponent<ef::BoxCollider>().size = {2.6f, 0.8f, 4.2f};
 
     ef::SceneObject& body = scene.createObject("Body", &root);
-    body.addComponent<ef::MeshRenderer>(bodyMesh(s, look.belly), std::move(skin));
+    body.addComponent<ef::MeshRenderer>(MeshLibrary::dragonBody(), std::move(skin));
     auto& bodyShape = body.addComponent<ef::CapsuleCollider>();
-    bodyShape.radius = 1.4f * s;
-    bodyShape.height = 8.0f * s;
+    bodyShape.center = {0, 0.4f, 0.8f};
+    bodyShape.radius = 1.5f;
+    bodyShape.height = 9.0f;
     bodyShape.direction = 2;
     body.addComponent<Hit_Body>().Sounds = {GameSounds::get(GameSounds::kHit)};
 
     ef::SceneObject& head = scene.createObject("Head", &root);
-    head.transform().localPosition = {0, 0.9f * s, 4.3f * s};
-    head.addComponent<ef::MeshRenderer>(headMesh(s, look.head), plain);
-    head.addComponent<ef::SphereCollider>().radius = 1.4f * s;
+    head.transform().localPosition = layout.head;
+    head.addComponent<ef::MeshRenderer>(MeshLibrary::dragonHead(), parts);
+    auto& headShape = head.addComponent<ef::SphereCollider>();
+    headShape.center = {0, 0.3f, 0.9f};
+    headShape.radius = 1.5f;
     head.addComponent<Hit_Head>().Sounds = {GameSounds::get(GameSounds::kHit)};
 
-    for (float side : {-1.0f, 1.0f}) {
-        ef::SceneObject& wing = scene.createObject(side < 0 ? "WingL" : "WingR", &root);
-        wing.transform().localPosition = {side * 1.0f * s, 0.9f * s, 0.6f * s};
-        wing.addComponent<ef::MeshRenderer>(wingMesh(s, side, look.wing), wings);
-    }
+    ef::SceneObject& wingL = scene.createObject("WingL", &root);
+    wingL.transform().localPosition = layout.wingLeft;
+    wingL.addComponent<ef::MeshRenderer>(MeshLibrary::dragonWing(true), parts);
+    ef::SceneObject& wingR = scene.createObject("WingR", &root);
+    wingR.transform().localPosition = layout.wingRight;
+    wingR.addComponent<ef::MeshRenderer>(MeshLibrary::dragonWing(false), parts);
+    ef::SceneObject& tail = scene.createObject("Tail", &root);
+    tail.transform().localPosition = layout.tail;
+    tail.addComponent<ef::MeshRenderer>(MeshLibrary::dragonTail(), parts);
 
     ef::SceneObject& fire = scene.createObject("BreathFire", &head);
-    fire.transform().localPosition = {0, -0.2f * s, 2.2f * s};
+    fire.transform().localPosition = {0, 0.1f, 3.0f};
     fire.transform().localRotation = ef::Math::euler(20, 0, 0);
-    Parts parts;
-    parts.fire = &fire;
-    parts.breath = &addBreathFlames(fire, 18 * s);
+    Parts out;
+    out.fire = &fire;
+    out.breath = &addBreathFlames(fire, 18);
     fire.setActive(false);
-    return parts;
+    return out;
 }
 
 // --- animation clips ---
@@ -231,17 +179,23 @@ void addBreathSound(ef::SceneObject& root) {
 
 DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     DragonTemplates t;
-    t.skins = {ef::Material::make("DragonSkinGreen", {0.30f, 0.55f, 0.25f, 1}),
-               ef::Material::make("DragonSkinBlue", {0.25f, 0.40f, 0.70f, 1}),
-               ef::Material::make("DragonSkinPurple", {0.50f, 0.30f, 0.62f, 1}),
-               ef::Material::make("DragonSkinBronze", {0.70f, 0.50f, 0.25f, 1})};
+    // The library's two skins and two more tints of the first.
+    auto tinted = [](const char* name, ef::Color c) {
+        auto m = std::make_shared<ef::Material>(*MeshLibrary::dragonSkin(0));
+        m->name = name;
+        m->color = c;
+        return m;
+    };
+    t.skins = {MeshLibrary::dragonSkin(0), MeshLibrary::dragonSkin(1), tinted("dragon skin blue", {0.35f, 0.50f, 0.85f, 1}),
+               tinted("dragon skin bronze", {0.80f, 0.60f, 0.30f, 1})};
+    auto parts = ef::Material::make("dragon horn and wing", {0.72f, 0.66f, 0.58f, 1});
+    parts->doubleSided = true;
 
     // The flying dragon.
     ef::SceneObject& flying = scene.createTemplate("SmallDragon");
     flying.tag = "Dragon";
     flying.transform().setEulerAngles({0, 180, 0});
-    const Parts fp = buildBody(scene, flying, {1.0f, {0.85f, 0.80f, 0.55f, 1}, {0.45f, 0.30f, 0.25f, 1}, {0.35f, 0.45f, 0.30f, 1}},
-                               t.skins[0]);
+    const Parts fp = buildBody(scene, flying, t.skins[0], parts);
     addStates(flying.addComponent<ef::Animator>(), flyingClips(false));
     addBreathSound(flying);
     auto& mover = flying.addComponent<DragonMoving>();
@@ -256,9 +210,10 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     ef::SceneObject& attack = scene.createTemplate("AttackDragon");
     attack.tag = "Attack";
     attack.transform().setEulerAngles({0, 90, 0});
-    auto attackSkin = ef::Material::make("DragonSkinCrimson", {0.55f, 0.12f, 0.10f, 1});
-    const Parts ap = buildBody(scene, attack, {1.5f, {0.30f, 0.10f, 0.08f, 1}, {0.20f, 0.05f, 0.05f, 1}, {0.35f, 0.08f, 0.06f, 1}},
-                               attackSkin);
+    attack.transform().localScale = ef::Vector3(1.4f);
+    auto darkParts = ef::Material::make("attack dragon horn and wing", {0.35f, 0.28f, 0.26f, 1});
+    darkParts->doubleSided = true;
+    const Parts ap = buildBody(scene, attack, MeshLibrary::attackDragonSkin(), darkParts);
     addStates(attack.addComponent<ef::Animator>(), flyingClips(true));
     addBreathSound(attack);
     auto& attacker = attack.addComponent<AttackDragon>();
