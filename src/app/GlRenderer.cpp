@@ -14,8 +14,9 @@
 
 namespace {
 
-// Lighting and fog per vertex: the models are flat-shaded low-poly, and software GL pays for
-// every fragment instruction.
+// Lighting per vertex (the models are flat-shaded low-poly, and software GL pays for every
+// fragment instruction); fog per fragment from the interpolated view depth, since the
+// ground is a few huge triangles.
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -27,6 +28,7 @@ layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
+uniform vec3 uEyeForward;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uUnlit;
@@ -37,12 +39,10 @@ uniform vec3 uDirColor[2];
 uniform int uPointCount;
 uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
-uniform vec2 uFog;  // start, end; end <= start: no fog
-uniform vec3 uFogColor;
 out vec4 vColor;
+out float vDist;
 #ifdef TEXTURED
 out vec2 vUv;
-out vec4 vFog;  // fog colour and how much of it
 #endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -59,15 +59,10 @@ void main() {
         light += uPointColor[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
     }
     vec4 base = aColor * uColor;
-    vec3 lit = base.rgb * mix(light, vec3(1.0), uUnlit) + uEmission;
-    float dist = distance(wp.xyz, uEye);
-    float keep = uFog.y > uFog.x ? clamp((uFog.y - dist) / (uFog.y - uFog.x), 0.0, 1.0) : 1.0;
+    vColor = vec4(base.rgb * mix(light, vec3(1.0), uUnlit) + uEmission, base.a);
+    vDist = dot(wp.xyz - uEye, uEyeForward);  // view depth: exact across a huge triangle
 #ifdef TEXTURED
-    vColor = vec4(lit, base.a);
-    vFog = vec4(uFogColor, 1.0 - keep);
     vUv = aUv;
-#else
-    vColor = vec4(mix(uFogColor, lit, keep), base.a);
 #endif
     gl_Position = uViewProj * wp;
 }
@@ -75,19 +70,22 @@ void main() {
 
 const char* kLitFs = R"(
 in vec4 vColor;
+in float vDist;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // end, 1 / (end - start)
 #ifdef TEXTURED
 in vec2 vUv;
-in vec4 vFog;
 uniform sampler2D uTex;
 #endif
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
     vec4 c = vColor * texture(uTex, vUv);
-    fragColor = vec4(mix(c.rgb, vFog.rgb, vFog.a), c.a);
 #else
-    fragColor = vColor;
+    vec4 c = vColor;
 #endif
+    float keep = clamp((uFog.x - vDist) * uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(uFogColor, c.rgb, keep), c.a);
 }
 )";
 
@@ -199,8 +197,10 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &atlasTex_);
 }
 
-bool GlRenderer::init(bool gles) {
+bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
     gles_ = gles;
+    font_ = font ? std::move(font) : std::make_unique<FontAtlas>();
+    if (!font_->loaded()) font_->load();
     struct Build {
         GlProgram& p;
         const char* vs;
@@ -255,13 +255,12 @@ bool GlRenderer::init(bool gles) {
     glBindVertexArray(0);
 
     // The glyph atlas: one channel, read as white with the glyph's coverage for alpha.
-    font_.load();
     glGenTextures(1, &atlasTex_);
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (font_.loaded()) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     font_.pixels().data());
+    if (font_->loaded()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->width(), font_->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     font_->pixels().data());
     } else {
         const std::uint8_t white = 255;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
@@ -418,19 +417,21 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
     stats_ = {};
     if (!ready_) return;
     if (++frames_ % 300 == 0) collectGarbage();
+    drawList_.collect(engine);
+    std::vector<ef::Camera*> cams = ef::Camera::allCameras();
+    std::stable_sort(cams.begin(), cams.end(), [](const ef::Camera* a, const ef::Camera* b) { return a->depth < b->depth; });
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A first camera with a sky over the whole screen paints every pixel: no colour clear then.
+    const bool skyCovers = !cams.empty() && cams.front()->clearFlags == ef::CameraClearFlags::Skybox &&
+                           cams.front()->viewport == ef::Rect{0, 0, 1, 1};
+    glClear(skyCovers ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The engine's triangles wind clockwise as seen from the front once projected (its axes
     // are left-handed); see Camera::projectionMatrix.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-
-    drawList_.collect(engine);
-    std::vector<ef::Camera*> cams = ef::Camera::allCameras();
-    std::stable_sort(cams.begin(), cams.end(), [](const ef::Camera* a, const ef::Camera* b) { return a->depth < b->depth; });
     bool fresh = true;  // depth is still clear from the frame's start
     for (ef::Camera* cam : cams) {
         drawCamera(*cam, fresh);
@@ -474,6 +475,7 @@ void GlRenderer::drawCamera(const ef::Camera& camera, bool depthFresh) {
     view_ = camera.worldToCameraMatrix();
     proj_ = camera.projectionMatrix(aspect);
     eye_ = camera.transform().position();
+    eyeForward_ = camera.transform().forward();
     drawList_.buildFor(camera, aspect);
     drawGroups(drawList_.opaque(), false);
     if (camera.clearFlags == ef::CameraClearFlags::Skybox) drawSky(camera, aspect);
@@ -507,9 +509,14 @@ void GlRenderer::setLights(GlProgram& p) {
     const ef::Matrix4 vp = proj_ * view_;
     glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, &vp[0][0]);
     glUniform3f(p.uniform("uEye"), eye_.x, eye_.y, eye_.z);
+    glUniform3f(p.uniform("uEyeForward"), eyeForward_.x, eyeForward_.y, eyeForward_.z);
     glUniform3f(p.uniform("uAmbient"), rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
     glUniform3f(p.uniform("uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
-    glUniform2f(p.uniform("uFog"), rs.fog ? rs.fogStart : 0.0f, rs.fog ? rs.fogEnd : 0.0f);
+    if (rs.fog && rs.fogEnd > rs.fogStart) {
+        glUniform2f(p.uniform("uFog"), rs.fogEnd, 1.0f / (rs.fogEnd - rs.fogStart));
+    } else {
+        glUniform2f(p.uniform("uFog"), 1e30f, 1.0f);  // nothing is far enough to fade
+    }
     const auto& dirs = drawList_.directionalLights();
     const auto& pts = drawList_.pointLights();
     glUniform1i(p.uniform("uDirCount"), static_cast<GLint>(dirs.size()));
@@ -615,7 +622,7 @@ void GlRenderer::drawParticles(const ef::Camera& camera, float aspect) {
 }
 
 void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {
-    ui_batch_.build(engine, font_, width, height);
+    ui_batch_.build(engine, *font_, width, height);
     if (ui_batch_.vertices().empty()) return;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);

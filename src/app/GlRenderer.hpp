@@ -36,15 +36,16 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // False (with a log line) when the shaders do not build.
-    bool init(bool gles);
+    // False (with a log line) when the shaders do not build. `font` may come baked already
+    // (the player bakes it while the window opens); without one it is baked here.
+    bool init(bool gles, std::unique_ptr<FontAtlas> font = nullptr);
     void render(ef::Engine& engine, int width, int height);
     // Clears the screen only: the empty frame the frame costs are measured against.
     void renderEmpty(int width, int height);
     // Reads the frame just drawn (before the swap) and writes it as PNG, top row first.
     bool saveScreenshot(const std::string& path, int width, int height);
     const Stats& stats() const { return stats_; }
-    const FontAtlas& font() const { return font_; }
+    const FontAtlas& font() const { return *font_; }
 
 private:
     struct GpuMesh {
@@ -78,13 +79,13 @@ private:
     GLuint atlasTex_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<const ef::Sprite*, GpuTexture> textures_;
-    FontAtlas font_;
+    std::unique_ptr<FontAtlas> font_;
     SceneDrawList drawList_;
     UiBatcher ui_batch_;
     std::vector<float> instanceData_;
     std::vector<float> particleData_;
     ef::Matrix4 view_{1}, proj_{1};
-    ef::Vector3 eye_{0};
+    ef::Vector3 eye_{0}, eyeForward_{0, 0, 1};
     Stats stats_;
     std::uint64_t frames_ = 0;
 };

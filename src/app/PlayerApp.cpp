@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <future>
 #include <vector>
 
 #include "app/GlRenderer.hpp"
@@ -24,22 +25,43 @@ PlayerApp::~PlayerApp() {
 void PlayerApp::screenshot(const std::string& path) { pendingShot_ = path; }
 
 namespace {
-double cpuNowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
-}
-double wallNowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
+struct Stamp {
+    double wall, thread, process;
+    static double clockMs(clockid_t id) {
+        timespec ts{};
+        clock_gettime(id, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+    }
+    static Stamp now() {
+        return {clockMs(CLOCK_MONOTONIC), clockMs(CLOCK_THREAD_CPUTIME_ID), clockMs(CLOCK_PROCESS_CPUTIME_ID)};
+    }
+    Stamp operator-(const Stamp& o) const { return {wall - o.wall, thread - o.thread, process - o.process}; }
+    Stamp operator+(const Stamp& o) const { return {wall + o.wall, thread + o.thread, process + o.process}; }
+};
+
+FrameCosts::Cost median(std::vector<Stamp> v) {
+    FrameCosts::Cost c;
+    if (v.empty()) return c;
+    auto pick = [&](double Stamp::*field) {
+        std::vector<double> x;
+        for (const Stamp& s : v) x.push_back(s.*field);
+        std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2), x.end());
+        return x[x.size() / 2];
+    };
+    c.wallMs = pick(&Stamp::wall);
+    c.threadCpuMs = pick(&Stamp::thread);
+    c.processCpuMs = pick(&Stamp::process);
+    return c;
 }
 }  // namespace
 
 bool PlayerApp::openWindow(const PlayerOptions& o) {
+    // The glyph atlas bakes on a worker while SDL and GL start up.
+    auto font = std::async(std::launch::async, [] {
+        auto f = std::make_unique<FontAtlas>();
+        f->load();
+        return f;
+    });
     window_ = std::make_unique<Window>();
     Window::Options wo;
     wo.title = o.title;
@@ -52,7 +74,7 @@ bool PlayerApp::openWindow(const PlayerOptions& o) {
         return false;
     }
     renderer_ = std::make_unique<GlRenderer>();
-    if (!renderer_->init(window_->isGles())) {
+    if (!renderer_->init(window_->isGles(), font.get())) {
         ef::Log::write("player: cannot start the renderer");
         return false;
     }
@@ -72,46 +94,37 @@ FrameCosts PlayerApp::benchmark(const PlayerOptions& o, int frames, int warmupFr
         SDL_Event e;
         while (SDL_PollEvent(&e)) input_->handle(e, *window_, engine);
     };
-    std::vector<double> emptyW, emptyC, simW, simC, renW, renC;
+    std::vector<Stamp> empty, sim, ren;
     for (int i = 0; i < warmupFrames + frames; ++i) {
         pump();
-        const double w0 = wallNowMs(), c0 = cpuNowMs();
+        const Stamp t0 = Stamp::now();
         renderer_->renderEmpty(window_->width(), window_->height());
         window_->swap();
-        if (i >= warmupFrames) {
-            emptyW.push_back(wallNowMs() - w0);
-            emptyC.push_back(cpuNowMs() - c0);
-        }
+        if (i >= warmupFrames) empty.push_back(Stamp::now() - t0);
     }
-    double drawW = 0, drawC = 0;
+    Stamp draw{};
     engine.setRenderCallback([&] {
-        const double w0 = wallNowMs(), c0 = cpuNowMs();
+        const Stamp t0 = Stamp::now();
         renderer_->render(engine, window_->width(), window_->height());
-        drawW = wallNowMs() - w0;
-        drawC = cpuNowMs() - c0;
+        draw = Stamp::now() - t0;
     });
     for (int i = 0; i < warmupFrames + frames && !engine.quitRequested(); ++i) {
         pump();
-        const double w0 = wallNowMs(), c0 = cpuNowMs();
+        const Stamp t0 = Stamp::now();
         engine.frame(1.0f / 60.0f);
-        const double w1 = wallNowMs(), c1 = cpuNowMs();
+        const Stamp t1 = Stamp::now();
         window_->swap();
-        const double w2 = wallNowMs(), c2 = cpuNowMs();
+        const Stamp t2 = Stamp::now();
         if (i >= warmupFrames) {
-            simW.push_back(w1 - w0 - drawW);
-            simC.push_back(c1 - c0 - drawC);
-            renW.push_back(drawW + (w2 - w1));
-            renC.push_back(drawC + (c2 - c1));
+            sim.push_back(t1 - t0 - draw);
+            ren.push_back(draw + (t2 - t1));
         }
     }
     engine.setRenderCallback({});
-    costs.frames = static_cast<int>(simW.size());
-    costs.emptyWallMs = median(emptyW);
-    costs.emptyCpuMs = median(emptyC);
-    costs.simulationWallMs = median(simW);
-    costs.simulationCpuMs = median(simC);
-    costs.renderWallMs = median(renW);
-    costs.renderCpuMs = median(renC);
+    costs.frames = static_cast<int>(sim.size());
+    costs.empty = median(empty);
+    costs.simulation = median(sim);
+    costs.render = median(ren);
     costs.drawCalls = renderer_->stats().drawCalls;
     return costs;
 }

@@ -25,13 +25,16 @@ struct PlayerOptions {
     long long maxFrames = 0;
 };
 
-// Median costs of one frame, milliseconds: wall-clock time, and process CPU time (every
-// thread, the software rasteriser's included).
+// Median costs of one frame, milliseconds: wall-clock time, CPU time of the main thread, and
+// CPU time of the whole process (a software rasteriser's worker threads included).
 struct FrameCosts {
+    struct Cost {
+        double wallMs = 0, threadCpuMs = 0, processCpuMs = 0;
+    };
     int frames = 0;
-    double emptyWallMs = 0, emptyCpuMs = 0;  // clear and swap only
-    double simulationWallMs = 0, simulationCpuMs = 0;  // the engine's frame without drawing
-    double renderWallMs = 0, renderCpuMs = 0;  // drawing the frame and the swap
+    Cost empty;       // clear and swap only
+    Cost simulation;  // the engine's frame without drawing
+    Cost render;      // drawing the frame and the swap
     int drawCalls = 0;  // of the last game frame
 };
 

@@ -27,6 +27,13 @@ std::array<ef::Vector4, 6> frustumPlanes(const ef::Matrix4& m) {
 }
 }  // namespace
 
+const std::pair<ef::Vector3, ef::Vector3>& SceneDrawList::boundsOf(const ef::Mesh& mesh) {
+    auto it = bounds_.find(mesh.id());
+    if (it != bounds_.end()) return it->second;
+    if (bounds_.size() > 4096) bounds_.clear();  // meshes made and dropped over a long run
+    return bounds_.emplace(mesh.id(), std::make_pair(mesh.boundsMin(), mesh.boundsMax())).first->second;
+}
+
 void SceneDrawList::collect(ef::Engine& engine) {
     items_.clear();
     lights_.clear();
@@ -38,7 +45,7 @@ void SceneDrawList::collect(ef::Engine& engine) {
             if (auto* r = dynamic_cast<const ef::MeshRenderer*>(c.get())) {
                 if (!r->mesh || !r->material || r->mesh->positions.empty()) continue;
                 Item it{r, o.layer, o.transform().localToWorld(), {}, 0};
-                const ef::Vector3 lo = r->mesh->boundsMin(), hi = r->mesh->boundsMax();
+                const auto& [lo, hi] = boundsOf(*r->mesh);
                 it.center = ef::Vector3(it.model * ef::Vector4((lo + hi) * 0.5f, 1));
                 const float sx = glm::length(ef::Vector3(it.model[0]));
                 const float sy = glm::length(ef::Vector3(it.model[1]));

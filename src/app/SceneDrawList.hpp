@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.hpp"
@@ -71,6 +73,9 @@ private:
         int layer;
         ef::Vector3 position;
     };
+    // Mesh bounds by mesh id: meshes do not change once drawn.
+    const std::pair<ef::Vector3, ef::Vector3>& boundsOf(const ef::Mesh& mesh);
+    std::unordered_map<std::uint64_t, std::pair<ef::Vector3, ef::Vector3>> bounds_;
     std::vector<Item> items_;
     std::vector<EmitterItem> emitters_;
     std::vector<LightItem> lights_;
