@@ -33,7 +33,8 @@ void MatchMinuteFourDragons(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 60 * 60; ++i) {
             engine.frame(kFrame);
-            if (DragonSpawn::instance && i % 60 == 0) fewest = std::min(fewest, DragonSpawn::instance->totalDragons.size());
+            if (DragonSpawn::instance && i % 60 == 0)
+                fewest = std::min(fewest, DragonSpawn::instance->totalDragons.size());
         }
     }
     state.counters["dragonsAtLeast"] = static_cast<double>(fewest);

@@ -10,7 +10,7 @@ class SceneObject;
 
 // The camera of the attack movie; its clip ends the movie and clears both movie flags.
 class AttackCamera : public ef::ComponentOf<AttackCamera> {
-public:
+  public:
     ef::Vector3 initial{0};
     ef::Ref<ef::SceneObject> gun;
 

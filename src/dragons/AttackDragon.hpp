@@ -17,7 +17,7 @@ class AudioSource;
 // An attacking dragon: flies its attack path to the player, breathes fire at him and wins the
 // match 4 seconds later unless it is killed and removed first.
 class AttackDragon : public ef::ComponentOf<AttackDragon> {
-public:
+  public:
     float movingSpeed = 10;
     ef::Ref<ef::Animator> dragonAnimator;
     bool startFlying = false;
@@ -54,6 +54,6 @@ public:
     void flyHit();
     void setDragonDeath();
 
-private:
+  private:
     void setState(int value);
 };

@@ -15,7 +15,7 @@ class AudioSource;
 // The first-attack dragon of the attack movie: flies the landing path, lands in front of the
 // attack camera and hands over to its own AttackDragon.
 class AttackDragonLanding : public ef::ComponentOf<AttackDragonLanding> {
-public:
+  public:
     float movingSpeed = 10;
     ef::Ref<ef::Animator> dragonAnimator;
     bool startFlying = false;

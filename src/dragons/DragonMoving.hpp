@@ -17,7 +17,7 @@ class AudioSource;
 // A flying dragon: flies the path of its seat, hovers and breathes fire at the path end, asks
 // the spawner for another path after 5 seconds; dies at its first scoring hit, falls and goes.
 class DragonMoving : public ef::ComponentOf<DragonMoving> {
-public:
+  public:
     float movingSpeed = 10;
     ef::Ref<ef::Animator> dragonAnimator;
     bool startFlying = false;
@@ -60,7 +60,7 @@ public:
     // True from the fatal hit on: the dragon is never handed a new path or freed twice.
     bool dying() const { return dying_; }
 
-private:
+  private:
     void setState(int value);
     void dieAtFatalHit(bool withSound);
     bool dying_ = false;

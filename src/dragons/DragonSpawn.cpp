@@ -85,12 +85,18 @@ int DragonSpawn::getFreeSeat() const {
 
 DragonSpawn::Path DragonSpawn::getPath(int seat) const {
     switch (seat) {
-        case 1: return path1;
-        case 2: return path2;
-        case 3: return path3;
-        case 4: return path4;
-        case 5: return path5;
-        default: return {};
+        case 1:
+            return path1;
+        case 2:
+            return path2;
+        case 3:
+            return path3;
+        case 4:
+            return path4;
+        case 5:
+            return path5;
+        default:
+            return {};
     }
 }
 
@@ -225,10 +231,14 @@ int DragonSpawn::getFreeAttackSeat() const {
 
 DragonSpawn::Path DragonSpawn::getAttackPath(int seat) const {
     switch (seat) {
-        case 1: return gAttackPath;
-        case 2: return gAttackPath1;
-        case 3: return gAttackPath2;
-        default: return {};
+        case 1:
+            return gAttackPath;
+        case 2:
+            return gAttackPath1;
+        case 3:
+            return gAttackPath2;
+        default:
+            return {};
     }
 }
 

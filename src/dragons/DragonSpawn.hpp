@@ -20,7 +20,7 @@ struct Material;
 // (seats 1-5), moves a dragon that finished its path to another one, counts kills and sends
 // the attack waves (attack seats 1-3), the first one on a device as the attack movie.
 class DragonSpawn : public ef::ComponentOf<DragonSpawn> {
-public:
+  public:
     using Path = std::vector<ef::Ref<ef::SceneObject>>;
 
     ef::Ref<ef::SceneObject> actionCam;
@@ -82,7 +82,7 @@ public:
     void awake() override;
     void onDestroy() override;
 
-private:
+  private:
     void spawnFlyingDragon();
     void sendAttackDragon(int seat, bool twoDragonWave);
 };

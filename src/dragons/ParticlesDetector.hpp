@@ -7,6 +7,6 @@ class SceneObject;
 
 // Diagnostic: writes the name of an object that its particles touched to the log.
 class ParticlesDetector : public ef::ComponentOf<ParticlesDetector> {
-public:
+  public:
     void OnParticleCllision(const ef::SceneObject& other);
 };

@@ -12,7 +12,7 @@ class Collider;
 // The end point of a flight path beside a house: a dragon's "Legs" hovering in its trigger set
 // the house on fire 1.5 seconds later; 3 seconds after they leave the fire goes out.
 class PathEnd : public ef::ComponentOf<PathEnd> {
-public:
+  public:
     ef::Ref<ef::SceneObject> homeFire;
 
     void awake() override;
@@ -23,7 +23,7 @@ public:
     ef::Routine fireParticleEnableAndDisable(float sc);
     ef::Routine disableSmoke();
 
-private:
+  private:
     void setSmokeShown(bool shown);
     ef::Ref<ef::ParticleEmitter> eps;
 };

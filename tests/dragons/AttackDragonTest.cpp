@@ -5,7 +5,7 @@
 namespace {
 
 class AttackDragonTest : public DragonFixture {
-protected:
+  protected:
     AttackDragonTest() {
         ui = &makeUi();
         panel = &scene().createObject("GameOverPanel");
@@ -152,9 +152,11 @@ TEST_F(AttackDragonTest, LandingHandsOverToTheAttackFromTheFirstAttackWayPoint) 
     EXPECT_EQ(camObj.getComponent<ef::Animator>()->getInteger("State"), 1);
     stepFrames(1);
     EXPECT_EQ(attack->currentTarget.get(), attack->path[0].get());
-    const float before = ef::Math::distance(clone.transform().position(), attack->path[0]->transform().position());
+    const float before =
+        ef::Math::distance(clone.transform().position(), attack->path[0]->transform().position());
     stepSeconds(2);
-    EXPECT_LT(ef::Math::distance(clone.transform().position(), attack->path[0]->transform().position()), before);
+    EXPECT_LT(ef::Math::distance(clone.transform().position(), attack->path[0]->transform().position()),
+              before);
 }
 
 TEST_F(AttackDragonTest, TheAttackCameraClearsBothMovieFlagsOneSecondAfterItsClipSaysSo) {

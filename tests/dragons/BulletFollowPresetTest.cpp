@@ -10,7 +10,7 @@ namespace {
 
 // The preset fed by hand the reports a bullet makes, against dragons with a body and a head.
 class BulletFollowPresetTest : public DragonFixture {
-protected:
+  protected:
     BulletFollowPresetTest() {
         ui = &makeUi();
         ef::SceneObject& spawnObj = scene().createObject("Spawner");

@@ -5,7 +5,7 @@
 namespace {
 
 class DragonMovingTest : public DragonFixture {
-protected:
+  protected:
     DragonMovingTest() {
         ui = &makeUi();
         ef::SceneObject& spawnObj = scene().createObject("Spawner");
@@ -25,7 +25,9 @@ protected:
         spawn->totalDragons.emplace_back(clone);
         return *clone.getComponent<DragonMoving>();
     }
-    int freeCount(int seat) const { return static_cast<int>(std::count(spawn->availableSeats.begin(), spawn->availableSeats.end(), seat)); }
+    int freeCount(int seat) const {
+        return static_cast<int>(std::count(spawn->availableSeats.begin(), spawn->availableSeats.end(), seat));
+    }
 
     GameUI* ui = nullptr;
     DragonSpawn* spawn = nullptr;

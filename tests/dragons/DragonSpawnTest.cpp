@@ -10,7 +10,7 @@ namespace {
 // A spawner wired the way the game scene wires it, built in one go so every part comes alive
 // together (the spawner's creation step starts spawning at once).
 class DragonSpawnTest : public DragonFixture {
-protected:
+  protected:
     void build(bool withFlyingTemplate = true) {
         ui = &makeUi();
         ef::SceneObject& spawnObj = scene().createTemplate("SpawnerTemplate");
@@ -24,8 +24,11 @@ protected:
         s.attackDragon = atk;
         for (int i = 1; i <= 5; ++i) {
             const float x = 100.0f * static_cast<float>(i);
-            (i == 1 ? s.path1 : i == 2 ? s.path2 : i == 3 ? s.path3 : i == 4 ? s.path4 : s.path5) =
-                path({{x, 50, 300}, {x, 50, 500}});
+            (i == 1   ? s.path1
+             : i == 2 ? s.path2
+             : i == 3 ? s.path3
+             : i == 4 ? s.path4
+                      : s.path5) = path({{x, 50, 300}, {x, 50, 500}});
         }
         s.gAttackPath = path({{0, 50, 200}, {0, 5, 80}});
         s.gAttackPath1 = path({{20, 50, 200}, {20, 5, 80}});
@@ -163,7 +166,8 @@ TEST_F(DragonSpawnTest, OneDragonWaveSendsAnAttackerOnAFreeSeatAt245) {
     EXPECT_TRUE(attack->enabled());
     EXPECT_FALSE(a.getComponent<AttackDragonLanding>()->enabled());
     EXPECT_TRUE(attack->seat >= 1 && attack->seat <= 3);
-    EXPECT_EQ(std::count(spawn->availableAttackSeats.begin(), spawn->availableAttackSeats.end(), attack->seat), 0);
+    EXPECT_EQ(
+        std::count(spawn->availableAttackSeats.begin(), spawn->availableAttackSeats.end(), attack->seat), 0);
     const ef::Vector3 p = a.transform().position();
     EXPECT_EQ(p.y, 245.0f);
     EXPECT_TRUE(p.x <= -240 && p.x >= -313) << p.x;

@@ -22,7 +22,7 @@
 #include "support/SceneFixture.hpp"
 
 class DragonFixture : public SceneFixture {
-protected:
+  protected:
     DragonFixture() {
         ef::PreferencesStore::resetShared();
         ef::Log::clearRecent();
@@ -81,6 +81,6 @@ protected:
         return n;
     }
 
-private:
+  private:
     int wayPoints_ = 0;
 };

@@ -8,7 +8,7 @@ namespace {
 // A house with its fire (flames, smoke child, sound on the house) and a path end beside it;
 // a collider walked in and out of the end point's box stands for a dragon's legs.
 class PathEndTest : public DragonFixture {
-protected:
+  protected:
     PathEndTest() {
         ef::SceneObject& house = scene().createObject("House");
         sound = &house.addComponent<ef::AudioSource>();
@@ -52,8 +52,9 @@ TEST_F(PathEndTest, TheHouseBurnsFromOneAndAHalfSecondsAfterArrivalToThreeAfterD
     ef::SceneObject& legs = visitor("Legs");
     stepFrames(2);
     legs.transform().setPosition(kInside);  // arrives at 0, leaves at 5
-    const Moment table[] = {{0.5f, false, false, false}, {1.6f, true, true, false}, {4.9f, true, true, false},
-                            {5.2f, true, true, true},    {7.9f, true, true, true},  {8.2f, false, false, false}};
+    const Moment table[] = {{0.5f, false, false, false}, {1.6f, true, true, false},
+                            {4.9f, true, true, false},   {5.2f, true, true, true},
+                            {7.9f, true, true, true},    {8.2f, false, false, false}};
     float t = 0;
     bool left = false;
     for (const Moment& m : table) {

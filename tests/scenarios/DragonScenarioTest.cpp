@@ -35,7 +35,7 @@ namespace {
 
 // The real game scene from the build list, on a fresh data directory unless told otherwise.
 class DragonScenario : public SceneFixture {
-protected:
+  protected:
     void load(bool attackMovieSeen) {
         ef::PreferencesStore::resetShared();
         ef::Log::clearRecent();
@@ -95,10 +95,12 @@ protected:
     }
     // The shot is closed once the bolt has cycled and a round is chambered again.
     void waitForShotEnd() {
-        ASSERT_TRUE(stepUntil([] {
-            const Gun& g = *Gun::instance;
-            return g.gunState == Gun::Ready && g.AmmoIn >= 1 && !GameManager::instance->bulletMoving;
-        }, 30));
+        ASSERT_TRUE(stepUntil(
+            [] {
+                const Gun& g = *Gun::instance;
+                return g.gunState == Gun::Ready && g.AmmoIn >= 1 && !GameManager::instance->bulletMoving;
+            },
+            30));
         stepFrames(2);
     }
     // A flying dragon held still in the air, side-on to the player, at `at`.
@@ -122,11 +124,13 @@ protected:
         fireAndFinish();
     }
     DragonMoving& firstFlyingNotDying() {
-        EXPECT_TRUE(stepUntil([&] {
-            for (auto* m : flying())
-                if (!m->dying()) return true;
-            return false;
-        }, 10));
+        EXPECT_TRUE(stepUntil(
+            [&] {
+                for (auto* m : flying())
+                    if (!m->dying()) return true;
+                return false;
+            },
+            10));
         for (auto* m : flying())
             if (!m->dying()) return *m;
         return *flying().front();
@@ -153,7 +157,8 @@ TEST_F(DragonScenario, FourDragonsAfterTwentySecondsNeverAFifthAndANewOneFiveSec
 
     DragonMoving& d = *flying().front();
     d.dragonDeath();
-    ASSERT_TRUE(stepUntil([&] { return spawn().totalDragons.size() == 3; }, 3)) << "its death clip removes it";
+    ASSERT_TRUE(stepUntil([&] { return spawn().totalDragons.size() == 3; }, 3))
+        << "its death clip removes it";
     stepSeconds(4.8f);
     EXPECT_EQ(spawn().totalDragons.size(), 3u);
     stepSeconds(0.4f);
@@ -217,7 +222,8 @@ TEST_F(DragonScenario, ADragonEnteringTheLineOfFireAfterLaunchIsStruckButTheShot
     EXPECT_FALSE(dragon->getComponent<DragonMoving>()->dying());
 }
 
-TEST_F(DragonScenario, OnAFreshDeviceTheThirdKillBringsTheAttackMovieWhichEndsTheMatchUnlessTheDragonIsKilled) {
+TEST_F(DragonScenario,
+       OnAFreshDeviceTheThirdKillBringsTheAttackMovieWhichEndsTheMatchUnlessTheDragonIsKilled) {
     load(false);
     EXPECT_EQ(ef::Prefs::getInt(PrefKeys::ATM), 0);
     for (int kill = 0; kill < 3; ++kill) {
@@ -249,7 +255,8 @@ TEST_F(DragonScenario, OnAFreshDeviceTheThirdKillBringsTheAttackMovieWhichEndsTh
     EXPECT_TRUE(spawn().helpTextBlinking->activeSelf());
     EXPECT_TRUE(attacker->getComponent<AttackDragonLanding>()->enabled());
     ASSERT_TRUE(stepUntil([&] { return state(*attacker) == 1; }, 40)) << "landed";
-    ASSERT_TRUE(stepUntil([&] { return attacker->getComponent<AttackDragon>()->enabled(); }, 5)) << "AttackComplete";
+    ASSERT_TRUE(stepUntil([&] { return attacker->getComponent<AttackDragon>()->enabled(); }, 5))
+        << "AttackComplete";
     ASSERT_TRUE(stepUntil([&] { return !spawn().attackCamera->activeSelf(); }, 10)) << "hideAttackCamera";
     EXPECT_FALSE(GameManager::instance->dragonMovie);
     EXPECT_FALSE(Gun::instance->dragonMovie);
@@ -301,7 +308,9 @@ TEST_F(DragonScenario, WavesSendOneOrTwoAttackDragonsAtHeight245OnFreeSeats) {
             EXPECT_FALSE(o.getComponent<AttackDragonLanding>()->enabled());
             EXPECT_EQ(o.transform().position().y, 245.0f);
             EXPECT_TRUE(a->seat >= 1 && a->seat <= 3);
-            EXPECT_EQ(std::count(spawn().availableAttackSeats.begin(), spawn().availableAttackSeats.end(), a->seat), 0);
+            EXPECT_EQ(
+                std::count(spawn().availableAttackSeats.begin(), spawn().availableAttackSeats.end(), a->seat),
+                0);
         };
         check(*spawn().totalAttackDragons[0]);
         const int firstSeat = spawn().totalAttackDragons[0]->getComponent<AttackDragon>()->seat;
@@ -326,11 +335,13 @@ TEST_F(DragonScenario, WavesSendOneOrTwoAttackDragonsAtHeight245OnFreeSeats) {
 TEST_F(DragonScenario, AHouseBurnsWhileADragonHoversAtItsPathEndAndThreeSecondsAfter) {
     load(true);
     DragonMoving* hovering = nullptr;
-    ASSERT_TRUE(stepUntil([&] {
-        for (auto* m : flying())
-            if (state(m->object()) == 7) hovering = m;
-        return hovering != nullptr;
-    }, 90));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            for (auto* m : flying())
+                if (state(m->object()) == 7) hovering = m;
+            return hovering != nullptr;
+        },
+        90));
     const int seat = hovering->seat;
     ef::SceneObject* endObj = scene().findAny("PathEnd" + std::to_string(seat));
     ASSERT_NE(endObj, nullptr);
@@ -360,7 +371,8 @@ TEST_F(DragonScenario, SeatsStayWholeOverALongRunWithKillsAtThePathEnds) {
         stepFrames(1);
         for (auto* m : flying()) {
             if (state(m->object()) != 7 || m->dying()) continue;
-            const bool known = std::any_of(hovering.begin(), hovering.end(), [&](auto& h) { return h.first.get() == m; });
+            const bool known =
+                std::any_of(hovering.begin(), hovering.end(), [&](auto& h) { return h.first.get() == m; });
             if (!known) hovering.emplace_back(ef::Ref<DragonMoving>(m), ef::Time::time());
         }
         for (auto& [d, since] : hovering) {
@@ -371,12 +383,14 @@ TEST_F(DragonScenario, SeatsStayWholeOverALongRunWithKillsAtThePathEnds) {
                 killAfter = killAfter > 4.6f ? 0.3f : killAfter + 0.9f;
             }
         }
-        std::erase_if(hovering, [](auto& h) { return !h.first || h.first->dying() || state(h.first->object()) != 7; });
+        std::erase_if(hovering,
+                      [](auto& h) { return !h.first || h.first->dying() || state(h.first->object()) != 7; });
 
         std::multiset<int> seats(spawn().availableSeats.begin(), spawn().availableSeats.end());
         for (auto* m : flying())
             if (!m->dying()) seats.insert(m->seat);
-        ASSERT_EQ(seats, (std::multiset<int>{1, 2, 3, 4, 5})) << "frame " << frame << " after " << kills << " kills";
+        ASSERT_EQ(seats, (std::multiset<int>{1, 2, 3, 4, 5}))
+            << "frame " << frame << " after " << kills << " kills";
     }
     EXPECT_GE(kills, 10);
 }

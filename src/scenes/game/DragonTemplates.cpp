@@ -162,10 +162,12 @@ Clips flyingClips(bool attacker) {
 
 // The "State" codes the dragons set, each reached from any state.
 void addStates(ef::Animator& animator, const Clips& c) {
-    const std::pair<int, ClipPtr> states[] = {{0, c.fly}, {1, c.land}, {5, c.death}, {7, c.hover}, {8, c.hit}, {9, c.fireAtPlayer}};
+    const std::pair<int, ClipPtr> states[] = {{0, c.fly},   {1, c.land}, {5, c.death},
+                                              {7, c.hover}, {8, c.hit},  {9, c.fireAtPlayer}};
     for (const auto& [code, clip] : states) animator.addState("State" + std::to_string(code), clip);
     for (const auto& [code, clip] : states)
-        animator.addTransition("Any", "State" + std::to_string(code), ef::AnimatorCondition::equals("State", code), 0.15f);
+        animator.addTransition("Any", "State" + std::to_string(code),
+                               ef::AnimatorCondition::equals("State", code), 0.15f);
 }
 
 void addBreathSound(ef::SceneObject& root) {
@@ -186,7 +188,8 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
         m->color = c;
         return m;
     };
-    t.skins = {MeshLibrary::dragonSkin(0), MeshLibrary::dragonSkin(1), tinted("dragon skin blue", {0.35f, 0.50f, 0.85f, 1}),
+    t.skins = {MeshLibrary::dragonSkin(0), MeshLibrary::dragonSkin(1),
+               tinted("dragon skin blue", {0.35f, 0.50f, 0.85f, 1}),
                tinted("dragon skin bronze", {0.80f, 0.60f, 0.30f, 1})};
     auto parts = ef::Material::make("dragon horn and wing", {0.72f, 0.66f, 0.58f, 1});
     parts->doubleSided = true;

@@ -39,7 +39,8 @@ void wireDragons(ef::Scene& scene) {
     if (actionCam) spawn->actionCam = actionCam->object();
 
     if (spawn->attackCamera) {
-        if (auto* cam = spawn->attackCamera->getComponent<AttackCamera>(); cam && gun) cam->gun = gun->object();
+        if (auto* cam = spawn->attackCamera->getComponent<AttackCamera>(); cam && gun)
+            cam->gun = gun->object();
         if (ef::SceneObject* gmObj = scene.findAny("GameManager"))
             if (auto* gm = gmObj->getComponent<GameManager>()) gm->attackCamera = spawn->attackCamera;
     }

@@ -32,7 +32,8 @@ Path flightPath(ef::Scene& scene, int seat, ef::SceneObject& end, float finalYaw
     Path path;
     const std::string prefix = "Path" + std::to_string(seat) + "_WP";
     for (int i = 3; i >= 0; --i)
-        path.emplace_back(wayPoint(scene, prefix + std::to_string(3 - i), points[static_cast<std::size_t>(i)]));
+        path.emplace_back(
+            wayPoint(scene, prefix + std::to_string(3 - i), points[static_cast<std::size_t>(i)]));
     path.emplace_back(end);
     return path;
 }
@@ -51,7 +52,8 @@ FlightPaths buildFlightPaths(ef::Scene& scene, const Village& village) {
     static constexpr float kTurn[] = {1, -1, 1, -1, 1};
     for (std::size_t i = 0; i < 5; ++i) {
         if (!village.pathEnds[i]) continue;
-        paths.flight[i] = flightPath(scene, static_cast<int>(i + 1), *village.pathEnds[i], village.approachYaw[i], kTurn[i]);
+        paths.flight[i] = flightPath(scene, static_cast<int>(i + 1), *village.pathEnds[i],
+                                     village.approachYaw[i], kTurn[i]);
     }
     // Flying dragons are born beyond the village, out to the sides.
     paths.birthPositions = {{-350, 90, 500}, {350, 100, 520}, {0, 130, 750}, {-420, 80, 300}, {420, 90, 320}};
@@ -59,8 +61,10 @@ FlightPaths buildFlightPaths(ef::Scene& scene, const Village& village) {
     // Attack paths end in front of the player, beyond the bullet's 60-unit launch ray so that a
     // hovering attack dragon can still be shot and scored.
     paths.attack[0] = fixedPath(scene, "AttackPath1_WP", {{-45, 28, 150}, {-20, 16, 105}, {-8, 10, 75}});
-    paths.attack[1] = fixedPath(scene, "AttackPath2_WP", {{-120, 150, 260}, {-40, 60, 160}, {10, 20, 110}, {8, 12, 78}});
-    paths.attack[2] = fixedPath(scene, "AttackPath3_WP", {{-200, 140, 60}, {-110, 70, 95}, {-35, 30, 105}, {0, 16, 85}});
+    paths.attack[1] =
+        fixedPath(scene, "AttackPath2_WP", {{-120, 150, 260}, {-40, 60, 160}, {10, 20, 110}, {8, 12, 78}});
+    paths.attack[2] =
+        fixedPath(scene, "AttackPath3_WP", {{-200, 140, 60}, {-110, 70, 95}, {-35, 30, 105}, {0, 16, 85}});
 
     // The attack movie: the first-attack dragon comes down in front of the attack camera.
     paths.attackMovieBirth = {-160, 110, 300};

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "dragons/PathEnd.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/render/Material.hpp"
@@ -7,7 +8,6 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/scene/Scene.hpp"
-#include "dragons/PathEnd.hpp"
 #include "scenes/game/DragonContentParts.hpp"
 #include "scenes/meshes/MeshLibrary.hpp"
 #include "scenes/sounds/GameSounds.hpp"
@@ -19,23 +19,18 @@ namespace {
 struct HouseSpec {
     ef::Vector3 position;
     float yaw;
-    ef::Vector3 size;  // walls: the roof adds about two thirds of the height
+    ef::Vector3 size;   // walls: the roof adds about two thirds of the height
     int pathEnd;        // 1-5: the flight path that ends beside it; 0 for none
     float approachYaw;  // heading of a dragon arriving at that path end
 };
 
 // The village lies 150-600 units ahead of the player, spread left and right of the line of sight.
 const HouseSpec kHouses[] = {
-    {{-120, 0, 260}, 10, {16, 10, 12}, 1, 0},
-    {{-30, 0, 330}, -5, {14, 9, 14}, 2, 0},
-    {{80, 0, 290}, 20, {18, 11, 12}, 3, -20},
-    {{170, 0, 400}, -15, {15, 10, 13}, 4, -30},
-    {{-200, 0, 440}, 30, {16, 12, 12}, 5, 20},
-    {{10, 0, 470}, 0, {20, 12, 14}, 0, 0},
-    {{110, 0, 540}, 12, {14, 9, 12}, 0, 0},
-    {{-100, 0, 560}, -20, {16, 10, 12}, 0, 0},
-    {{-60, 0, 200}, 40, {12, 8, 10}, 0, 0},
-    {{230, 0, 250}, -35, {14, 9, 12}, 0, 0},
+    {{-120, 0, 260}, 10, {16, 10, 12}, 1, 0},  {{-30, 0, 330}, -5, {14, 9, 14}, 2, 0},
+    {{80, 0, 290}, 20, {18, 11, 12}, 3, -20},  {{170, 0, 400}, -15, {15, 10, 13}, 4, -30},
+    {{-200, 0, 440}, 30, {16, 12, 12}, 5, 20}, {{10, 0, 470}, 0, {20, 12, 14}, 0, 0},
+    {{110, 0, 540}, 12, {14, 9, 12}, 0, 0},    {{-100, 0, 560}, -20, {16, 10, 12}, 0, 0},
+    {{-60, 0, 200}, 40, {12, 8, 10}, 0, 0},    {{230, 0, 250}, -35, {14, 9, 12}, 0, 0},
 };
 
 }  // namespace
@@ -90,7 +85,8 @@ Village buildVillage(ef::Scene& scene) {
         ef::SceneObject& end = scene.createObject("PathEnd" + std::to_string(h.pathEnd));
         end.layer = 2;
         const ef::Vector3 heading = ef::Math::euler(0, h.approachYaw, 0) * ef::Math::forward();
-        end.transform().setPosition(h.position + ef::Vector3(0, top.y + 10, 0) - heading * (h.size.z * 0.5f + 10));
+        end.transform().setPosition(h.position + ef::Vector3(0, top.y + 10, 0) -
+                                    heading * (h.size.z * 0.5f + 10));
         auto& trigger = end.addComponent<ef::BoxCollider>();
         trigger.size = {10, 10, 10};
         end.addComponent<PathEnd>().homeFire = fire;
