@@ -124,7 +124,6 @@ TEST_F(DragonSpawnTest, APathResetMovesTheDragonToAnotherFreeSeatAndFreesTheOldO
     stepSeconds(5.1f);
     ef::SceneObject& d = *spawn->totalDragons[0];
     auto* m = d.getComponent<DragonMoving>();
-    const int old = m->seat;
     for (int round = 0; round < 6; ++round) {
         const int before = m->seat;
         spawn->dragonReset(d, before);
@@ -136,7 +135,6 @@ TEST_F(DragonSpawnTest, APathResetMovesTheDragonToAnotherFreeSeatAndFreesTheOldO
         EXPECT_EQ(seats, (std::multiset<int>{1, 2, 3, 4, 5}));
         stepFrames(2);
     }
-    (void)old;
 }
 
 TEST_F(DragonSpawnTest, KillsCountTowardAWaveOnlyWhileNoAttackDragonIsOut) {

@@ -168,15 +168,11 @@ TEST_F(DragonScenario, FourDragonsAfterTwentySecondsNeverAFifthAndANewOneFiveSec
 TEST_F(DragonScenario, DragonsFlyTheirPathsToTheHousesAndMoveOnToOthers) {
     load(true);
     std::set<int> endsReached;
-    int resets = 0;
-    std::vector<int> lastSeat;
     for (int i = 0; i < 60 * 150; ++i) {
         stepFrames(1);
         for (auto* m : flying())
             if (state(m->object()) == 7) endsReached.insert(m->seat);
     }
-    (void)resets;
-    (void)lastSeat;
     EXPECT_GE(endsReached.size(), 4u) << "dragons reach the path ends and are sent on";
     EXPECT_EQ(spawn().totalDragons.size(), 4u);
 }
