@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/SceneDrawList.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "support/SceneFixture.hpp"
+
+using namespace ef;
+
+namespace {
+
+class RenderDrawListTest : public SceneFixture {
+protected:
+    RenderDrawListTest() {
+        Screen::setSize(1280, 720);
+        emptyScene();
+        camObject = &scene().createObject("Main Camera");
+        camObject->tag = "MainCamera";
+        cam = &camObject->addComponent<Camera>();
+    }
+    ~RenderDrawListTest() override { Screen::setSize(1280, 720); }
+
+    MeshRenderer& place(const std::string& name, Vector3 pos, std::shared_ptr<const Mesh> mesh,
+                        std::shared_ptr<Material> mat) {
+        SceneObject& o = scene().createObject(name);
+        o.transform().localPosition = pos;
+        return o.addComponent<MeshRenderer>(std::move(mesh), std::move(mat));
+    }
+
+    SceneObject* camObject = nullptr;
+    Camera* cam = nullptr;
+};
+
+TEST_F(RenderDrawListTest, SharedMeshAndMaterialDrawTogetherAndHiddenThingsStayOut) {
+    auto box = Mesh::box(Vector3(1));
+    auto stone = Material::make("stone", {0.5f, 0.5f, 0.5f, 1});
+    auto moss = Material::make("moss", {0.2f, 0.6f, 0.2f, 1});
+    for (int i = 0; i < 5; ++i) place("stone" + std::to_string(i), {float(i) * 2 - 4, 0, 20}, box, stone);
+    place("moss", {0, 2, 20}, box, moss);
+    // Each of these must not be drawn.
+    place("behind", {0, 0, -20}, box, stone);
+    place("off to the side", {500, 0, 20}, box, stone);
+    place("disabled", {0, 0, 25}, box, stone).setEnabled(false);
+    place("inactive", {0, 0, 25}, box, stone).object().setActive(false);
+    MeshRenderer& culled = place("rifle layer", {0, 0, 25}, box, stone);
+    culled.object().layer = 8;
+    cam->cullingMask = ~(1 << 8);
+    place("no mesh", {0, 0, 25}, nullptr, stone);
+    stepFrames(1);
+
+    SceneDrawList list;
+    list.collect(engine);
+    list.buildFor(*cam, cam->aspect());
+    ASSERT_EQ(list.opaque().size(), 2u);
+    std::size_t stones = 0, mosses = 0;
+    for (const auto& g : list.opaque()) (g.material == stone ? stones : mosses) += g.models.size();
+    EXPECT_EQ(stones, 5u);
+    EXPECT_EQ(mosses, 1u);
+
+    // The other camera shows only the rifle layer.
+    cam->cullingMask = 1 << 8;
+    list.buildFor(*cam, cam->aspect());
+    ASSERT_EQ(list.opaque().size(), 1u);
+    EXPECT_EQ(list.opaque()[0].models.size(), 1u);
+}
+
+TEST_F(RenderDrawListTest, BlendedGroupsComeFarFirstAfterOpaqueNearFirst) {
+    auto glass = Material::make("glass", {1, 1, 1, 0.5f});
+    glass->transparent = true;
+    auto wall = Material::make("wall", {1, 1, 1, 1});
+    place("near glass", {0, 0, 10}, Mesh::box(Vector3(1)), glass);
+    place("far glass", {0, 0, 40}, Mesh::sphere(1), glass);
+    place("far wall", {0, 0, 60}, Mesh::box(Vector3(1)), wall);
+    place("near wall", {0, 0, 15}, Mesh::sphere(1), wall);
+    stepFrames(1);
+    SceneDrawList list;
+    list.collect(engine);
+    list.buildFor(*cam, cam->aspect());
+    ASSERT_EQ(list.opaque().size(), 2u);
+    ASSERT_EQ(list.transparent().size(), 2u);
+    EXPECT_LT(list.opaque()[0].distance, list.opaque()[1].distance);
+    EXPECT_GT(list.transparent()[0].distance, list.transparent()[1].distance);
+}
+
+TEST_F(RenderDrawListTest, ScreenPointsFollowTheEngineAxes) {
+    camObject->transform().localPosition = {10, 2, -5};
+    camObject->transform().localRotation = Math::euler(0, 30, 0);  // turned toward +X
+    const Vector3 ahead = camObject->transform().position() + camObject->transform().forward() * 50.0f;
+    struct Case {
+        const char* what;
+        Vector3 worldOffset;  // from the point ahead, in the camera's own axes
+        int dx, dy;           // expected side of the screen centre
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 0}, 0, 0},
+        {"right", {5, 0, 0}, 1, 0},
+        {"up", {0, 5, 0}, 0, 1},
+        {"left and down", {-5, -5, 0}, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vector3 p = ahead + camObject->transform().rotation() * c.worldOffset;
+        const Vector3 s = cam->worldToScreenPoint(p);
+        EXPECT_NEAR(s.z, 50, 1e-3f);
+        auto side = [](float v, float mid) { return std::abs(v - mid) < 0.5f ? 0 : (v > mid ? 1 : -1); };
+        EXPECT_EQ(side(s.x, 640), c.dx);
+        EXPECT_EQ(side(s.y, 360), c.dy);
+        // The ray through that pixel passes through the point.
+        const Ray r = cam->screenPointToRay(Vector2(s.x, s.y));
+        const Vector3 toP = p - r.origin;
+        EXPECT_LT(glm::length(toP - r.direction * glm::dot(toP, r.direction)), 1e-2f);
+    }
+    // A wider view brings the same point nearer the centre.
+    const Vector3 right = ahead + camObject->transform().right() * 5.0f;
+    const float narrow = cam->worldToScreenPoint(right).x;
+    cam->fieldOfView = 90;
+    EXPECT_LT(cam->worldToScreenPoint(right).x, narrow);
+}
+
+TEST_F(RenderDrawListTest, MainCameraIsTheTaggedEnabledOne) {
+    SceneObject& other = scene().createObject("Other");
+    Camera& second = other.addComponent<Camera>();
+    stepFrames(1);
+    EXPECT_EQ(Camera::main(), cam);
+    EXPECT_EQ(Camera::allCameras().size(), 2u);
+    cam->setEnabled(false);
+    EXPECT_EQ(Camera::main(), &second);
+    other.setActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_TRUE(Camera::allCameras().empty());
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/FontAtlas.hpp"
+#include "app/UiBatcher.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/UiDraw.hpp"
+#include "support/SceneFixture.hpp"
+
+using namespace ef;
+
+namespace {
+
+const FontAtlas& font() {
+    static FontAtlas f = [] {
+        FontAtlas a;
+        a.load();
+        return a;
+    }();
+    return f;
+}
+
+// Area covered by a batcher's triangles.
+float area(const UiBatcher& b) {
+    float sum = 0;
+    const auto& v = b.vertices();
+    for (std::size_t i = 0; i + 2 < v.size(); i += 3)
+        sum += std::abs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) * 0.5f;
+    return sum;
+}
+
+Rect bounds(const UiBatcher& b) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const auto& v : b.vertices()) {
+        x0 = std::min(x0, v.x);
+        y0 = std::min(y0, v.y);
+        x1 = std::max(x1, v.x);
+        y1 = std::max(y1, v.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+TEST(RenderUiBatch, FilledImagesShowTheirShare) {
+    struct Case {
+        const char* what;
+        FillMethod method;
+        int origin;
+        float amount;
+        Rect expected;  // bounds of what shows, inside a 100 x 50 rect at (10, 20)
+        float areaShare;
+    };
+    const Case cases[] = {
+        {"horizontal from the left", FillMethod::Horizontal, 0, 0.25f, {10, 20, 25, 50}, 0.25f},
+        {"horizontal from the right", FillMethod::Horizontal, 1, 0.25f, {85, 20, 25, 50}, 0.25f},
+        {"vertical from the bottom", FillMethod::Vertical, 0, 0.4f, {10, 20, 100, 20}, 0.4f},
+        {"radial a quarter from the bottom", FillMethod::Radial360, 0, 0.25f, {10, 20, 50, 25}, 0.25f},
+        {"radial whole", FillMethod::Radial360, 0, 1.0f, {10, 20, 100, 50}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image img(Color{1, 0, 0, 1});
+        img.type = ImageType::Filled;
+        img.fillMethod = c.method;
+        img.fillOrigin = c.origin;
+        img.fillAmount = c.amount;
+        UiBatcher b;
+        b.addImage(img, {10, 20, 100, 50}, {1, 1, 1, 1}, font());
+        const Rect r = bounds(b);
+        EXPECT_NEAR(r.x, c.expected.x, 0.01f);
+        EXPECT_NEAR(r.y, c.expected.y, 0.01f);
+        EXPECT_NEAR(r.width, c.expected.width, 0.01f);
+        EXPECT_NEAR(r.height, c.expected.height, 0.01f);
+        EXPECT_NEAR(area(b), 5000 * c.areaShare, 5000 * 0.01f);
+    }
+    Image none(Color{1, 0, 0, 1});
+    none.type = ImageType::Filled;
+    none.fillAmount = 0;
+    UiBatcher b;
+    b.addImage(none, {10, 20, 100, 50}, {1, 1, 1, 1}, font());
+    EXPECT_TRUE(b.vertices().empty());
+}
+
+class RenderUiSceneTest : public SceneFixture {
+protected:
+    RenderUiSceneTest() {
+        Screen::setSize(1280, 720);
+        emptyScene();
+        canvas = &scene().createObject("Canvas");
+        canvas->addComponent<Canvas>();
+    }
+    SceneObject* canvas = nullptr;
+};
+
+TEST_F(RenderUiSceneTest, ButtonsLookPressedOrDisabledAndTheDrawListGoesOnTop) {
+    SceneObject& o = scene().createObject("fireButton", canvas);
+    o.addComponent<RectTransform>().place({0, 0}, {0, 0}, {100, 100});
+    o.addComponent<Image>(Color{1, 1, 1, 1});
+    Button& b = o.addComponent<Button>();
+    stepFrames(1);
+    auto firstColor = [&](UiBatcher& u) {
+        u.build(engine, font(), 1280, 720);
+        return u.vertices().front();
+    };
+    UiBatcher u;
+    EXPECT_FLOAT_EQ(firstColor(u).r, b.normalColor.r);
+    b.setPressed(true);
+    EXPECT_FLOAT_EQ(firstColor(u).r, b.pressedColor.r);
+    b.interactable = false;
+    EXPECT_FLOAT_EQ(firstColor(u).a, b.disabledColor.a);
+
+    // A draw-list rect at the top left of the screen lands at the top in GL's bottom-left pixels,
+    // after the canvas.
+    UiDraw::rect({0, 0, 20, 10}, {0, 1, 0, 1});
+    u.build(engine, font(), 1280, 720);
+    const auto& v = u.vertices();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_FLOAT_EQ(v.back().g, 1);
+    float minY = 1e9f;
+    for (std::size_t i = 6; i < 12; ++i) minY = std::min(minY, v[i].y);
+    EXPECT_FLOAT_EQ(minY, 710);
+}
+
+TEST(RenderText, LinesWrapAtTheRectAndAlign) {
+    ASSERT_TRUE(font().loaded());
+    const float size = 20;
+    const float word = font().measure("dragon", size, false);
+    ASSERT_GT(word, 10);
+    // Room for two words a line: three words make two lines.
+    const Rect rect{0, 0, word * 2.5f, 200};
+    const auto two = font().layout("dragon dragon dragon", rect, size, TextAnchor::UpperLeft, true, false);
+    const auto one = font().layout("dragon dragon dragon", rect, size, TextAnchor::UpperLeft, false, false);
+    EXPECT_NEAR(two.height, one.height * 2, 0.01f);
+    EXPECT_LE(two.width, rect.width);
+    EXPECT_GT(one.width, rect.width);
+    // Upper text hangs from the top; centred text sits around the middle.
+    const auto upper = font().layout("X", rect, size, TextAnchor::UpperLeft, true, false);
+    const auto middle = font().layout("X", rect, size, TextAnchor::MiddleCenter, true, false);
+    ASSERT_EQ(upper.quads.size(), 1u);
+    ASSERT_EQ(middle.quads.size(), 1u);
+    EXPECT_GT(upper.quads[0].rect.y, 150);
+    EXPECT_NEAR(middle.quads[0].rect.center().x, rect.width / 2, 2);
+    EXPECT_NEAR(middle.quads[0].rect.center().y, 100, size * 0.5f);
+}
+
+TEST(RenderText, Utf8DecodesAndBadBytesShowAsMarks) {
+    EXPECT_EQ(FontAtlas::decodeUtf8("a\xC3\xA9\xE2\x82\xAC"), (std::vector<std::uint32_t>{'a', 0xE9, 0x20AC}));
+    EXPECT_EQ(FontAtlas::decodeUtf8("\xFF" "b\xE2\x82"), (std::vector<std::uint32_t>{0xFFFD, 'b', 0xFFFD, 0xFFFD}));
+    EXPECT_FALSE(font().layout("\xFF\xFE caf\xC3\xA9", {0, 0, 300, 50}, 18, TextAnchor::UpperLeft, true, false).quads.empty());
+}
+
+}  // namespace

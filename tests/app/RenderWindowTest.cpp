@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/InputMapper.hpp"
+#include "app/PlayerApp.hpp"
+#include "app/Window.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "support/SceneFixture.hpp"
+
+using namespace ef;
+
+// These need a display (Xvfb in CI); without one they are skipped.
+namespace {
+
+bool haveDisplay() { return std::getenv("DISPLAY") != nullptr; }
+
+struct PauseLog : ComponentOf<PauseLog> {
+    std::vector<std::string>* log = nullptr;
+    void onApplicationPause(bool p) override { log->push_back(p ? "pause" : "resume"); }
+    void onApplicationFocus(bool f) override { log->push_back(f ? "focus" : "blur"); }
+};
+
+class RenderWindowTest : public SceneFixture {
+protected:
+    void SetUp() override {
+        if (!haveDisplay()) GTEST_SKIP() << "no display";
+    }
+};
+
+TEST_F(RenderWindowTest, ScreenshotIsUprightAndTheWorldIsNotMirrored) {
+    addScene("shot", [](Scene& s) {
+        SceneObject& cam = s.createObject("cam");
+        cam.tag = "MainCamera";
+        cam.addComponent<Camera>().clearFlags = CameraClearFlags::SolidColor;
+        // A red block to the right of the view (+X is right), nothing on the left.
+        SceneObject& block = s.createObject("block");
+        block.transform().localPosition = {4, 0, 10};
+        auto red = Material::make("red", {1, 0, 0, 1});
+        red->unlit = true;
+        block.addComponent<MeshRenderer>(Mesh::box(Vector3(3)), red);
+        // A green patch in the top-left corner of the screen.
+        SceneObject& canvas = s.createObject("canvas");
+        canvas.addComponent<Canvas>();
+        SceneObject& patch = s.createObject("patch", &canvas);
+        patch.addComponent<RectTransform>().place({0, 1}, {0, 0}, {100, 60});
+        patch.addComponent<Image>(Color{0, 1, 0, 1});
+    });
+    const std::string path = (std::filesystem::temp_directory_path() / "emberfall_render_test.png").string();
+    std::filesystem::remove(path);
+    PlayerApp app;
+    PlayerOptions o;
+    o.engine = &engine;
+    o.width = 640;
+    o.height = 360;
+    o.vsync = false;
+    o.maxFrames = 3;
+    o.onFrame = [&](double) { app.screenshot(path); };
+    ASSERT_EQ(app.run(o), 0);
+
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    auto at = [&](int x, int y) {
+        const unsigned char* p = px + (static_cast<std::size_t>(y) * w + x) * 4;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(10, 10), (std::vector<int>{0, 255, 0})) << "top-left patch";
+    EXPECT_EQ(at(10, h - 10), at(w / 4, h / 2)) << "bottom-left is background";
+    const int xr = w / 2 + static_cast<int>(0.4f * h / (2 * std::tan(30 * Math::kDeg2Rad)));  // x of the block
+    EXPECT_EQ(at(xr, h / 2), (std::vector<int>{255, 0, 0})) << "block on the right";
+    EXPECT_NE(at(w - xr, h / 2), (std::vector<int>{255, 0, 0})) << "nothing on the left";
+    stbi_image_free(px);
+}
+
+TEST_F(RenderWindowTest, SdlEventsBecomeTouchesKeysAndAppEvents) {
+    emptyScene();
+    std::vector<std::string> log;
+    scene().createObject("log").addComponent<PauseLog>().log = &log;
+    Window window;
+    Window::Options wo;
+    wo.width = 400;
+    wo.height = 300;
+    ASSERT_TRUE(window.open(wo)) << window.error();
+    InputMapper mapper;
+    const float top = static_cast<float>(window.height());
+    const float sx = window.pointScaleX(), sy = window.pointScaleY();
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 30;
+    e.button.y = 40;
+    mapper.handle(e, window, engine);
+    e = {};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 77;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.25f;
+    mapper.handle(e, window, engine);
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    mapper.handle(e, window, engine);
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    mapper.handle(e, window, engine);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    mapper.handle(e, window, engine);
+    stepFrames(1);
+
+    ASSERT_EQ(Input::touchCount(), 2);
+    const Touch& mouse = Input::touches()[0].fingerId == InputMapper::kMouseFinger ? Input::touches()[0] : Input::touches()[1];
+    const Touch& finger = &mouse == &Input::touches()[0] ? Input::touches()[1] : Input::touches()[0];
+    EXPECT_EQ(mouse.phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(mouse.position.x, 30 * sx);
+    EXPECT_FLOAT_EQ(mouse.position.y, top - 40 * sy);  // bottom-left origin
+    EXPECT_NE(finger.fingerId, mouse.fingerId);
+    EXPECT_FLOAT_EQ(finger.position.y, top * 0.75f);
+    EXPECT_TRUE(Input::getKeyDown(Key::Escape)) << "the Android back key is the back key";
+    EXPECT_EQ(log, (std::vector<std::string>{"pause", "blur"}));
+
+    // Moving while held drags the touch; a repeated minimise is not a second pause.
+    e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 60;
+    e.motion.y = 40;
+    mapper.handle(e, window, engine);
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    mapper.handle(e, window, engine);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    mapper.handle(e, window, engine);
+    stepFrames(1);
+    const Touch* held = nullptr;
+    for (const Touch& t : Input::touches())
+        if (t.fingerId == InputMapper::kMouseFinger) held = &t;
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->phase, TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(held->position.x, 60 * sx);
+    EXPECT_EQ(log, (std::vector<std::string>{"pause", "blur", "resume"}));
+}
+
+}  // namespace
