@@ -160,9 +160,11 @@ PreferencesStore::Attempt PreferencesStore::prepare() {
         return Attempt{isDamage(rc) ? Outcome::damaged : Outcome::unavailable, sqlite3_errmsg(db_)};
     };
 
-    // Damage in pages the first statements would not touch shows up here, not weeks later.
+    // Damage in pages the first statements would not touch shows up here, not weeks later. The
+    // full check, not the quick one: keys out of order read back as two rows of one key, and a
+    // write then lands on the row that is not read. The file is a few pages; the cost is small.
     sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &check, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
     rc = sqlite3_step(check);
     std::string verdict;
