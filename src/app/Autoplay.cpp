@@ -18,8 +18,10 @@ using ef::Vector3;
 // Scenes the match is played in (the game scene and the second game scene).
 bool isMatchScene(int index) { return index == 1 || index == 2; }
 
-// How far the finger moves per pixel of aiming error, at the main camera's usual 60 degrees.
-constexpr float kAimGain = 0.08f;
+// How far the finger moves per pixel of aiming error, at the main camera's usual 60 degrees. The
+// view answers a drag late (the drag is smoothed, then the look), so a small gain each frame
+// settles on the dragon instead of swinging past it.
+constexpr float kAimGain = 0.02f;
 constexpr float kMaxFingerStep = 28;  // pixels per frame
 constexpr float kSweepStep = 5;       // looking around for a dragon
 constexpr double kSweepSeconds = 6;
@@ -198,21 +200,24 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
         }
     }
 
-    if (scopeUpFor_ >= 0) {
+    sinceScope_ += dt;
+    if (scoped && scopeUpFor_ >= 0) {
         scopeUpFor_ += dt;
-        if (((lowerScopeSoon_ && sinceShot_ > 0.6) || scopeUpFor_ > 10 || !best) && scoped &&
-            takesTap(engine, "zoomButton")) {
-            tap("zoomButton", out);
+        noTargetFor_ = best ? 0 : noTargetFor_ + dt;
+        if ((scopeUpFor_ > 10 || noTargetFor_ > 1.5) && takesTap(engine, "zoomButton")) {
+            tap("zoomButton", out);  // lowered again: nothing to see through it
             scopeUpFor_ = -1;
-            lowerScopeSoon_ = false;
+            sinceScope_ = 0;
             return;
         }
-        if (!scoped) scopeUpFor_ = -1;
+    } else if (!scoped) {
+        scopeUpFor_ = -1;
     }
 
     if (!best) {
         target_ = {};
         targetFrames_ = 0;
+        followFrames_ = 0;
         // Look around: a slow pan, keeping the horizon a little under the middle.
         sweepFor_ += dt;
         if (sweepFor_ > kSweepSeconds) {
@@ -230,16 +235,26 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
     if (!target_ || target_.get() != best) {
         target_ = ef::Ref<ef::SceneObject>(*best);
         targetFrames_ = 0;
-        if (!scoped && scopeUpFor_ < 0 && chance(0.3) && takesTap(engine, "zoomButton")) {
+        followFrames_ = 0;
+        scopeDecided_ = false;
+    }
+    ++followFrames_;
+    const Vector2 error{bestScreen.x - centre.x, bestScreen.y - centre.y};
+    ++figures_.aimFrames;
+    // A far dragon held near the crosshair for half a second: now and then, up with the scope.
+    if (!scoped && !scopeDecided_ && followFrames_ >= 30 && bestDistance > 150 && sinceScope_ > 4 &&
+        std::abs(error.x) < 0.1f * view.height && std::abs(error.y) < 0.1f * view.height) {
+        scopeDecided_ = true;
+        if (chance(0.35) && takesTap(engine, "zoomButton")) {
             tap("zoomButton", out);
             ++figures_.scopeRaises;
             scopeUpFor_ = 0;
+            sinceScope_ = 0;
+            noTargetFor_ = 0;
             return;
         }
     }
-    const Vector2 error{bestScreen.x - centre.x, bestScreen.y - centre.y};
-    ++figures_.aimFrames;
-    const float onTarget = (scoped ? 0.012f : 0.025f) * view.height;
+    const float onTarget = (scoped ? 0.005f : 0.008f) * view.height;
     if (std::abs(error.x) < onTarget && std::abs(error.y) < onTarget) {
         ++targetFrames_;
     } else {
@@ -250,7 +265,6 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
         ++figures_.shots;
         sinceShot_ = 0;
         targetFrames_ = 0;
-        if (scopeUpFor_ >= 0) lowerScopeSoon_ = true;
     }
     moveFinger(error * gain, out);
 }

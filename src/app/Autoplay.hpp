@@ -80,8 +80,11 @@ private:
     ef::Ref<ef::SceneObject> target_;
     int targetFrames_ = 0;
     double sinceShot_ = 10;
+    int followFrames_ = 0;
     double scopeUpFor_ = -1;  // seconds the scope has been up by our tap; < 0 when down
-    bool lowerScopeSoon_ = false;
+    double sinceScope_ = 10;  // since the scope last went up or down by our tap
+    double noTargetFor_ = 0;  // with the scope up
+    bool scopeDecided_ = false;  // whether to raise the scope for the dragon followed now
     double sweepSign_ = 1;
     double sweepFor_ = 0;
     double matchSeconds_ = 0;
