@@ -80,7 +80,7 @@ struct RoutineSlot {
 // Kept trivially destructible on purpose: GCC 12 may destroy a temporary awaiter of a co_await
 // expression twice, so it owns nothing; arm() hands the condition to the routine's slot.
 struct WaitAwaiter {
-    WaitKind kind;
+    WaitKind kind = WaitKind::None;
     double seconds = 0;
     std::function<bool()>* condition = nullptr;
     bool await_ready() const noexcept { return false; }

@@ -16,7 +16,7 @@ class Object {
 public:
     Object() : anchor_(std::make_shared<Anchor>(Anchor{this})) {}
     Object(const Object&) : Object() {}
-    Object& operator=(const Object&) { return *this; }
+    Object& operator=(const Object&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment): identity stays
     virtual ~Object() { anchor_->target = nullptr; }
 
     const std::shared_ptr<Anchor>& anchor() const { return anchor_; }

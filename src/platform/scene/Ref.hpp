@@ -30,7 +30,7 @@ public:
         if (auto* r = CloneRemap::active()) r->noteCopy(this);
     }
     RefBase& operator=(const RefBase& o) {
-        anchor_ = o.anchor_;
+        if (this != &o) anchor_ = o.anchor_;
         return *this;
     }
     ~RefBase() {
