@@ -9,6 +9,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleEmitter.hpp"
+#include "platform/render/RenderSettings.hpp"
 #include "platform/scene/SceneObject.hpp"
 
 namespace {
@@ -118,6 +119,11 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect) {
     for (std::size_t i = 0; i < dirs.size() && i < kMaxDirectional; ++i) {
         const ef::Light& l = *dirs[i]->light;
         directional_.push_back({dirs[i]->forward, ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
+    }
+    if (directional_.empty()) {
+        const ef::RenderSettings& rs = ef::RenderSettings::current();
+        const ef::Vector3 c{rs.fallbackSunColor.r, rs.fallbackSunColor.g, rs.fallbackSunColor.b};
+        if (c != ef::Vector3(0)) directional_.push_back({ef::Math::normalizeSafe(rs.fallbackSunDirection), c});
     }
     for (std::size_t i = 0; i < points.size() && i < kMaxPoint; ++i) {
         const ef::Light& l = *points[i]->light;

@@ -5,7 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/engine/Engine.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/render/RenderSettings.hpp"
 #include "platform/scene/SceneObject.hpp"
 
 namespace ef {
@@ -23,6 +25,10 @@ Camera::Camera(const Camera& o)
       viewport(o.viewport) {}
 
 Camera::~Camera() { std::erase(registry(), this); }
+
+void Camera::awake() {
+    if (Engine* e = Engine::currentOrNull()) e->system<RenderSettings::SceneReset>();
+}
 
 void Camera::onEnable() {
     if (!registered_) registry().push_back(this);

@@ -54,6 +54,7 @@ public:
     // A point `pixel.z` in front of the camera under the screen pixel (x, y).
     Vector3 screenToWorldPoint(const Vector3& pixel) const;
 
+    void awake() override;  // makes sure each scene load starts from the default look
     void onEnable() override;
     void onDisable() override;
 

@@ -1,5 +1,7 @@
 #include "platform/render/RenderSettings.hpp"
 
+#include "platform/engine/Engine.hpp"
+
 namespace ef {
 
 RenderSettings& RenderSettings::current() {
@@ -8,5 +10,10 @@ RenderSettings& RenderSettings::current() {
 }
 
 void RenderSettings::reset() { current() = RenderSettings{}; }
+
+void RenderSettings::SceneReset::sceneUnloading(Scene& scene) {
+    // The survivors' scene never unloads as a whole; only the active scene carries a look.
+    if (Engine* e = Engine::currentOrNull(); e && &scene == &e->scenes().active()) reset();
+}
 
 }  // namespace ef
