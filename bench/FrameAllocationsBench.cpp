@@ -1,0 +1,84 @@
+// Heap allocations in a steady-state frame of the match: the bench binary counts every call of
+// the global operator new (all threads). A frame of the game scene with four dragons out
+// should allocate nothing.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "dragons/DragonSpawn.hpp"
+#include "match/PrefKeys.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/engine/Engine.hpp"
+#include "platform/storage/PreferencesStore.hpp"
+#include "platform/storage/Prefs.hpp"
+#include "scenes/BuildList.hpp"
+
+namespace {
+std::atomic<unsigned long long> gAllocations{0};
+std::atomic<unsigned long long> gBytes{0};
+
+void* counted(std::size_t n, std::size_t align = 0) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    gBytes.fetch_add(n, std::memory_order_relaxed);
+    void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (n + align - 1) / align * align)
+                                                 : std::malloc(n ? n : 1);
+    return p;
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (void* p = counted(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    if (void* p = counted(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    if (void* p = counted(n, static_cast<std::size_t>(a))) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    if (void* p = counted(n, static_cast<std::size_t>(a))) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void SteadyFrameAllocations(benchmark::State& state) {
+    ef::Log::setEnabled(false);
+    ef::PreferencesStore::resetShared();
+    ef::Prefs::setInt(PrefKeys::SC, 1);
+    ef::Prefs::setInt(PrefKeys::ATM, 1);
+    ef::Random::seed(7);
+    ef::Engine engine;
+    registerBuildList(engine.scenes());
+    engine.scenes().loadNow(1);
+    for (int i = 0; i < 25 * 60; ++i) engine.frame(kFrame);  // four dragons out, fires burning
+    const unsigned long long a0 = gAllocations.load(), b0 = gBytes.load();
+    for (auto _ : state) engine.frame(kFrame);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - a0) / frames;
+    state.counters["bytes_per_frame"] = static_cast<double>(gBytes.load() - b0) / frames;
+    state.counters["dragons"] = DragonSpawn::instance ? static_cast<double>(DragonSpawn::instance->totalDragons.size()) : 0;
+    ef::PreferencesStore::resetShared();
+    ef::Log::setEnabled(true);
+}
+BENCHMARK(SteadyFrameAllocations)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

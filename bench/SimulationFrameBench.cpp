@@ -1,0 +1,58 @@
+// The baseline for a simulation frame of the match: one bare step of the game scene's physics
+// world (the village, the rig and four dragons, nothing else running), measured side by side
+// with whole headless frames of the same scene; the ratio is frame over step.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "dragons/DragonSpawn.hpp"
+#include "match/PrefKeys.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/engine/Engine.hpp"
+#include "platform/physics/PhysicsSystem.hpp"
+#include "platform/storage/PreferencesStore.hpp"
+#include "platform/storage/Prefs.hpp"
+#include "platform/time/Time.hpp"
+#include "scenes/BuildList.hpp"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void SimulationFrameVsPhysicsStep(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    ef::Log::setEnabled(false);
+    ef::PreferencesStore::resetShared();
+    ef::Prefs::setInt(PrefKeys::SC, 1);
+    ef::Prefs::setInt(PrefKeys::ATM, 1);
+    ef::Random::seed(7);
+    ef::Engine engine;
+    registerBuildList(engine.scenes());
+    engine.scenes().loadNow(1);
+    for (int i = 0; i < 25 * 60; ++i) engine.frame(kFrame);  // four dragons out
+    ef::PhysicsWorld& world = engine.system<ef::PhysicsSystem>().world();
+    const float step = ef::Time::fixedDeltaTime();
+    constexpr int kBlock = 60;
+    Clock::duration frames{}, steps{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) engine.frame(kFrame);
+        const auto t1 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) world.step(step);
+        steps += Clock::now() - t1;
+        frames += t1 - t0;
+    }
+    const double n = static_cast<double>(state.iterations()) * kBlock;
+    const double frameUs = std::chrono::duration<double, std::micro>(frames).count() / n;
+    const double stepUs = std::chrono::duration<double, std::micro>(steps).count() / n;
+    state.counters["frame_us"] = frameUs;
+    state.counters["bare_step_us"] = stepUs;
+    state.counters["ratio"] = frameUs / stepUs;
+    state.counters["dragons"] = DragonSpawn::instance ? static_cast<double>(DragonSpawn::instance->totalDragons.size()) : 0;
+    ef::PreferencesStore::resetShared();
+    ef::Log::setEnabled(true);
+}
+BENCHMARK(SimulationFrameVsPhysicsStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace
