@@ -55,3 +55,16 @@ fuzz: deps
 	  -DCMAKE_CXX_FLAGS=-Wno-unknown-warning-option >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
 	tests/fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+SOAK_SECONDS ?= 3600
+SOAK_SEED ?= 1
+# A small quarantine, so the sanitizer's own memory settles within the warm-up.
+SOAK_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=16 \
+           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+soak: deps
+	@cmake -S . -B $(ASAN_BUILD) -DEMBERFALL_SANITIZE=ON -DEMBERFALL_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(ASAN_BUILD) --target emberfall -j $(JOBS)
+	@d=$$(mktemp -d) && $(SOAK_ENV) $(ASAN_BUILD)/emberfall --soak $(SOAK_SECONDS) --seed $(SOAK_SEED) --offline \
+	  --data-dir $$d >$(ASAN_BUILD)/soak.log 2>&1; rc=$$?; rm -rf $$d; grep '^soak:' $(ASAN_BUILD)/soak.log; \
+	  if [ $$rc -ne 0 ]; then tail -n 40 $(ASAN_BUILD)/soak.log; echo "soak failed ($$rc), see $(ASAN_BUILD)/soak.log"; exit 1; fi

@@ -4,6 +4,7 @@
 #include "app/GameRuntime.hpp"
 #include "app/OpenALAudioBackend.hpp"
 #include "app/PlayerApp.hpp"
+#include "app/RunInputs.hpp"
 #include "app/ScriptPlayer.hpp"
 #include "app/StateDump.hpp"
 #include "platform/audio/AudioBackend.hpp"
@@ -11,13 +12,16 @@
 // The windowed player: the same run set-up as headless, on the real clock, drawn and heard.
 int runPlayer(const CliOptions& o) {
     std::string error;
-    std::unique_ptr<ScriptPlayer> script;
-    if (!o.script.empty()) {
-        script = loadScriptFile(o.script, error);
-        if (!script) {
-            std::fprintf(stderr, "emberfall: %s\n", error.c_str());
-            return 2;
-        }
+    // Recordings are frame-exact only on the fixed headless clock.
+    if (!o.record.empty() || !o.replay.empty()) {
+        std::fprintf(stderr, "emberfall: --record and --replay need --headless (the fixed frame clock)\n");
+        return 2;
+    }
+    CliOptions opts = o;
+    std::unique_ptr<RunInputs> inputs = RunInputs::create(opts, error);
+    if (!inputs) {
+        std::fprintf(stderr, "emberfall: %s\n", error.c_str());
+        return 2;
     }
     if (auto al = ef::OpenALAudioBackend::create()) ef::AudioBackend::setCurrent(std::move(al));
     auto rt = GameRuntime::create(o, error);
@@ -33,12 +37,15 @@ int runPlayer(const CliOptions& o) {
     po.fullscreen = o.fullscreen;
     po.vsync = o.vsync;
     po.maxFrames = o.benchFrames;
-    if (script) {
+    if (ScriptPlayer* script = inputs->script())
         script->onScreenshot = [&app](const std::string& path) { app.screenshot(path); };
-        po.onFrame = [&](double t) {
-            if (!script->beforeFrame(rt->engine(), t)) app.quit();
-        };
-    }
+    long long frame = 0;
+    double last = 0;
+    po.onFrame = [&](double t) {
+        const double dt = frame == 0 ? 1.0 / 60.0 : t - last;
+        last = t;
+        if (!inputs->beforeFrame(rt->engine(), frame++, t, dt)) app.quit();
+    };
     const int rc = app.run(po);
     if (!o.dumpState.empty() && !writeStateDump(rt->engine(), o.dumpState)) {
         std::fprintf(stderr, "emberfall: cannot write %s\n", o.dumpState.c_str());
