@@ -280,8 +280,8 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
 
 void GlRenderer::buildSkyDome() {
     // Rings of elevation, dense near the horizon where the gradient bends.
-    const float elevations[] = {-90, -20, -6, -1, 0, 2, 6, 12, 22, 35, 55, 90};
-    constexpr int kAround = 16;
+    const float elevations[] = {-90, -12, -2, 0, 3, 9, 20, 40, 90};
+    constexpr int kAround = 12;
     std::vector<float> dirs;
     std::vector<std::uint16_t> idx;
     const int rings = static_cast<int>(std::size(elevations));

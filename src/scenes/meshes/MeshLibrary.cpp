@@ -225,16 +225,17 @@ MeshLibrary::MaterialPtr MeshLibrary::vertexColored() {
 MeshLibrary::MeshPtr MeshLibrary::ground() {
     return once(kGround, [] {
         MeshBuilder b;
-        constexpr int kTiles = 40;
+        constexpr int kTiles = 10;
         constexpr float kSize = 4000, kTile = kSize / kTiles;
         for (int i = 0; i < kTiles; ++i)
             for (int j = 0; j < kTiles; ++j) {
-                // A fixed pattern of meadow shades with the odd ploughed or yellowed field.
+                // A fixed pattern of meadow shades with the odd ploughed or yellowed field; few
+                // and large, since every triangle costs a software rasteriser set-up time.
                 const unsigned h = (static_cast<unsigned>(i) * 73856093u) ^ (static_cast<unsigned>(j) * 19349663u);
-                const float k = 0.88f + static_cast<float>(h % 7) * 0.03f;
+                const float k = 0.93f + static_cast<float>(h % 5) * 0.025f;
                 Color c{0.36f * k, 0.53f * k, 0.24f * k, 1};
-                if (h % 23 == 0) c = {0.52f * k, 0.45f * k, 0.30f * k, 1};
-                if (h % 17 == 0) c = {0.55f * k, 0.56f * k, 0.28f * k, 1};
+                if (h % 13 == 5) c = {0.52f * k, 0.45f * k, 0.30f * k, 1};
+                if (h % 11 == 3) c = {0.55f * k, 0.56f * k, 0.28f * k, 1};
                 const float x0 = -kSize / 2 + static_cast<float>(i) * kTile, z0 = -kSize / 2 + static_cast<float>(j) * kTile;
                 b.quadFace({x0, 0, z0}, {x0, 0, z0 + kTile}, {x0 + kTile, 0, z0 + kTile}, {x0 + kTile, 0, z0}, c);
             }
