@@ -68,3 +68,7 @@ soak: deps
 	@d=$$(mktemp -d) && $(SOAK_ENV) $(ASAN_BUILD)/emberfall --soak $(SOAK_SECONDS) --seed $(SOAK_SEED) --offline \
 	  --data-dir $$d >$(ASAN_BUILD)/soak.log 2>&1; rc=$$?; rm -rf $$d; grep '^soak:' $(ASAN_BUILD)/soak.log; \
 	  if [ $$rc -ne 0 ]; then tail -n 40 $(ASAN_BUILD)/soak.log; echo "soak failed ($$rc), see $(ASAN_BUILD)/soak.log"; exit 1; fi
+
+# PNGs of every screen worth seeing, played under Xvfb with scripts (see tools/screenshots.sh).
+screenshots: build
+	tools/screenshots.sh $(BUILD)/emberfall screenshots

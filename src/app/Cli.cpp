@@ -39,6 +39,7 @@ std::string cliUsage() {
            "  --size WxH            window size (default 1280x720)\n"
            "  --no-vsync            do not wait for the display\n"
            "  --bench-frames N      time N frames of the match and print the figures\n"
+           "  --lives N             QA: start each match with N lives instead of the power gun's\n"
            "  --help, --version\n";
 }
 
@@ -120,6 +121,11 @@ CliResult parseCli(const std::vector<std::string>& args) {
                 } else {
                     r.error = "--size takes WxH, at least 320x240";
                 }
+            }
+        } else if (a == "--lives") {
+            if (auto* v = need(i, a)) {
+                if (toInt(*v, n) && n >= 0 && n <= 1000000000) o.lives = static_cast<int>(n);
+                else r.error = "--lives takes a whole number of lives";
             }
         } else if (a == "--bench-frames") {
             if (auto* v = need(i, a)) {

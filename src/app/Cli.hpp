@@ -26,6 +26,7 @@ struct CliOptions {
     bool vsync = true;
     int benchFrames = 0;
     float frameSeconds = 1.0f / 60.0f;  // headless fixed frame
+    int lives = -1;                     // QA: lives at match start instead of the power gun's (-1: off)
 };
 
 struct CliResult {

@@ -1,5 +1,6 @@
 #include "app/GameRuntime.hpp"
 
+#include "match/GameUI.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/net/HttpPollSystem.hpp"
@@ -31,11 +32,25 @@ std::unique_ptr<GameRuntime> GameRuntime::create(const CliOptions& o, std::strin
 
     std::unique_ptr<GameRuntime> rt(new GameRuntime());
     rt->engine_ = std::make_unique<ef::Engine>();
+    rt->qaLives_ = o.lives;
     rt->engine_->system<ef::HttpPollSystem>();
     rt->engine_->system<ef::PointerColliderSystem>();
     registerBuildList(rt->engine_->scenes());
     rt->engine_->scenes().loadNow(o.scene.value_or(SceneIndex::Menu));
     return rt;
+}
+
+void GameRuntime::frame(float realDt) {
+    engine_->frame(realDt);
+    if (qaLives_ >= 0) applyQaLives();
+}
+
+void GameRuntime::applyQaLives() {
+    if (qaLives_ < 0) return;
+    GameUI* ui = GameUI::instance;
+    if (!ui || livesGivenTo_.get() == ui || ui->totalLifes != 1000000000) return;
+    ui->totalLifes = qaLives_;
+    livesGivenTo_ = ui;
 }
 
 void GameRuntime::shutdown() {

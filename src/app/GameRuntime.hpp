@@ -16,12 +16,17 @@ public:
     GameRuntime& operator=(const GameRuntime&) = delete;
 
     ef::Engine& engine() { return *engine_; }
-    void frame(float realDt) { engine_->frame(realDt); }
+    void frame(float realDt);
+    // QA --lives: once per match, after the power gun set its lives (the window loop calls it
+    // before each frame; frame() does it itself).
+    void applyQaLives();
     // Closes the preferences store cleanly; safe to call twice.
     void shutdown();
 
 private:
     GameRuntime() = default;
     std::unique_ptr<ef::Engine> engine_;
+    int qaLives_ = -1;
+    ef::Ref<ef::Component> livesGivenTo_;
     bool shutDown_ = false;
 };

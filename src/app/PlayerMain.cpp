@@ -37,13 +37,16 @@ int runPlayer(const CliOptions& o) {
     po.fullscreen = o.fullscreen;
     po.vsync = o.vsync;
     po.maxFrames = o.benchFrames;
-    if (ScriptPlayer* script = inputs->script())
+    if (ScriptPlayer* script = inputs->script()) {
         script->onScreenshot = [&app](const std::string& path) { app.screenshot(path); };
+        script->condition = [&rt](const std::string& name) { return gameConditionHolds(rt->engine(), name); };
+    }
     long long frame = 0;
     double last = 0;
     po.onFrame = [&](double t) {
         const double dt = frame == 0 ? 1.0 / 60.0 : t - last;
         last = t;
+        rt->applyQaLives();
         if (!inputs->beforeFrame(rt->engine(), frame++, t, dt)) app.quit();
     };
     const int rc = app.run(po);

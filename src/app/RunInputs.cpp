@@ -1,5 +1,7 @@
 #include "app/RunInputs.hpp"
 
+#include "app/StateDump.hpp"
+
 #include "platform/storage/FileAccess.hpp"
 
 std::unique_ptr<RunInputs> RunInputs::create(CliOptions& o, std::string& error) {
@@ -32,7 +34,7 @@ std::unique_ptr<RunInputs> RunInputs::create(CliOptions& o, std::string& error) 
                 error = "cannot read script " + o.script;
                 return nullptr;
             }
-            ScriptParse parsed = parseScript(*text);
+            ScriptParse parsed = parseScript(*text, isGameCondition);
             if (!parsed.error.empty()) {
                 error = o.script + ": " + parsed.error;
                 return nullptr;

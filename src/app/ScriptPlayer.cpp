@@ -23,7 +23,7 @@ bool point(const json& j, ef::Vector2& out) {
 ef::Vector2 toEngine(ef::Vector2 p) { return {p.x, static_cast<float>(ef::Screen::height()) - p.y}; }
 }  // namespace
 
-ScriptParse parseScript(const std::string& text) {
+ScriptParse parseScript(const std::string& text, const std::function<bool(const std::string&)>& isCondition) {
     ScriptParse out;
     std::istringstream in(text);
     std::string line;
@@ -87,6 +87,15 @@ ScriptParse parseScript(const std::string& text) {
                 return fail("\"screenshot\" takes a file name"), out;
             s.kind = ScriptStep::Kind::Screenshot;
             s.name = j["screenshot"].get<std::string>();
+            if (j.contains("when")) {
+                if (!j["when"].is_string() || (isCondition && !isCondition(j["when"].get<std::string>())))
+                    return fail("\"when\" names no moment of the game"), out;
+                s.when = j["when"].get<std::string>();
+            }
+            if (j.contains("within")) {
+                if (!j["within"].is_number() || j["within"].get<double>() < 0) return fail("\"within\" takes seconds"), out;
+                s.within = j["within"].get<double>();
+            }
         } else {
             if (j["quit"] != true) return fail("\"quit\" takes true"), out;
             s.kind = ScriptStep::Kind::Quit;
@@ -117,8 +126,21 @@ bool ScriptPlayer::beforeFrame(ef::Engine& engine, double runTime) {
             ++it;
         }
     }
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        const bool now = condition && condition(it->when);
+        if (now || runTime > it->at + it->within) {
+            if (!now) ef::Log::write("script: " + it->when + " did not come; screenshot taken anyway");
+            ScriptStep shot = *it;
+            shot.when.clear();
+            it = waiting_.erase(it);
+            run(engine, shot, runTime);
+        } else {
+            ++it;
+        }
+    }
     while (next_ < steps_.size() && steps_[next_].at <= runTime + 1e-9) run(engine, steps_[next_++], runTime);
-    return !quit_;
+    // A quit waits for screenshots still looking for their moment.
+    return !(quit_ && waiting_.empty());
 }
 
 void ScriptPlayer::run(ef::Engine& engine, const ScriptStep& s, double runTime) {
@@ -156,6 +178,10 @@ void ScriptPlayer::run(ef::Engine& engine, const ScriptStep& s, double runTime) 
             if (s.name == "focus") engine.postApplicationFocus(true);
             break;
         case ScriptStep::Kind::Screenshot:
+            if (!s.when.empty()) {
+                waiting_.push_back(s);
+                break;
+            }
             if (onScreenshot) {
                 onScreenshot(s.name);
             } else {

@@ -19,6 +19,8 @@ struct ScriptStep {
     std::string name;  // press: object name; key: "back"; app: pause|resume|blur|focus; screenshot: path
     ef::Vector2 from{0}, to{0};  // tap/drag points, pixels, origin top left
     double seconds = 0;          // drag length
+    std::string when;            // screenshot: wait for this moment of the game first
+    double within = 120;         // ... for at most this many seconds after "at"
 };
 
 struct ScriptParse {
@@ -26,7 +28,8 @@ struct ScriptParse {
     std::string error;              // "line N: ..." for the first malformed line
 };
 
-ScriptParse parseScript(const std::string& text);
+// `isCondition` tells which "when" names exist (null: any name).
+ScriptParse parseScript(const std::string& text, const std::function<bool(const std::string&)>& isCondition = {});
 
 // Plays a script into the engine's input, frame by frame.
 class ScriptPlayer {
@@ -35,7 +38,11 @@ public:
     // Before each frame, with the run's unscaled time. Returns false once a quit step ran.
     bool beforeFrame(ef::Engine& engine, double runTime);
     std::function<void(const std::string&)> onScreenshot;  // window runs take the picture
-    bool finished() const { return next_ >= steps_.size() && drags_.empty() && pendingUps_.empty(); }
+    // Answers "has this moment come?" for screenshots with "when".
+    std::function<bool(const std::string&)> condition;
+    bool finished() const {
+        return next_ >= steps_.size() && drags_.empty() && pendingUps_.empty() && waiting_.empty();
+    }
 
 private:
     void run(ef::Engine& engine, const ScriptStep& step, double runTime);
@@ -52,6 +59,7 @@ private:
         ef::Vector2 at;
     };
     std::vector<PendingUp> pendingUps_;
+    std::vector<ScriptStep> waiting_;  // screenshots waiting for their moment
     bool backHeld_ = false;
     int nextFinger_ = 100;
     bool quit_ = false;

@@ -4,6 +4,9 @@
 
 #include "dragons/AttackDragon.hpp"
 #include "dragons/DragonMoving.hpp"
+#include "dragons/PathEnd.hpp"
+#include "match/SceneShow.hpp"
+#include "shooting/Gun.hpp"
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
 #include "platform/core/Log.hpp"
@@ -71,4 +74,30 @@ std::string stateSummary(const nlohmann::json& s) {
     const std::size_t from = log.size() > 12 ? log.size() - 12 : 0;
     for (std::size_t i = from; i < log.size(); ++i) out << "  " << log[i].get<std::string>() << "\n";
     return out.str();
+}
+
+bool isGameCondition(const std::string& n) {
+    for (const char* k : {"dragonsInView", "scoped", "bulletTime", "houseBurning", "attackMovie", "reviveOffer", "gameOver"})
+        if (n == k) return true;
+    return false;
+}
+
+bool gameConditionHolds(ef::Engine& engine, const std::string& n) {
+    GameManager* gm = GameManager::instance;
+    GameUI* ui = GameUI::instance;
+    const bool paused = gm && gm->gamePaused;
+    if (n == "bulletTime") return !paused && ef::Time::timeScale() < 0.6f && gm && gm->bulletMoving;
+    if (n == "scoped") return Gun::instance && Gun::instance->Zooming && !(gm && gm->bulletMoving);
+    if (n == "attackMovie") return gm && gm->dragonMovie;
+    if (n == "reviveOffer") return gm && SceneShow::shown(gm->RevivePanel);
+    if (n == "gameOver") return ui && ui->gameOver && SceneShow::shown(ui->gameOverPanel);
+    int dragons = 0;
+    bool burning = false;
+    engine.forEachActiveObject([&](ef::SceneObject& o) {
+        if (o.getComponent<DragonMoving>()) ++dragons;
+        if (auto* pe = o.getComponent<PathEnd>(); pe && pe->homeFire && pe->homeFire->activeInHierarchy()) burning = true;
+    });
+    if (n == "dragonsInView") return dragons >= 3;
+    if (n == "houseBurning") return burning;
+    return false;
 }

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Plays the game under Xvfb with scripts and writes a PNG of each screen worth seeing.
+set -euo pipefail
+bin=${1:-build/emberfall}
+out=${2:-screenshots}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+work=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+display=:$((90 + RANDOM % 9))
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+export DISPLAY=$display ALSOFT_DRIVERS=null
+
+# shot NAME DATA-DIR SCRIPT-LINES... -- EXTRA-ARGS...
+shot() {
+    local name=$1 dir=$2
+    shift 2
+    local script="$work/$name.jsonl"
+    : >"$script"
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        printf '%s\n' "$1" >>"$script"
+        shift
+    done
+    [ "${1:-}" = "--" ] && shift
+    echo "== $name"
+    timeout 600 "$bin" --data-dir "$work/$dir" --seed 7 --script "$script" "$@" >"$work/$name.log" 2>&1 ||
+        { echo "   run failed, see its log:"; tail -n 5 "$work/$name.log"; }
+}
+
+shot menu fresh1 \
+    "{\"at\": 2.0, \"screenshot\": \"$out/menu.png\"}" \
+    '{"at": 2.5, "press": "shopButton"}' \
+    "{\"at\": 4.0, \"screenshot\": \"$out/shop.png\"}" \
+    '{"at": 4.5, "quit": true}'
+shot story fresh2 \
+    '{"at": 1.5, "press": "playButton"}' \
+    "{\"at\": 7.0, \"screenshot\": \"$out/story.png\"}" \
+    '{"at": 7.5, "quit": true}'
+# A second play goes through the short intro; skipping it shows the loading panel.
+"$bin" --headless --data-dir "$work/played" --script <(printf '%s\n' '{"at": 1, "press": "playButton"}' '{"at": 2, "quit": true}') >/dev/null 2>&1
+shot loading played \
+    '{"at": 1.5, "press": "playButton"}' \
+    '{"at": 3.0, "press": "skipStory"}' \
+    "{\"at\": 5.0, \"screenshot\": \"$out/loading.png\"}" \
+    '{"at": 5.5, "quit": true}'
+shot match fresh3 \
+    "{\"at\": 8.0, \"screenshot\": \"$out/match.png\", \"when\": \"dragonsInView\", \"within\": 60}" \
+    "{\"at\": 9.0, \"screenshot\": \"$out/burning-house.png\", \"when\": \"houseBurning\", \"within\": 120}" \
+    '{"at": 10.0, "quit": true}' -- --scene 1
+shot scope fresh4 \
+    "{\"at\": 5.0, \"screenshot\": \"$out/scope.png\", \"when\": \"scoped\", \"within\": 180}" \
+    "{\"at\": 5.0, \"screenshot\": \"$out/bullet-time.png\", \"when\": \"bulletTime\", \"within\": 240}" \
+    '{"at": 6.0, "quit": true}' -- --scene 1 --autoplay
+shot attack fresh5 \
+    "{\"at\": 5.0, \"screenshot\": \"$out/attack-movie.png\", \"when\": \"attackMovie\", \"within\": 400}" \
+    '{"at": 6.0, "quit": true}' -- --scene 1 --autoplay
+shot revive fresh6 \
+    '{"at": 3.0, "press": "fireButton"}' \
+    "{\"at\": 4.0, \"screenshot\": \"$out/revive-offer.png\", \"when\": \"reviveOffer\", \"within\": 30}" \
+    '{"at": 8.0, "press": "reviveDeclineButton"}' \
+    "{\"at\": 9.0, \"screenshot\": \"$out/game-over.png\", \"when\": \"gameOver\", \"within\": 30}" \
+    '{"at": 10.0, "quit": true}' -- --scene 1 --lives 1
+ls -1 "$out"/*.png
