@@ -33,12 +33,13 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uUnlit;
 uniform vec3 uAmbient;
-uniform int uDirCount;
-uniform vec3 uDirDir[2];
+uniform vec3 uDirDir[2];  // unused slots have a black colour
 uniform vec3 uDirColor[2];
+#ifdef POINT_LIGHTS
 uniform int uPointCount;
 uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
+#endif
 out vec4 vColor;
 out float vDist;
 #ifdef TEXTURED
@@ -47,17 +48,17 @@ out vec2 vUv;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 wp = model * vec4(aPos, 1.0);
-    mat3 m = mat3(model);
-    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-8))));
-    vec3 light = uAmbient;
-    for (int i = 0; i < uDirCount; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
+    // Exact for uniform scale, near enough for the stretched boxes of low-poly models.
+    vec3 n = normalize(mat3(model) * aNormal);
+    vec3 light = uAmbient + uDirColor[0] * max(dot(n, -uDirDir[0]), 0.0) + uDirColor[1] * max(dot(n, -uDirDir[1]), 0.0);
+#ifdef POINT_LIGHTS
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPosRange[i].xyz - wp.xyz;
         float dist = length(d);
         float att = clamp(1.0 - dist / uPointPosRange[i].w, 0.0, 1.0);
         light += uPointColor[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
     }
+#endif
     vec4 base = aColor * uColor;
     vColor = vec4(base.rgb * mix(light, vec3(1.0), uUnlit) + uEmission, base.a);
     vDist = dot(wp.xyz - uEye, uEyeForward);  // view depth: exact across a huge triangle
@@ -208,8 +209,10 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
         const char* defines;
         const char* name;
     };
-    Build builds[] = {{lit_, kLitVs, kLitFs, "", "lit"},
-                      {litTextured_, kLitVs, kLitFs, "#define TEXTURED\n", "textured"},
+    Build builds[] = {{lit_[0], kLitVs, kLitFs, "", "lit"},
+                      {lit_[1], kLitVs, kLitFs, "#define POINT_LIGHTS\n", "point-lit"},
+                      {lit_[2], kLitVs, kLitFs, "#define TEXTURED\n", "textured"},
+                      {lit_[3], kLitVs, kLitFs, "#define TEXTURED\n#define POINT_LIGHTS\n", "point-lit textured"},
                       {sky_, kSkyVs, kSkyFs, "", "sky"},
                       {particle_, kParticleVs, kParticleFs, "", "particle"},
                       {ui_, kUiVs, kUiFs, "", "ui"}};
@@ -519,13 +522,14 @@ void GlRenderer::setLights(GlProgram& p) {
     }
     const auto& dirs = drawList_.directionalLights();
     const auto& pts = drawList_.pointLights();
-    glUniform1i(p.uniform("uDirCount"), static_cast<GLint>(dirs.size()));
-    for (std::size_t i = 0; i < dirs.size(); ++i) {
+    for (std::size_t i = 0; i < SceneDrawList::kMaxDirectional; ++i) {
         const std::string idx = "[" + std::to_string(i) + "]";
-        const ef::Vector3 d = ef::Math::normalizeSafe(dirs[i].direction);
+        const ef::Vector3 d = i < dirs.size() ? ef::Math::normalizeSafe(dirs[i].direction) : ef::Vector3(0, -1, 0);
+        const ef::Vector3 c = i < dirs.size() ? dirs[i].color : ef::Vector3(0);
         glUniform3f(p.uniform(("uDirDir" + idx).c_str()), d.x, d.y, d.z);
-        glUniform3f(p.uniform(("uDirColor" + idx).c_str()), dirs[i].color.x, dirs[i].color.y, dirs[i].color.z);
+        glUniform3f(p.uniform(("uDirColor" + idx).c_str()), c.x, c.y, c.z);
     }
+    if (pts.empty()) return;
     glUniform1i(p.uniform("uPointCount"), static_cast<GLint>(pts.size()));
     for (std::size_t i = 0; i < pts.size(); ++i) {
         const std::string idx = "[" + std::to_string(i) + "]";
@@ -566,7 +570,8 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, boo
         GpuMesh* gm = meshFor(g.mesh);
         if (!gm || gm->indexCount == 0) continue;
         const ef::Material& mat = *g.material;
-        GlProgram* prog = mat.texture ? &litTextured_ : &lit_;
+        // Point lights cost every vertex a loop: only the variant that has it pays.
+        GlProgram* prog = &lit_[(mat.texture ? 2 : 0) + (drawList_.pointLights().empty() ? 0 : 1)];
         if (prog != current) {
             prog->use();
             setLights(*prog);

@@ -70,7 +70,8 @@ private:
 
     bool ready_ = false;
     bool gles_ = false;
-    GlProgram lit_, litTextured_, sky_, particle_, ui_;
+    GlProgram lit_[4];  // plain, with point lights, textured, textured with point lights
+    GlProgram sky_, particle_, ui_;
     GLuint instanceVbo_ = 0;
     GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
     GLsizei skyIndexCount_ = 0;

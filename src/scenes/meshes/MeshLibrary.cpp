@@ -16,7 +16,7 @@ using ef::Vector3;
 namespace {
 
 const ef::Mesh& unitBox() { return *ef::Mesh::box(Vector3(1)); }
-const ef::Mesh& unitSphere() { return *ef::Mesh::sphere(1, 10); }
+const ef::Mesh& unitSphere() { return *ef::Mesh::sphere(1, 8); }
 
 Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
@@ -38,8 +38,15 @@ void twoSided(MeshBuilder& b, Vector3 p0, Vector3 p1, Vector3 p2, Color c) {
     b.triangle(p0, p2, p1, c);
 }
 
-// A tapered tube from `a` (radius r0) to `z` (radius r1), capped at both ends.
-void frustum(MeshBuilder& b, Vector3 a, Vector3 z, float r0, float r1, Color c, int seg = 8) {
+// A flat rectangle centred at `centre`, spanning `right` and `up` (half extents), facing `out`.
+void panel(MeshBuilder& b, Vector3 centre, Vector3 right, Vector3 up, Color c, Vector3 out) {
+    tri(b, centre - right - up, centre + right - up, centre + right + up, c, out);
+    tri(b, centre - right - up, centre + right + up, centre - right + up, c, out);
+}
+
+// A tapered tube from `a` (radius r0) to `z` (radius r1); `caps` closes its ends (left open
+// where they sit inside another part: every hidden triangle still costs drawing time).
+void frustum(MeshBuilder& b, Vector3 a, Vector3 z, float r0, float r1, Color c, int seg = 6, bool caps = true) {
     const Vector3 axis = z - a;
     const float len = glm::length(axis);
     if (len < 1e-5f) return;
@@ -57,11 +64,11 @@ void frustum(MeshBuilder& b, Vector3 a, Vector3 z, float r0, float r1, Color c, 
         if (r1 > 1e-4f) {
             tri(b, p0, p1, q1, c, out);
             tri(b, p0, q1, q0, c, out);
-            tri(b, z, q0, q1, c, dir);
+            if (caps) tri(b, z, q0, q1, c, dir);
         } else {
             tri(b, p0, p1, z, c, out);
         }
-        if (r0 > 1e-4f) tri(b, a, p0, p1, c, -dir);
+        if (caps && r0 > 1e-4f) tri(b, a, p0, p1, c, -dir);
     }
 }
 
@@ -98,16 +105,17 @@ void addWalls(MeshBuilder& b, const HouseStyle& s) {
     for (float x : {-1.0f, 1.0f})
         for (float z : {-1.0f, 1.0f}) box(b, {x * s.w * 0.5f, s.h * 0.5f, z * s.d * 0.5f}, {0.5f, s.h, 0.5f}, s.trim);
     box(b, {0, s.h * 0.98f, 0}, {s.w + 0.3f, 0.35f, s.d + 0.3f}, s.trim);
-    box(b, {0, 1.3f, s.d * 0.5f + 0.05f}, {1.7f, 2.6f, 0.2f}, {0.30f, 0.18f, 0.10f, 1});
+    const Vector3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+    panel(b, {0, 1.3f, s.d * 0.5f + 0.03f}, X * 0.85f, Y * 1.3f, {0.30f, 0.18f, 0.10f, 1}, Z);
     const Color glass{0.20f, 0.26f, 0.36f, 1};
     const float wy = s.h * 0.62f;
     for (float x : {-0.3f, 0.3f}) {
-        box(b, {x * s.w, wy, s.d * 0.5f + 0.04f}, {1.2f, 1.2f, 0.15f}, glass);
-        box(b, {x * s.w, wy, -s.d * 0.5f - 0.04f}, {1.2f, 1.2f, 0.15f}, glass);
+        panel(b, {x * s.w, wy, s.d * 0.5f + 0.03f}, X * 0.6f, Y * 0.6f, glass, Z);
+        panel(b, {x * s.w, wy, -s.d * 0.5f - 0.03f}, X * 0.6f, Y * 0.6f, glass, -Z);
     }
     for (float z : {-0.25f, 0.25f}) {
-        box(b, {s.w * 0.5f + 0.04f, wy, z * s.d}, {0.15f, 1.2f, 1.2f}, glass);
-        box(b, {-s.w * 0.5f - 0.04f, wy, z * s.d}, {0.15f, 1.2f, 1.2f}, glass);
+        panel(b, {s.w * 0.5f + 0.03f, wy, z * s.d}, Z * 0.6f, Y * 0.6f, glass, X);
+        panel(b, {-s.w * 0.5f - 0.03f, wy, z * s.d}, Z * 0.6f, Y * 0.6f, glass, -X);
     }
 }
 
@@ -138,16 +146,16 @@ const Color kDark{0.35f, 0.35f, 0.35f, 1};
 void addBody(MeshBuilder& b) {
     ellipsoid(b, {0, 0, 0}, {1.6f, 1.5f, 3.2f}, kHide);
     ellipsoid(b, {0, -0.45f, 0.2f}, {1.35f, 1.15f, 2.8f}, kBelly);
-    frustum(b, {0, 0.5f, 2.4f}, {0, 1.7f, 4.7f}, 0.95f, 0.65f, kHide);
+    frustum(b, {0, 0.5f, 2.4f}, {0, 1.7f, 4.7f}, 0.95f, 0.65f, kHide, 6, false);
     for (float x : {-1.0f, 1.0f}) {
-        frustum(b, {x * 1.0f, -0.8f, 1.6f}, {x * 1.2f, -2.4f, 1.9f}, 0.45f, 0.28f, kHide);
-        frustum(b, {x * 1.1f, -0.6f, -1.6f}, {x * 1.3f, -2.4f, -1.3f}, 0.55f, 0.3f, kHide);
+        frustum(b, {x * 1.0f, -0.8f, 1.6f}, {x * 1.2f, -2.4f, 1.9f}, 0.45f, 0.28f, kHide, 5, false);
+        frustum(b, {x * 1.1f, -0.6f, -1.6f}, {x * 1.3f, -2.4f, -1.3f}, 0.55f, 0.3f, kHide, 5, false);
         box(b, {x * 1.2f, -2.5f, 2.1f}, {0.55f, 0.25f, 0.8f}, kDark);
         box(b, {x * 1.3f, -2.5f, -1.1f}, {0.6f, 0.25f, 0.85f}, kDark);
     }
     for (int i = 0; i < 6; ++i) {
         const float z = 2.2f - static_cast<float>(i) * 0.95f;
-        frustum(b, {0, 1.25f, z}, {0, 1.95f, z - 0.35f}, 0.28f, 0, kHorn, 5);
+        frustum(b, {0, 1.25f, z}, {0, 1.95f, z - 0.35f}, 0.28f, 0, kHorn, 3, false);
     }
 }
 
@@ -156,7 +164,7 @@ void addHead(MeshBuilder& b) {
     box(b, {0, 0.2f, 2.0f}, {1.1f, 0.75f, 1.7f}, kHide);
     box(b, {0, -0.3f, 1.8f}, {0.95f, 0.3f, 1.6f}, kBelly);
     for (float x : {-1.0f, 1.0f}) {
-        frustum(b, {x * 0.45f, 0.85f, 0.35f}, {x * 0.85f, 1.75f, -0.75f}, 0.2f, 0, kHorn, 6);
+        frustum(b, {x * 0.45f, 0.85f, 0.35f}, {x * 0.85f, 1.75f, -0.75f}, 0.2f, 0, kHorn, 4, false);
         box(b, {x * 0.5f, 0.6f, 1.35f}, {0.18f, 0.2f, 0.3f}, {1, 1, 0.2f, 1});
         box(b, {x * 0.3f, 0.45f, 2.85f}, {0.15f, 0.1f, 0.1f}, kDark);
     }
@@ -172,16 +180,16 @@ void addWing(MeshBuilder& b, float sx) {
     twoSided(b, wrist, t3, root, membrane);
     twoSided(b, wrist, root, o, membrane);
     twoSided(b, wrist, o, elbow, membrane);
-    frustum(b, o, elbow, 0.3f, 0.22f, kHide, 6);
-    frustum(b, elbow, wrist, 0.22f, 0.15f, kHide, 6);
-    for (const Vector3& t : {t1, t2, t3}) frustum(b, wrist, t, 0.1f, 0.04f, kHide, 5);
-    frustum(b, wrist, wrist + P(0.3f, 0.5f, 0.4f), 0.12f, 0, kHorn, 5);
+    frustum(b, o, elbow, 0.3f, 0.22f, kHide, 5, false);
+    frustum(b, elbow, wrist, 0.22f, 0.15f, kHide, 5, false);
+    for (const Vector3& t : {t1, t2, t3}) frustum(b, wrist, t, 0.1f, 0.0f, kHide, 3, false);
+    frustum(b, wrist, wrist + P(0.3f, 0.5f, 0.4f), 0.12f, 0, kHorn, 3, false);
 }
 
 void addTail(MeshBuilder& b) {
     const Vector3 p[] = {{0, 0, 0}, {0, -0.3f, -2.5f}, {0, -0.45f, -5}, {0, -0.25f, -7.5f}};
     const float r[] = {0.75f, 0.5f, 0.3f, 0.14f};
-    for (int i = 0; i < 3; ++i) frustum(b, p[i], p[i + 1], r[i], r[i + 1], kHide, 7);
+    for (int i = 0; i < 3; ++i) frustum(b, p[i], p[i + 1], r[i], r[i + 1], kHide, 6, false);
     const Vector3 tip{0, -0.25f, -9}, base{0, -0.25f, -7.2f}, l{-0.9f, -0.25f, -7.9f}, rr{0.9f, -0.25f, -7.9f};
     twoSided(b, base, l, tip, kHorn);
     twoSided(b, base, tip, rr, kHorn);
@@ -225,17 +233,18 @@ MeshLibrary::MaterialPtr MeshLibrary::vertexColored() {
 MeshLibrary::MeshPtr MeshLibrary::ground() {
     return once(kGround, [] {
         MeshBuilder b;
-        constexpr int kTiles = 10;
-        constexpr float kSize = 4000, kTile = kSize / kTiles;
+        // An odd number of patches puts the player (near the origin) in the middle of one.
+        constexpr int kTiles = 11;
+        constexpr float kSize = 4400, kTile = kSize / kTiles;
         for (int i = 0; i < kTiles; ++i)
             for (int j = 0; j < kTiles; ++j) {
-                // A fixed pattern of meadow shades with the odd ploughed or yellowed field; few
-                // and large, since every triangle costs a software rasteriser set-up time.
+                // Meadow shades with the odd ploughed or yellowed field away from the middle; few
+                // and large patches, since every triangle costs a software rasteriser set-up time.
                 const unsigned h = (static_cast<unsigned>(i) * 73856093u) ^ (static_cast<unsigned>(j) * 19349663u);
-                const float k = 0.93f + static_cast<float>(h % 5) * 0.025f;
+                const float k = 0.95f + static_cast<float>(h % 5) * 0.02f;
                 Color c{0.36f * k, 0.53f * k, 0.24f * k, 1};
-                if (h % 13 == 5) c = {0.52f * k, 0.45f * k, 0.30f * k, 1};
-                if (h % 11 == 3) c = {0.55f * k, 0.56f * k, 0.28f * k, 1};
+                const bool middle = std::abs(i - kTiles / 2) <= 1 && std::abs(j - kTiles / 2) <= 1;
+                if (!middle && h % 7 == 3) c = {0.46f * k, 0.47f * k, 0.27f * k, 1};
                 const float x0 = -kSize / 2 + static_cast<float>(i) * kTile, z0 = -kSize / 2 + static_cast<float>(j) * kTile;
                 b.quadFace({x0, 0, z0}, {x0, 0, z0 + kTile}, {x0 + kTile, 0, z0 + kTile}, {x0 + kTile, 0, z0}, c);
             }
@@ -277,13 +286,13 @@ MeshLibrary::MeshPtr MeshLibrary::tree(int variant) {
         MeshBuilder b;
         const Color bark{0.40f, 0.27f, 0.15f, 1};
         if (v == 0) {
-            frustum(b, {0, 0, 0}, {0, 3, 0}, 0.45f, 0.35f, bark, 6);
+            frustum(b, {0, 0, 0}, {0, 3, 0}, 0.45f, 0.35f, bark, 5, false);
             const Color needles{0.16f, 0.36f, 0.18f, 1};
-            frustum(b, {0, 2, 0}, {0, 6, 0}, 3.0f, 0, needles, 8);
-            frustum(b, {0, 4, 0}, {0, 7.6f, 0}, 2.3f, 0, shade(needles, 1.1f), 8);
-            frustum(b, {0, 6, 0}, {0, 9.2f, 0}, 1.5f, 0, shade(needles, 1.2f), 8);
+            frustum(b, {0, 2, 0}, {0, 6, 0}, 3.0f, 0, needles, 7);
+            frustum(b, {0, 4, 0}, {0, 7.6f, 0}, 2.3f, 0, shade(needles, 1.1f), 7, false);
+            frustum(b, {0, 6, 0}, {0, 9.2f, 0}, 1.5f, 0, shade(needles, 1.2f), 7, false);
         } else {
-            frustum(b, {0, 0, 0}, {0, 4.5f, 0}, 0.55f, 0.4f, bark, 6);
+            frustum(b, {0, 0, 0}, {0, 4.5f, 0}, 0.55f, 0.4f, bark, 5, false);
             const Color leaves{0.30f, 0.55f, 0.20f, 1};
             ellipsoid(b, {0, 6, 0}, {3.4f, 2.8f, 3.4f}, leaves);
             ellipsoid(b, {1.5f, 7.4f, 0.6f}, {2.0f, 1.8f, 2.0f}, shade(leaves, 1.12f));

@@ -16,7 +16,7 @@ public:
     using MaterialPtr = std::shared_ptr<ef::Material>;
 
     // Village.
-    static MeshPtr ground();             // 4000 x 4000 of meadow and field patches, at y = 0
+    static MeshPtr ground();             // 4400 x 4400 of meadow and field patches, at y = 0
     static MeshPtr house(int variant = 0);  // walls + roof, about 10 x 11 x 12; variants 0..2
     static MeshPtr houseWalls(int variant = 0);
     static MeshPtr houseRoof(int variant = 0);  // sits on houseWalls(variant)
