@@ -151,6 +151,10 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
         target_ = {};
         return;
     }
+    if (match_ != &scene) {
+        match_ = &scene;
+        careless_ = chance(style_.carelessMatches);
+    }
     matchSeconds_ += dt;
     sinceShot_ += dt;
 
@@ -184,7 +188,7 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
     float bestDistance = 0;
     for (const auto& o : scene.objects()) {
         if (o->parent() || !o->isLive() || o->destroyRequested() || !o->activeInHierarchy()) continue;
-        if (!o->compareTag("Dragon") && !o->compareTag("Attack")) continue;
+        if (!o->compareTag("Dragon") && (careless_ || !o->compareTag("Attack"))) continue;
         ef::SceneObject* body = o->findChild("Body");
         const Vector3 aim = body && body->activeInHierarchy() ? body->transform().position() : o->transform().position();
         const Vector3 s = cam->worldToScreenPoint(aim);

@@ -20,6 +20,9 @@ struct AutoplayStyle {
     // home, or go home from the game-over screen instead of replaying.
     bool leaveMatches = false;
     double matchMinutesPerDetour = 3;  // on average
+    // Share of matches in which it never looks at the attacking dragons, so they get through
+    // and the match ends (the game-over screen is played through too).
+    double carelessMatches = 0;
 };
 
 // The player's side playing by itself. Each frame it looks at what a player would see (which
@@ -89,5 +92,7 @@ private:
     double sweepFor_ = 0;
     double matchSeconds_ = 0;
     double nextDetour_ = 0;
-    std::string detour_;  // what to tap on the pause panel we opened: restartButton, homeButton, resumeButton
+    std::string detour_;
+    const ef::Scene* match_ = nullptr;  // the match scene being played, to notice a new match
+    bool careless_ = false;  // what to tap on the pause panel we opened: restartButton, homeButton, resumeButton
 };

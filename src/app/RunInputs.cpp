@@ -45,6 +45,7 @@ std::unique_ptr<RunInputs> RunInputs::create(CliOptions& o, std::string& error) 
         if (o.autoplay) {
             AutoplayStyle style;
             style.leaveMatches = o.soakSeconds > 0;
+            style.carelessMatches = o.soakSeconds > 0 ? 0.6 : 0;
             in->autoplay_ = std::make_unique<Autoplay>(o.seed, style);
         }
     }
