@@ -92,6 +92,10 @@ ScriptParse parseScript(const std::string& text, const std::function<bool(const 
                     return fail("\"when\" names no moment of the game"), out;
                 s.when = j["when"].get<std::string>();
             }
+            if (j.contains("after")) {
+                if (!j["after"].is_number() || j["after"].get<double>() < 0) return fail("\"after\" takes seconds"), out;
+                s.after = j["after"].get<double>();
+            }
             if (j.contains("within")) {
                 if (!j["within"].is_number() || j["within"].get<double>() < 0) return fail("\"within\" takes seconds"), out;
                 s.within = j["within"].get<double>();
@@ -133,6 +137,15 @@ bool ScriptPlayer::beforeFrame(ef::Engine& engine, double runTime) {
             ScriptStep shot = *it;
             shot.when.clear();
             it = waiting_.erase(it);
+            delayed_.emplace_back(runTime + shot.after, shot);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = delayed_.begin(); it != delayed_.end();) {
+        if (it->first <= runTime + 1e-9) {
+            ScriptStep shot = it->second;
+            it = delayed_.erase(it);
             run(engine, shot, runTime);
         } else {
             ++it;
@@ -140,7 +153,7 @@ bool ScriptPlayer::beforeFrame(ef::Engine& engine, double runTime) {
     }
     while (next_ < steps_.size() && steps_[next_].at <= runTime + 1e-9) run(engine, steps_[next_++], runTime);
     // A quit waits for screenshots still looking for their moment.
-    return !(quit_ && waiting_.empty());
+    return !(quit_ && waiting_.empty() && delayed_.empty());
 }
 
 void ScriptPlayer::run(ef::Engine& engine, const ScriptStep& s, double runTime) {

@@ -21,6 +21,7 @@ struct ScriptStep {
     double seconds = 0;          // drag length
     std::string when;            // screenshot: wait for this moment of the game first
     double within = 120;         // ... for at most this many seconds after "at"
+    double after = 0;            // ... and take it this many seconds after the moment came
 };
 
 struct ScriptParse {
@@ -41,7 +42,7 @@ public:
     // Answers "has this moment come?" for screenshots with "when".
     std::function<bool(const std::string&)> condition;
     bool finished() const {
-        return next_ >= steps_.size() && drags_.empty() && pendingUps_.empty() && waiting_.empty();
+        return next_ >= steps_.size() && drags_.empty() && pendingUps_.empty() && waiting_.empty() && delayed_.empty();
     }
 
 private:
@@ -60,6 +61,7 @@ private:
     };
     std::vector<PendingUp> pendingUps_;
     std::vector<ScriptStep> waiting_;  // screenshots waiting for their moment
+    std::vector<std::pair<double, ScriptStep>> delayed_;  // moment came: take at this run time
     bool backHeld_ = false;
     int nextFinger_ = 100;
     bool quit_ = false;
