@@ -62,3 +62,14 @@ TEST(Script, NamesTheLineOfTheFirstMalformedStep) {
         EXPECT_TRUE(p.steps.empty());
     }
 }
+
+TEST(Script, ScreenshotsCanWaitForAMomentOfTheGame) {
+    auto known = [](const std::string& n) { return n == "bulletTime"; };
+    const ScriptParse ok =
+        parseScript("{\"at\": 1, \"screenshot\": \"a.png\", \"when\": \"bulletTime\", \"within\": 9, \"after\": 0.5}\n", known);
+    ASSERT_EQ(ok.error, "");
+    EXPECT_EQ(ok.steps[0].when, "bulletTime");
+    EXPECT_DOUBLE_EQ(ok.steps[0].within, 9);
+    EXPECT_DOUBLE_EQ(ok.steps[0].after, 0.5);
+    EXPECT_NE(parseScript("{\"at\": 1, \"screenshot\": \"a.png\", \"when\": \"teatime\"}\n", known).error, "");
+}
