@@ -35,6 +35,8 @@ public:
     int width() const { return kWidth; }
     int height() const { return kHeight; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Drops the pixels once they are on the GPU; layout keeps working.
+    void releasePixels() { std::vector<std::uint8_t>().swap(pixels_); }
     ef::Vector2 whiteUv() const;
 
     // Lays `text` (UTF-8, "\n" breaks lines) out in `rect` (bottom-left pixels) at `size`
