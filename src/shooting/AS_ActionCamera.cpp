@@ -83,9 +83,12 @@ void AS_ActionCamera::positionUpdate() {
     }
     if (auto* cam = object().getComponent<ef::Camera>())
         cam->fieldOfView = ef::Math::lerp(cam->fieldOfView, FOVTarget, ef::Math::clamp01(ef::Time::timeScale() * 0.5f));
+    // The tracked bullet is read before the turn: turning to last step's point (or to the
+    // cleared zero point at the first step) would set a forward that the follow goal below
+    // keeps for the whole flight, with the bullet outside the view.
+    if (ObjectLookAt) lookAtPosition = ObjectLookAt->transform().position();
     const ef::Vector3 target = lookAtPosition + LookAtOffset;
     if (ef::Math::sqrMagnitude(target - t.position()) > 1e-10f) t.lookAt(target);
-    if (ObjectLookAt) lookAtPosition = ObjectLookAt->transform().position();
     if (Follow) cameraPosition = lookAtPosition - t.forward() * lengthCast + CameraOffset;
     lengthCast = Length * LengthMult;
 }

@@ -7,6 +7,7 @@
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/storage/PreferencesStore.hpp"
@@ -15,6 +16,7 @@
 #include "platform/ui/Button.hpp"
 #include "scenes/BuildList.hpp"
 #include "shooting/AS_ActionCamera.hpp"
+#include "shooting/AS_Bullet.hpp"
 #include "shooting/DamageManager.hpp"
 #include "shooting/FPSController.hpp"
 #include "shooting/Gun.hpp"
@@ -115,6 +117,26 @@ TEST_F(ShootingScenario, AShotIntoTheSkyGetsNoBulletTimeAndCostsALife) {
     }
     EXPECT_FLOAT_EQ(slowest, 1.0f);
     ASSERT_TRUE(stepUntil([&] { return GameUI::instance->totalLifes == lives - 1; }, 10));
+}
+
+// What the bullet-time camera shows: the flying bullet, each frame after the one that fires.
+TEST_F(ShootingScenario, TheBulletTimeCameraKeepsTheFlyingBulletInView) {
+    ef::SceneObject* bullseye = scene().find("PracticeTarget1")->findChild("TargetBullseye");
+    aimAt(bullseye->transform().position());
+    ASSERT_TRUE(ef::ui::findButton(scene(), "fireButton")->click());
+    stepFrames(1);
+    ASSERT_TRUE(actionView().enabled());
+    int seen = 0;
+    for (int frame = 1; frame < 120; ++frame) {
+        stepFrames(1);
+        const std::vector<AS_Bullet*> bullets = scene().findObjectsOfType<AS_Bullet>();
+        if (bullets.empty() || !actionView().enabled() || !action->ObjectLookAt) continue;
+        const ef::Vector3 p = actionView().worldToScreenPoint(bullets.front()->transform().position());
+        EXPECT_TRUE(p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= ef::Screen::width() && p.y <= ef::Screen::height())
+            << "frame " << frame << ": bullet at screen (" << p.x << ", " << p.y << ", " << p.z << ")";
+        ++seen;
+    }
+    EXPECT_GT(seen, 30);
 }
 
 }  // namespace
