@@ -102,7 +102,7 @@ uniform vec3 uGround;
 out vec3 vColor;
 void main() {
     float t = aDir.y;
-    vColor = t >= 0.0 ? mix(uHorizon, uTop, sqrt(t)) : mix(uHorizon, uGround, min(1.0, -t * 4.0));
+    vColor = t >= 0.0 ? mix(uHorizon, uTop, sqrt(t)) : mix(uHorizon, uGround, min(1.0, -t * 10.0));
     vec4 p = uViewRotProj * vec4(aDir, 1.0);
     gl_Position = p.xyww;
 }
@@ -283,8 +283,9 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
 }
 
 void GlRenderer::buildSkyDome() {
-    // Rings of elevation, dense near the horizon where the gradient bends.
-    const float elevations[] = {-90, -12, -2, 0, 3, 9, 20, 40, 90};
+    // Rings of elevation, dense near the horizon where the gradient bends; below the lowest
+    // the gradient has reached the ground colour the frame was cleared to.
+    const float elevations[] = {-7, -2, 0, 3, 9, 20, 40, 90};
     constexpr int kAround = 12;
     std::vector<float> dirs;
     std::vector<std::uint16_t> idx;
@@ -427,11 +428,16 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    // A first camera with a sky over the whole screen paints every pixel: no colour clear then.
-    const bool skyCovers = !cams.empty() && cams.front()->clearFlags == ef::CameraClearFlags::Skybox &&
-                           cams.front()->viewport == ef::Rect{0, 0, 1, 1};
-    glClear(skyCovers ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Below the sky dome's lowest ring the sky is the plain ground colour: a clear, which costs
+    // a software rasteriser next to nothing, paints it.
+    const ef::Color below = ef::RenderSettings::current().groundColor;
+    const bool skyFirst = !cams.empty() && cams.front()->clearFlags == ef::CameraClearFlags::Skybox;
+    if (skyFirst) {
+        glClearColor(below.r, below.g, below.b, 1);
+    } else {
+        glClearColor(0, 0, 0, 1);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The engine's triangles wind clockwise as seen from the front once projected (its axes
     // are left-handed); see Camera::projectionMatrix.
     glFrontFace(GL_CW);
@@ -461,7 +467,11 @@ void GlRenderer::drawCamera(const ef::Camera& camera, bool depthFresh) {
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
         case ef::CameraClearFlags::Skybox:
-            if (!depthFresh) glClear(GL_DEPTH_BUFFER_BIT);
+            if (!depthFresh) {
+                const ef::Color below = ef::RenderSettings::current().groundColor;
+                glClearColor(below.r, below.g, below.b, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
             break;
         case ef::CameraClearFlags::SolidColor: {
             const ef::Color c = camera.backgroundColor;
