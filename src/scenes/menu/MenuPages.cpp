@@ -42,12 +42,12 @@ void clickSound(ef::Button& b, const Ref<MainUI>& menu) {
 
 SceneObject& buildSplash(ef::Scene& scene) {
     SceneObject& splash = Kit::canvas(scene, "SplashCanvas", 100);
-    Kit::fullPanel(scene, splash, "SplashBackground", Kit::kNight);
+    Kit::cover(scene, splash, "SplashBackground", Kit::kNight);
     Kit::label(scene, splash, "SplashTitle", str(MenuTexts::kTitle), {0.5f, 0.5f}, {0, 40}, {900, 140}, 110,
-               ef::TextAnchor::MiddleCenter, Kit::kEmber)
+               Kit::kEmber, ef::TextAnchor::MiddleCenter)
         .bold = true;
     Kit::label(scene, splash, "SplashLine", str(MenuTexts::kSplash), {0.5f, 0.5f}, {0, -70}, {900, 50}, 30,
-               ef::TextAnchor::MiddleCenter, Kit::kAsh);
+               Kit::kAsh, ef::TextAnchor::MiddleCenter);
     return splash;
 }
 
@@ -67,7 +67,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     const Ref<MainUI> menuRef(menu);
 
     Kit::label(scene, canvas, "HelpTypingText", "", {0.5f, 0.0f}, {0, 150}, {1000, 200}, 34,
-               ef::TextAnchor::UpperLeft, Kit::kAsh);
+               Kit::kAsh, ef::TextAnchor::UpperLeft);
     pages.storyText = canvas.findChild("HelpTypingText");
 
     // The menu page ("background" of the menu).
@@ -75,10 +75,10 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     page.addComponent<ef::RectTransform>().stretch();
     pages.menuPage = &page;
     Kit::label(scene, page, "Title", str(MenuTexts::kTitle), {0.5f, 1.0f}, {0, -60}, {900, 130}, 100,
-               ef::TextAnchor::MiddleCenter, Kit::kEmber)
+               Kit::kEmber, ef::TextAnchor::MiddleCenter)
         .bold = true;
     Kit::label(scene, page, "Tagline", str(MenuTexts::kTagline), {0.5f, 1.0f}, {0, -185}, {900, 50}, 34,
-               ef::TextAnchor::MiddleCenter, Kit::kAsh);
+               Kit::kAsh, ef::TextAnchor::MiddleCenter);
 
     ef::Button& play =
         Kit::button(scene, page, "playButton", "PLAY", {0.5f, 0.5f}, {0, -20}, {320, 110}, Kit::kEmber);
@@ -123,12 +123,12 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     });
 
     // The exit panel, over the menu.
-    SceneObject& exitPanel = Kit::fullPanel(scene, canvas, "ExitPanel", {0, 0, 0, 0.6f});
+    SceneObject& exitPanel = Kit::cover(scene, canvas, "ExitPanel", {0, 0, 0, 0.6f});
     pages.exitPanel = &exitPanel;
     SceneObject& box =
-        Kit::panel(scene, exitPanel, "ExitBox", {0.5f, 0.5f}, {0, 0}, {640, 300}, Kit::kCharcoal);
+        Kit::box(scene, exitPanel, "ExitBox", {0.5f, 0.5f}, {0, 0}, {640, 300}, Kit::kCharcoal);
     Kit::label(scene, box, "ExitQuestion", str(MenuTexts::kExitQuestion), {0.5f, 1.0f}, {0, -80}, {600, 100},
-               34, ef::TextAnchor::MiddleCenter, Kit::kAsh);
+               34, Kit::kAsh, ef::TextAnchor::MiddleCenter);
     ef::Button& yes =
         Kit::button(scene, box, "exitYesButton", "YES", {0.5f, 0.0f}, {-130, 60}, {200, 80}, Kit::kEmber);
     clickSound(yes, menuRef);
@@ -154,7 +154,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     skip.object().setActive(false);
 
     // The curtain the canvas's timeline closes and opens between the story's shots.
-    SceneObject& curtain = Kit::fullPanel(scene, canvas, "Curtain", Kit::kNight);
+    SceneObject& curtain = Kit::cover(scene, canvas, "Curtain", Kit::kNight);
     curtain.getComponent<ef::Image>()->raycastTarget = false;
     curtain.transform().localScale = {1, 0, 1};
     pages.curtain = &curtain;
@@ -170,20 +170,20 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     shopPage.addComponent<ef::RectTransform>().stretch();
     pages.shopPage = &shopPage;
     Kit::label(scene, shopPage, "ShopTitle", str(MenuTexts::kShopTitle), {0.5f, 1.0f}, {0, -60}, {700, 100},
-               70, ef::TextAnchor::MiddleCenter, Kit::kEmber)
+               70, Kit::kEmber, ef::TextAnchor::MiddleCenter)
         .bold = true;
     Kit::label(scene, shopPage, "ShopHelp", str(MenuTexts::kShopHelp), {0.5f, 0.0f}, {0, 150}, {900, 50}, 30,
-               ef::TextAnchor::MiddleCenter, Kit::kAsh);
+               Kit::kAsh, ef::TextAnchor::MiddleCenter);
     ef::Button& prev =
         Kit::button(scene, shopPage, "prevButton", "<", {0.0f, 0.5f}, {60, 0}, {110, 110}, Kit::kCharcoal);
     ef::Button& next =
         Kit::button(scene, shopPage, "nextButton", ">", {1.0f, 0.5f}, {-60, 0}, {110, 110}, Kit::kCharcoal);
     ef::Button& back = Kit::button(scene, shopPage, "shopBackButton", "BACK", {0.0f, 1.0f}, {30, -30},
                                    {200, 70}, Kit::kCharcoal);
-    SceneObject& marker = Kit::panel(scene, shopPage, "buySuccessButton", {0.5f, 0.0f}, {0, 60}, {760, 70},
+    SceneObject& marker = Kit::box(scene, shopPage, "buySuccessButton", {0.5f, 0.0f}, {0, 60}, {760, 70},
                                      {0.20f, 0.42f, 0.22f, 0.95f});
     Kit::label(scene, marker, "PowerGunLabel", str(MenuTexts::kPowerGun), {0.5f, 0.5f}, {0, 0}, {740, 60}, 28,
-               ef::TextAnchor::MiddleCenter, {1, 0.95f, 0.75f, 1});
+               {1, 0.95f, 0.75f, 1}, ef::TextAnchor::MiddleCenter);
     marker.setActive(false);
     pages.powerGunMarker = &marker;
 
@@ -223,23 +223,23 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     // --- the loading panel ---
     SceneObject& loading = Kit::canvas(scene, "LoadingPanel", 50);
     pages.loadingPanel = &loading;
-    Kit::fullPanel(scene, loading, "LoadingBackground", {0.05f, 0.04f, 0.04f, 0.96f});
+    Kit::cover(scene, loading, "LoadingBackground", {0.05f, 0.04f, 0.04f, 0.96f});
     Kit::label(scene, loading, "LoadingTitle", str(MenuTexts::kTitle), {0.5f, 0.5f}, {0, 180}, {900, 120}, 90,
-               ef::TextAnchor::MiddleCenter, Kit::kEmber)
+               Kit::kEmber, ef::TextAnchor::MiddleCenter)
         .bold = true;
-    SceneObject& barBack = Kit::panel(scene, loading, "LoadingBarBack", {0.5f, 0.5f}, {0, -20}, {800, 34},
+    SceneObject& barBack = Kit::box(scene, loading, "LoadingBarBack", {0.5f, 0.5f}, {0, -20}, {800, 34},
                                       {0.18f, 0.16f, 0.15f, 1});
-    SceneObject& bar = Kit::fullPanel(scene, barBack, "LoadingBar", Kit::kEmber);
+    SceneObject& bar = Kit::cover(scene, barBack, "LoadingBar", Kit::kEmber);
     ef::Image& fill = *bar.getComponent<ef::Image>();
     fill.type = ef::ImageType::Filled;
     fill.fillMethod = ef::FillMethod::Horizontal;
     fill.fillAmount = 0;
     ef::Text& line = Kit::label(scene, loading, "LoadingLine", "", {0.5f, 0.5f}, {0, -90}, {800, 50}, 32,
-                                ef::TextAnchor::MiddleLeft, Kit::kAsh);
+                                Kit::kAsh, ef::TextAnchor::MiddleLeft);
     Kit::label(scene, loading, "LoadingHelp", str(MenuTexts::kLoadingHelp), {0.5f, 0.0f}, {0, 80}, {1000, 50},
-               28, ef::TextAnchor::MiddleCenter, {0.6f, 0.58f, 0.55f, 1});
+               28, {0.6f, 0.58f, 0.55f, 1}, ef::TextAnchor::MiddleCenter);
     SceneObject& spinner =
-        Kit::panel(scene, loading, "Spinner", {1.0f, 0.0f}, {-90, 90}, {70, 70}, Kit::kEmber);
+        Kit::box(scene, loading, "Spinner", {1.0f, 0.0f}, {-90, 90}, {70, 70}, Kit::kEmber);
     spinner.addComponent<LoadingRotate>();
     Loading& loader = loading.addComponent<Loading>();
     loader.loadingfill = fill;

@@ -1,0 +1,53 @@
+#include "scenes/UiKit.hpp"
+
+#include "platform/scene/Scene.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+
+ef::SceneObject& UiKit::canvas(ef::Scene& scene, const std::string& name, int sortingOrder) {
+    ef::SceneObject& o = scene.createObject(name);
+    o.addComponent<ef::Canvas>().sortingOrder = sortingOrder;
+    o.addComponent<ef::RectTransform>().stretch();
+    return o;
+}
+
+ef::SceneObject& UiKit::box(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
+                            ef::Vector2 anchor, ef::Vector2 position, ef::Vector2 size, ef::Color color) {
+    ef::SceneObject& o = scene.createObject(name, &parent);
+    o.addComponent<ef::RectTransform>().place(anchor, position, size);
+    o.addComponent<ef::Image>(color);
+    return o;
+}
+
+ef::SceneObject& UiKit::cover(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
+                              ef::Color color) {
+    ef::SceneObject& o = scene.createObject(name, &parent);
+    o.addComponent<ef::RectTransform>().stretch();
+    o.addComponent<ef::Image>(color);
+    return o;
+}
+
+ef::Text& UiKit::label(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
+                       const std::string& text, ef::Vector2 anchor, ef::Vector2 position, ef::Vector2 size,
+                       float fontSize, ef::Color color, ef::TextAnchor alignment) {
+    ef::SceneObject& o = scene.createObject(name, &parent);
+    o.addComponent<ef::RectTransform>().place(anchor, position, size);
+    ef::Text& t = o.addComponent<ef::Text>(text, fontSize, color);
+    t.alignment = alignment;
+    return t;
+}
+
+ef::Button& UiKit::button(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
+                          const std::string& caption, ef::Vector2 anchor, ef::Vector2 position,
+                          ef::Vector2 size, ef::Color color, std::function<void()> onClick,
+                          float captionScale) {
+    ef::SceneObject& o = box(scene, parent, name, anchor, position, size, color);
+    ef::Button& b = o.addComponent<ef::Button>();
+    if (!caption.empty())
+        label(scene, o, name + "Caption", caption, {0.5f, 0.5f}, {0, 0}, size, size.y * captionScale).bold = true;
+    if (onClick) b.onClick.addListener(std::move(onClick));
+    return b;
+}

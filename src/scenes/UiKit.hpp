@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/core/Math.hpp"
+#include "platform/ui/TextAnchor.hpp"
+
+namespace ef {
+class Scene;
+class SceneObject;
+class Button;
+class Text;
+}  // namespace ef
+
+// Small builders for screen-space UI, in canvas units (1280x720), shared by the menu and the HUD.
+class UiKit {
+  public:
+    static ef::SceneObject& canvas(ef::Scene& scene, const std::string& name, int sortingOrder);
+    // A rectangle of colour at `anchor` (0..1 of the parent), with the pivot there too.
+    static ef::SceneObject& box(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
+                                ef::Vector2 anchor, ef::Vector2 position, ef::Vector2 size, ef::Color color);
+    // A rectangle of colour over the whole parent.
+    static ef::SceneObject& cover(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
+                                  ef::Color color);
+    static ef::Text& label(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
+                           const std::string& text, ef::Vector2 anchor, ef::Vector2 position,
+                           ef::Vector2 size, float fontSize, ef::Color color = {1, 1, 1, 1},
+                           ef::TextAnchor alignment = ef::TextAnchor::MiddleCenter);
+    // A coloured button with a centred bold caption `captionScale` of its height tall; `onClick`
+    // runs on every accepted tap.
+    static ef::Button& button(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
+                              const std::string& caption, ef::Vector2 anchor, ef::Vector2 position,
+                              ef::Vector2 size, ef::Color color, std::function<void()> onClick = {},
+                              float captionScale = 0.4f);
+};
