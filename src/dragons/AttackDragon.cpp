@@ -4,23 +4,17 @@
 
 #include "dragons/DragonSpawn.hpp"
 #include "match/GameUI.hpp"
-#include "match/PrefKeys.hpp"
 #include "match/SoundManager.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/scene/SceneObject.hpp"
-#include "platform/storage/Prefs.hpp"
-#include "platform/time/Time.hpp"
 
 void AttackDragon::start() {
-    pathCount = 0;
     dragonAnimator = object().getComponent<ef::Animator>();
     dragonAudioSource = object().getComponent<ef::AudioSource>();
-    stopMoving = false;
-    stopRotating = false;
-    currentTarget = path.empty() ? ef::Ref<ef::SceneObject>() : path.front();
+    beginPath();
 }
 
 void AttackDragon::update() {
@@ -47,45 +41,14 @@ bool AttackDragon::onMessage(std::string_view name, const ef::MessageArg& /*arg*
     return true;
 }
 
-void AttackDragon::setState(int value) {
-    if (dragonAnimator) dragonAnimator->setInteger("State", value);
-}
-
 void AttackDragon::managePath() {
-    if (!currentTarget) return;
-    const float d = ef::Math::distance(transform().position(), currentTarget->transform().position());
-    if (!(d < 1.0f)) return;
-    const int last = static_cast<int>(path.size()) - 1;
-    if (pathCount == 0 && last >= 1) {
-        currentTarget = path[1];
-        pathCount = 1;
-    } else if (pathCount >= last) {
-        stopRotating = true;
-        stopMoving = true;
-        currentTarget = nullptr;
-        setState(7);
-    } else {
-        ++pathCount;
-        currentTarget = path[static_cast<std::size_t>(pathCount)];
-    }
+    if (!followPath(transform())) return;
+    setState(7);
 }
 
-void AttackDragon::manageMoving() {
-    if (!stopMoving) {
-        ef::Transform& t = transform();
-        t.setPosition(t.position() + t.forward() * (movingSpeed * ef::Time::deltaTime()));
-    }
-    const bool over = GameUI::instance && GameUI::instance->gameOver;
-    if (!over && !stopRotating && currentTarget) rotateTowards(currentTarget->transform().position());
-}
+void AttackDragon::manageMoving() { fly(transform()); }
 
-void AttackDragon::rotateTowards(ef::Vector3 to) {
-    ef::Transform& t = transform();
-    const ef::Vector3 d = to - t.position();
-    if (ef::Math::sqrMagnitude(d) <= 0.0f) return;
-    const ef::Quaternion goal = ef::Math::lookRotation(glm::normalize(d));
-    t.setRotation(ef::Math::slerp(t.rotation(), goal, 3.0f * ef::Time::deltaTime()));
-}
+void AttackDragon::rotateTowards(ef::Vector3 to) { turnTowards(transform(), to); }
 
 void AttackDragon::startBreathFire() {
     if (isDead) return;
@@ -112,21 +75,14 @@ void AttackDragon::shouting() {
     if (fireObject) fireObject->setActive(true);
 }
 
-void AttackDragon::makeDragonBreathSound() {
-    if (ef::Prefs::getInt(PrefKeys::SC) != 1) return;
-    if (!dragonAudioSource) return;
-    dragonAudioSource->clip = dragonBreathSound;
-    dragonAudioSource->play();
-}
+void AttackDragon::makeDragonBreathSound() { playBreathSound(); }
 
 void AttackDragon::stopBreathFire() {
-    if (dragonAudioSource) dragonAudioSource->stop();
+    stopBreathSound();
     if (fireObject) fireObject->setActive(false);
 }
 
-void AttackDragon::makeDragonBreathSoundStop() {
-    if (dragonAudioSource) dragonAudioSource->stop();
-}
+void AttackDragon::makeDragonBreathSoundStop() { stopBreathSound(); }
 
 void AttackDragon::dragonHit(int lf) {
     dragonLife -= lf;

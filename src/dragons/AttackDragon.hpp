@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/audio/AudioClip.hpp"
+#include "dragons/DragonFlight.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/routine/Routine.hpp"
 #include "platform/scene/Component.hpp"
@@ -16,25 +16,11 @@ class AudioSource;
 
 // An attacking dragon: flies its attack path to the player, breathes fire at him and wins the
 // match 4 seconds later unless it is killed and removed first.
-class AttackDragon : public ef::ComponentOf<AttackDragon> {
+class AttackDragon : public ef::ComponentOf<AttackDragon>, public DragonFlight {
   public:
-    float movingSpeed = 10;
-    ef::Ref<ef::Animator> dragonAnimator;
-    bool startFlying = false;
     ef::Ref<ef::ParticleEmitter> breathFire;
     ef::Ref<ef::SceneObject> fireObject;
-    ef::Ref<ef::SceneObject> currentTarget;
-    float movingTime = 2;
-    bool stopMoving = false;
-    bool stopRotating = false;
-    int pathCount = 0;
-    std::vector<ef::Ref<ef::SceneObject>> path;
     int seat = 0;
-    bool isDead = false;
-    ef::Ref<ef::SceneObject> player;
-    int dragonLife = 75;
-    ef::AudioClipPtr dragonBreathSound;
-    ef::Ref<ef::AudioSource> dragonAudioSource;
     int animationState = 0;
 
     void start() override;
@@ -53,7 +39,4 @@ class AttackDragon : public ef::ComponentOf<AttackDragon> {
     void dragonHit(int lf);
     void flyHit();
     void setDragonDeath();
-
-  private:
-    void setState(int value);
 };

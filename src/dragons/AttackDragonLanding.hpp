@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/audio/AudioClip.hpp"
+#include "dragons/DragonFlight.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Ref.hpp"
@@ -14,22 +14,8 @@ class AudioSource;
 
 // The first-attack dragon of the attack movie: flies the landing path, lands in front of the
 // attack camera and hands over to its own AttackDragon.
-class AttackDragonLanding : public ef::ComponentOf<AttackDragonLanding> {
+class AttackDragonLanding : public ef::ComponentOf<AttackDragonLanding>, public DragonFlight {
   public:
-    float movingSpeed = 10;
-    ef::Ref<ef::Animator> dragonAnimator;
-    bool startFlying = false;
-    ef::Ref<ef::SceneObject> currentTarget;
-    float movingTime = 2;
-    bool stopMoving = false;
-    bool stopRotating = false;
-    int pathCount = 0;
-    std::vector<ef::Ref<ef::SceneObject>> path;
-    bool isDead = false;
-    ef::Ref<ef::SceneObject> player;
-    int dragonLife = 75;
-    ef::AudioClipPtr dragonBreathSound;
-    ef::Ref<ef::AudioSource> dragonAudioSource;
     int animationState = 0;
 
     void start() override;

@@ -5,7 +5,6 @@
 #include "dragons/DragonSpawn.hpp"
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
-#include "match/PrefKeys.hpp"
 #include "match/SoundManager.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -13,7 +12,6 @@
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/scene/SceneObject.hpp"
-#include "platform/storage/Prefs.hpp"
 #include "platform/time/Time.hpp"
 
 void DragonMoving::awake() {
@@ -22,11 +20,8 @@ void DragonMoving::awake() {
 }
 
 void DragonMoving::onEnable() {
-    pathCount = 0;
     dragonAnimator = object().getComponent<ef::Animator>();
-    stopMoving = false;
-    stopRotating = false;
-    currentTarget = path.empty() ? ef::Ref<ef::SceneObject>() : path.front();
+    beginPath();
 }
 
 void DragonMoving::onDisable() {
@@ -57,46 +52,15 @@ bool DragonMoving::onMessage(std::string_view name, const ef::MessageArg& /*arg*
     return true;
 }
 
-void DragonMoving::setState(int value) {
-    if (dragonAnimator) dragonAnimator->setInteger("State", value);
-}
-
 void DragonMoving::managePath() {
-    if (!currentTarget) return;
-    const float d = ef::Math::distance(transform().position(), currentTarget->transform().position());
-    if (!(d < 1.0f)) return;
-    const int last = static_cast<int>(path.size()) - 1;
-    if (pathCount == 0 && last >= 1) {
-        currentTarget = path[1];
-        pathCount = 1;
-    } else if (pathCount >= last) {
-        stopRotating = true;
-        stopMoving = true;
-        currentTarget = nullptr;
-        setState(7);
-        startRoutine(pathReached());
-    } else {
-        ++pathCount;
-        currentTarget = path[static_cast<std::size_t>(pathCount)];
-    }
+    if (!followPath(transform())) return;
+    setState(7);
+    startRoutine(pathReached());
 }
 
-void DragonMoving::manageMoving() {
-    if (!stopMoving) {
-        ef::Transform& t = transform();
-        t.setPosition(t.position() + t.forward() * (movingSpeed * ef::Time::deltaTime()));
-    }
-    const bool over = GameUI::instance && GameUI::instance->gameOver;
-    if (!over && !stopRotating && currentTarget) rotateTowards(currentTarget->transform().position());
-}
+void DragonMoving::manageMoving() { fly(transform()); }
 
-void DragonMoving::rotateTowards(ef::Vector3 to) {
-    ef::Transform& t = transform();
-    const ef::Vector3 d = to - t.position();
-    if (ef::Math::sqrMagnitude(d) <= 0.0f) return;
-    const ef::Quaternion goal = ef::Math::lookRotation(glm::normalize(d));
-    t.setRotation(ef::Math::slerp(t.rotation(), goal, 3.0f * ef::Time::deltaTime()));
-}
+void DragonMoving::rotateTowards(ef::Vector3 to) { turnTowards(transform(), to); }
 
 ef::Routine DragonMoving::pathReached() {
     co_await ef::waitSeconds(5);
@@ -115,21 +79,14 @@ void DragonMoving::startBreathFire() {
     if (breathFire) breathFire->simulate(0.2f);
 }
 
-void DragonMoving::makeDragonBreathSound() {
-    if (ef::Prefs::getInt(PrefKeys::SC) != 1) return;
-    if (!dragonAudioSource) return;
-    dragonAudioSource->clip = dragonBreathSound;
-    dragonAudioSource->play();
-}
+void DragonMoving::makeDragonBreathSound() { playBreathSound(); }
 
 void DragonMoving::stopBreathFire() {
-    if (dragonAudioSource) dragonAudioSource->stop();
+    stopBreathSound();
     if (fireObject) fireObject->setActive(false);
 }
 
-void DragonMoving::makeDragonBreathSoundStop() {
-    if (dragonAudioSource) dragonAudioSource->stop();
-}
+void DragonMoving::makeDragonBreathSoundStop() { stopBreathSound(); }
 
 void DragonMoving::dieAtFatalHit(bool withSound) {
     stopBreathFire();

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/audio/AudioClip.hpp"
+#include "dragons/DragonFlight.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/routine/Routine.hpp"
 #include "platform/scene/Component.hpp"
@@ -16,25 +16,11 @@ class AudioSource;
 
 // A flying dragon: flies the path of its seat, hovers and breathes fire at the path end, asks
 // the spawner for another path after 5 seconds; dies at its first scoring hit, falls and goes.
-class DragonMoving : public ef::ComponentOf<DragonMoving> {
+class DragonMoving : public ef::ComponentOf<DragonMoving>, public DragonFlight {
   public:
-    float movingSpeed = 10;
-    ef::Ref<ef::Animator> dragonAnimator;
-    bool startFlying = false;
     ef::Ref<ef::ParticleEmitter> breathFire;
     ef::Ref<ef::SceneObject> fireObject;
-    ef::Ref<ef::SceneObject> currentTarget;
-    float movingTime = 2;
-    bool stopMoving = false;
-    bool stopRotating = false;
-    int pathCount = 0;
-    std::vector<ef::Ref<ef::SceneObject>> path;
     int seat = 0;
-    bool isDead = false;
-    ef::Ref<ef::SceneObject> player;
-    int dragonLife = 75;
-    ef::AudioClipPtr dragonBreathSound;
-    ef::Ref<ef::AudioSource> dragonAudioSource;
     ef::Vector3 fallSpeed{0};
 
     void awake() override;
@@ -61,7 +47,6 @@ class DragonMoving : public ef::ComponentOf<DragonMoving> {
     bool dying() const { return dying_; }
 
   private:
-    void setState(int value);
     void dieAtFatalHit(bool withSound);
     bool dying_ = false;
 };
