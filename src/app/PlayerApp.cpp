@@ -1,5 +1,7 @@
 #include "app/PlayerApp.hpp"
 
+#include <epoxy/gl.h>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -100,6 +102,7 @@ FrameCosts PlayerApp::benchmark(const PlayerOptions& o, int frames, int warmupFr
         const Stamp t0 = Stamp::now();
         renderer_->renderEmpty(window_->width(), window_->height());
         window_->swap();
+        glFinish();  // both loops count the frame as done when the GL has finished it
         if (i >= warmupFrames) empty.push_back(Stamp::now() - t0);
     }
     Stamp draw{};
@@ -114,6 +117,7 @@ FrameCosts PlayerApp::benchmark(const PlayerOptions& o, int frames, int warmupFr
         engine.frame(1.0f / 60.0f);
         const Stamp t1 = Stamp::now();
         window_->swap();
+        glFinish();
         const Stamp t2 = Stamp::now();
         if (i >= warmupFrames) {
             sim.push_back(t1 - t0 - draw);

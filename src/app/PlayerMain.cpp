@@ -36,7 +36,23 @@ int runPlayer(const CliOptions& o) {
     po.height = o.height;
     po.fullscreen = o.fullscreen;
     po.vsync = o.vsync;
-    po.maxFrames = o.benchFrames;
+    if (o.benchFrames > 0) {
+        // Frame costs of the running scene (the match with --scene 1) beside an empty clear-and-swap.
+        const FrameCosts c = app.benchmark(po, o.benchFrames, 600);
+        auto row = [](const char* what, const FrameCosts::Cost& k) {
+            std::printf("%-22s wall %7.3f ms   main-thread CPU %7.3f ms   process CPU %7.3f ms\n", what, k.wallMs,
+                        k.threadCpuMs, k.processCpuMs);
+        };
+        std::printf("median of %d frames at %dx%d, %d draw calls\n", c.frames, o.width, o.height, c.drawCalls);
+        row("empty clear+swap", c.empty);
+        row("simulation", c.simulation);
+        row("render", c.render);
+        if (c.empty.wallMs > 0)
+            std::printf("rendered frame / empty frame: %.2fx wall, %.2fx process CPU\n", c.render.wallMs / c.empty.wallMs,
+                        c.empty.processCpuMs > 0 ? c.render.processCpuMs / c.empty.processCpuMs : 0.0);
+        rt->shutdown();
+        return c.frames > 0 ? 0 : 1;
+    }
     if (ScriptPlayer* script = inputs->script()) {
         script->onScreenshot = [&app](const std::string& path) { app.screenshot(path); };
         script->condition = [&rt](const std::string& name) { return gameConditionHolds(rt->engine(), name); };
