@@ -11,6 +11,7 @@
 #include "match/GameUI.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/render/ParticleEmitter.hpp"
 #include "platform/storage/FileAccess.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/time/Time.hpp"
@@ -95,7 +96,9 @@ bool gameConditionHolds(ef::Engine& engine, const std::string& n) {
     bool burning = false;
     engine.forEachActiveObject([&](ef::SceneObject& o) {
         if (o.getComponent<DragonMoving>()) ++dragons;
-        if (auto* pe = o.getComponent<PathEnd>(); pe && pe->homeFire && pe->homeFire->activeInHierarchy()) burning = true;
+        // The fire object is always there; the house burns while its flames are emitted.
+        if (auto* pe = o.getComponent<PathEnd>(); pe && pe->homeFire && pe->homeFire->activeInHierarchy())
+            if (auto* flames = pe->homeFire->getComponent<ef::ParticleEmitter>(); flames && flames->isPlaying()) burning = true;
     });
     if (n == "dragonsInView") return dragons >= 3;
     if (n == "houseBurning") return burning;

@@ -8,32 +8,35 @@ ef::ParticleEmitter& addHouseFlames(ef::SceneObject& o) {
     auto& e = o.addComponent<ef::ParticleEmitter>();
     o.transform().localRotation = ef::Math::euler(-90, 0, 0);  // flames rise
     e.playOnAwake = false;  // a house burns only while a dragon sets it alight
-    e.rate = 40;
-    e.startLifetime = 1.2f;
-    e.startSpeed = 6;
-    e.startSize = 3.5f;
-    e.endSizeScale = 0.3f;
-    e.startColor = {1.0f, 0.75f, 0.2f, 1};
-    e.endColor = {0.8f, 0.15f, 0.05f, 0};
-    e.shape = {ef::ParticleShape::Type::Cone, 20, 4};
+    // Seen from the player's post, 250-450 units off: a few pixels per unit, so the flames are
+    // big, bright and tall enough to read as a fire on the roof line.
+    e.rate = 70;
+    e.startLifetime = 1.5f;
+    e.startSpeed = 9;
+    e.startSize = 9;
+    e.endSizeScale = 0.45f;
+    e.startColor = {1.0f, 0.9f, 0.35f, 1};
+    e.endColor = {1.0f, 0.25f, 0.05f, 0.1f};
+    e.shape = {ef::ParticleShape::Type::Cone, 20, 5};
     e.simulationSpace = ef::ParticleSimulationSpace::World;
-    e.maxParticles = 120;
+    e.maxParticles = 220;
     return e;
 }
 
 ef::ParticleEmitter& addSmoke(ef::SceneObject& o) {
     auto& e = o.addComponent<ef::ParticleEmitter>();
-    e.rate = 12;
-    e.startLifetime = 3;
-    e.startSpeed = 4;
-    e.startSize = 5;
-    e.endSizeScale = 2.5f;
-    e.startColor = {0.30f, 0.30f, 0.30f, 0.8f};
-    e.endColor = {0.55f, 0.55f, 0.55f, 0};
+    // Dark against the pale horizon sky, and a tall column, so it marks the house from afar.
+    e.rate = 18;
+    e.startLifetime = 5;
+    e.startSpeed = 5;
+    e.startSize = 12;
+    e.endSizeScale = 3;
+    e.startColor = {0.12f, 0.11f, 0.10f, 0.9f};
+    e.endColor = {0.35f, 0.34f, 0.33f, 0};
     e.gravity = {0, 1.5f, 0};
-    e.shape = {ef::ParticleShape::Type::Sphere, 25, 3};
+    e.shape = {ef::ParticleShape::Type::Sphere, 25, 4};
     e.simulationSpace = ef::ParticleSimulationSpace::World;
-    e.maxParticles = 60;
+    e.maxParticles = 120;
     return e;
 }
 
