@@ -128,6 +128,7 @@ std::vector<std::filesystem::path> Settings::defaultFileCandidates() {
     }
     if (auto dir = executableDir(); !dir.empty()) {
         candidates.push_back(dir.parent_path() / "data" / "settings.json");
+        candidates.push_back(dir.parent_path() / "share" / "emberfall" / "settings.json");  // installed
     }
 #ifdef EMBERFALL_SOURCE_DIR
     candidates.push_back(std::filesystem::path(EMBERFALL_SOURCE_DIR) / "data" / "settings.json");
