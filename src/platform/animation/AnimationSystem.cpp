@@ -5,30 +5,10 @@
 #include "platform/animation/Animator.hpp"
 #include "platform/animation/ClipPlayer.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/engine/SystemMembers.hpp"
 #include "platform/time/Time.hpp"
 
 namespace ef {
-namespace {
-
-template <class T>
-void addTo(std::vector<T*>& list, T& item) {
-    if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
-}
-
-template <class T>
-void removeFrom(std::vector<T*>& list, T& item, bool walking) {
-    auto it = std::find(list.begin(), list.end(), &item);
-    if (it == list.end()) return;
-    // During the walk a hole keeps the indices still to come in place.
-    if (walking) {
-        *it = nullptr;
-    } else {
-        list.erase(it);
-    }
-}
-
-}  // namespace
-
 AnimationSystem::AnimationSystem() { order = 10; }
 
 AnimationSystem::~AnimationSystem() {
@@ -43,39 +23,21 @@ AnimationSystem* AnimationSystem::current() {
     return engine ? &engine->system<AnimationSystem>() : nullptr;
 }
 
-void AnimationSystem::add(Animator& a) {
-    if (a.link_.system && a.link_.system != this) a.link_.system->remove(a);
-    a.link_.system = this;
-    addTo(animators_, a);
-}
+void AnimationSystem::add(Animator& a) { SystemMembers::join(*this, a.link_.system, animators_, a); }
 
 void AnimationSystem::remove(Animator& a) {
-    if (a.link_.system != this) return;
-    a.link_.system = nullptr;
-    removeFrom(animators_, a, walking_);
-    holes_ = holes_ || walking_;
+    if (SystemMembers::leave(*this, a.link_.system, animators_, a, walking_)) holes_ = holes_ || walking_;
 }
 
-void AnimationSystem::add(ClipPlayer& p) {
-    if (p.link_.system && p.link_.system != this) p.link_.system->remove(p);
-    p.link_.system = this;
-    addTo(players_, p);
-}
+void AnimationSystem::add(ClipPlayer& p) { SystemMembers::join(*this, p.link_.system, players_, p); }
 
 void AnimationSystem::remove(ClipPlayer& p) {
-    if (p.link_.system != this) return;
-    p.link_.system = nullptr;
-    removeFrom(players_, p, walking_);
-    holes_ = holes_ || walking_;
+    if (SystemMembers::leave(*this, p.link_.system, players_, p, walking_)) holes_ = holes_ || walking_;
 }
 
-std::size_t AnimationSystem::animatorCount() const {
-    return static_cast<std::size_t>(std::count_if(animators_.begin(), animators_.end(), [](auto* a) { return a; }));
-}
+std::size_t AnimationSystem::animatorCount() const { return SystemMembers::live(animators_); }
 
-std::size_t AnimationSystem::clipPlayerCount() const {
-    return static_cast<std::size_t>(std::count_if(players_.begin(), players_.end(), [](auto* p) { return p; }));
-}
+std::size_t AnimationSystem::clipPlayerCount() const { return SystemMembers::live(players_); }
 
 void AnimationSystem::afterTick() {
     const float scaled = Time::deltaTime();

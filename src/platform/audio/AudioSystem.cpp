@@ -6,30 +6,11 @@
 #include "platform/audio/AudioListener.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/engine/SystemMembers.hpp"
 #include "platform/scene/SceneObject.hpp"
 #include "platform/time/Time.hpp"
 
 namespace ef {
-namespace {
-
-template <class T>
-void addTo(std::vector<T*>& list, T& item) {
-    if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
-}
-
-template <class T>
-void removeFrom(std::vector<T*>& list, T& item, bool walking) {
-    auto it = std::find(list.begin(), list.end(), &item);
-    if (it == list.end()) return;
-    if (walking) {
-        *it = nullptr;
-    } else {
-        list.erase(it);
-    }
-}
-
-}  // namespace
-
 // After animation (its events start sounds) and particles.
 AudioSystem::AudioSystem() { order = 30; }
 
@@ -45,33 +26,19 @@ AudioSystem* AudioSystem::current() {
     return engine ? &engine->system<AudioSystem>() : nullptr;
 }
 
-void AudioSystem::add(AudioSource& s) {
-    if (s.link_.system && s.link_.system != this) s.link_.system->remove(s);
-    s.link_.system = this;
-    addTo(sources_, s);
-}
+void AudioSystem::add(AudioSource& s) { SystemMembers::join(*this, s.link_.system, sources_, s); }
 
 void AudioSystem::remove(AudioSource& s) {
-    if (s.link_.system != this) return;
-    s.link_.system = nullptr;
-    removeFrom(sources_, s, walking_);
+    SystemMembers::leave(*this, s.link_.system, sources_, s, walking_);
 }
 
-void AudioSystem::add(AudioListener& l) {
-    if (l.link_.system && l.link_.system != this) l.link_.system->remove(l);
-    l.link_.system = this;
-    addTo(listeners_, l);
-}
+void AudioSystem::add(AudioListener& l) { SystemMembers::join(*this, l.link_.system, listeners_, l); }
 
 void AudioSystem::remove(AudioListener& l) {
-    if (l.link_.system != this) return;
-    l.link_.system = nullptr;
-    removeFrom(listeners_, l, walking_);
+    SystemMembers::leave(*this, l.link_.system, listeners_, l, walking_);
 }
 
-std::size_t AudioSystem::sourceCount() const {
-    return static_cast<std::size_t>(std::count_if(sources_.begin(), sources_.end(), [](auto* s) { return s; }));
-}
+std::size_t AudioSystem::sourceCount() const { return SystemMembers::live(sources_); }
 
 void AudioSystem::afterTick() {
     AudioBackend& backend = AudioBackend::current();

@@ -5,6 +5,7 @@
 
 #include "platform/core/Random.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/engine/SystemMembers.hpp"
 #include "platform/scene/SceneObject.hpp"
 #include "platform/time/Time.hpp"
 
@@ -174,26 +175,14 @@ ParticleEmitter::Stepper* ParticleEmitter::Stepper::current() {
 }
 
 void ParticleEmitter::Stepper::add(ParticleEmitter& e) {
-    if (e.link_.system && e.link_.system != this) e.link_.system->remove(e);
-    e.link_.system = this;
-    if (std::find(emitters_.begin(), emitters_.end(), &e) == emitters_.end()) emitters_.push_back(&e);
+    SystemMembers::join(*this, e.link_.system, emitters_, e);
 }
 
 void ParticleEmitter::Stepper::remove(ParticleEmitter& e) {
-    if (e.link_.system != this) return;
-    e.link_.system = nullptr;
-    auto it = std::find(emitters_.begin(), emitters_.end(), &e);
-    if (it == emitters_.end()) return;
-    if (walking_) {
-        *it = nullptr;
-    } else {
-        emitters_.erase(it);
-    }
+    SystemMembers::leave(*this, e.link_.system, emitters_, e, walking_);
 }
 
-std::size_t ParticleEmitter::Stepper::size() const {
-    return static_cast<std::size_t>(std::count_if(emitters_.begin(), emitters_.end(), [](auto* e) { return e; }));
-}
+std::size_t ParticleEmitter::Stepper::size() const { return SystemMembers::live(emitters_); }
 
 void ParticleEmitter::Stepper::afterTick() {
     const float dt = Time::deltaTime();
