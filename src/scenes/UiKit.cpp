@@ -46,8 +46,11 @@ ef::Button& UiKit::button(ef::Scene& scene, ef::SceneObject& parent, const std::
                           float captionScale) {
     ef::SceneObject& o = box(scene, parent, name, anchor, position, size, color);
     ef::Button& b = o.addComponent<ef::Button>();
-    if (!caption.empty())
-        label(scene, o, name + "Caption", caption, {0.5f, 0.5f}, {0, 0}, size, size.y * captionScale).bold = true;
+    if (!caption.empty()) {
+        ef::Text& t =
+            label(scene, o, name + "Caption", caption, {0.5f, 0.5f}, {0, 0}, size, size.y * captionScale);
+        t.bold = true;
+    }
     if (onClick) b.onClick.addListener(std::move(onClick));
     return b;
 }
