@@ -75,14 +75,10 @@ void AttackDragon::shouting() {
     if (fireObject) fireObject->setActive(true);
 }
 
-void AttackDragon::makeDragonBreathSound() { playBreathSound(); }
-
 void AttackDragon::stopBreathFire() {
-    stopBreathSound();
+    makeDragonBreathSoundStop();
     if (fireObject) fireObject->setActive(false);
 }
-
-void AttackDragon::makeDragonBreathSoundStop() { stopBreathSound(); }
 
 void AttackDragon::dragonHit(int lf) {
     dragonLife -= lf;

@@ -1,17 +1,11 @@
 #pragma once
-#include <vector>
-
 #include "dragons/DragonFlight.hpp"
-#include "platform/core/Math.hpp"
 #include "platform/routine/Routine.hpp"
 #include "platform/scene/Component.hpp"
-#include "platform/scene/Ref.hpp"
 
 namespace ef {
 class SceneObject;
-class Animator;
 class ParticleEmitter;
-class AudioSource;
 }  // namespace ef
 
 // An attacking dragon: flies its attack path to the player, breathes fire at him and wins the
@@ -33,8 +27,6 @@ class AttackDragon : public ef::ComponentOf<AttackDragon>, public DragonFlight {
     void startBreathFire();
     void shouting();
     void stopBreathFire();
-    void makeDragonBreathSound();
-    void makeDragonBreathSoundStop();
     ef::Routine dragonKilledPlayer();
     void dragonHit(int lf);
     void flyHit();

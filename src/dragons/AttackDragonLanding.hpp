@@ -1,16 +1,6 @@
 #pragma once
-#include <vector>
-
 #include "dragons/DragonFlight.hpp"
-#include "platform/core/Math.hpp"
 #include "platform/scene/Component.hpp"
-#include "platform/scene/Ref.hpp"
-
-namespace ef {
-class SceneObject;
-class Animator;
-class AudioSource;
-}  // namespace ef
 
 // The first-attack dragon of the attack movie: flies the landing path, lands in front of the
 // attack camera and hands over to its own AttackDragon.

@@ -53,13 +53,13 @@ void DragonFlight::setState(int value) {
     if (dragonAnimator) dragonAnimator->setInteger("State", value);
 }
 
-void DragonFlight::playBreathSound() {
+void DragonFlight::makeDragonBreathSound() {
     if (ef::Prefs::getInt(PrefKeys::SC) != 1) return;
     if (!dragonAudioSource) return;
     dragonAudioSource->clip = dragonBreathSound;
     dragonAudioSource->play();
 }
 
-void DragonFlight::stopBreathSound() {
+void DragonFlight::makeDragonBreathSoundStop() {
     if (dragonAudioSource) dragonAudioSource->stop();
 }

@@ -31,6 +31,10 @@ class DragonFlight {
     ef::AudioClipPtr dragonBreathSound;
     ef::Ref<ef::AudioSource> dragonAudioSource;
 
+    // Only with the sound setting on.
+    void makeDragonBreathSound();
+    void makeDragonBreathSoundStop();
+
   protected:
     // Back to the first waypoint, free to fly and turn.
     void beginPath();
@@ -41,7 +45,4 @@ class DragonFlight {
     void fly(ef::Transform& t) const;
     static void turnTowards(ef::Transform& t, ef::Vector3 to);
     void setState(int value);
-    // Only with the sound setting on.
-    void playBreathSound();
-    void stopBreathSound();
 };

@@ -79,14 +79,10 @@ void DragonMoving::startBreathFire() {
     if (breathFire) breathFire->simulate(0.2f);
 }
 
-void DragonMoving::makeDragonBreathSound() { playBreathSound(); }
-
 void DragonMoving::stopBreathFire() {
-    stopBreathSound();
+    makeDragonBreathSoundStop();
     if (fireObject) fireObject->setActive(false);
 }
-
-void DragonMoving::makeDragonBreathSoundStop() { stopBreathSound(); }
 
 void DragonMoving::dieAtFatalHit(bool withSound) {
     stopBreathFire();

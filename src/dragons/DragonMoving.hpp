@@ -1,17 +1,11 @@
 #pragma once
-#include <vector>
-
 #include "dragons/DragonFlight.hpp"
-#include "platform/core/Math.hpp"
 #include "platform/routine/Routine.hpp"
 #include "platform/scene/Component.hpp"
-#include "platform/scene/Ref.hpp"
 
 namespace ef {
 class SceneObject;
-class Animator;
 class ParticleEmitter;
-class AudioSource;
 }  // namespace ef
 
 // A flying dragon: flies the path of its seat, hovers and breathes fire at the path end, asks
@@ -35,8 +29,6 @@ class DragonMoving : public ef::ComponentOf<DragonMoving>, public DragonFlight {
     ef::Routine pathReached();
     void startBreathFire();
     void stopBreathFire();
-    void makeDragonBreathSound();
-    void makeDragonBreathSoundStop();
     void dragonDeath();
     void dragonHit(int lf);
     void flyHit();
