@@ -41,9 +41,14 @@ void FPSInputControllerMobile::onDestroy() {
 }
 
 void FPSInputControllerMobile::update() {
-    if (panning && !matchPaused() && !matchOver() && !moviePlaying() && FPSmotor) {
+    const bool lookHeld = matchPaused() || matchOver() || moviePlaying();
+    if (panning && !lookHeld && FPSmotor) {
         const ef::Vector2 d = touchAim.OnDragDirection(true);
         FPSmotor->mouseDirection = ef::Vector2(d.x, -d.y) * TouchSensMult;
+    } else if (lookHeld && FPSmotor) {
+        // The look controller adds this every frame: a drag caught mid-way would keep turning
+        // the view (down into the ground during the attack movie) while the aim should stand still.
+        FPSmotor->mouseDirection = ef::Vector2(0);
     }
     // A second finger (on the fire button, say) freezes the look until every finger is up.
     const int touches = ef::Input::touchCount();

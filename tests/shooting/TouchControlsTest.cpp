@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "ShootingKit.hpp"
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
@@ -113,6 +117,30 @@ TEST_F(TouchControlsTest, SecondFingerFreezesTheLookUntilAllAreUp) {
     frameWith([] { Input::fingerUp(0, {760, 300}); });
     frameWith([] {});
     EXPECT_TRUE(input->panning);
+}
+
+// A drag caught by the attack movie, a pause or the end of the match must not keep turning the view.
+TEST_F(TouchControlsTest, TheViewStandsStillWhileTheMovieOrPauseOrGameOverHoldsTheLook) {
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> holds = {
+        {"movie", [](bool on) { GameManager::instance->dragonMovie = on; }},
+        {"pause", [](bool on) { GameManager::instance->gamePaused = on; }},
+        {"over", [](bool on) { GameUI::instance->gameOver = on; }},
+    };
+    for (const auto& [name, hold] : holds) {
+        frameWith([] { Input::fingerDown(0, {600, 300}); });
+        frameWith([] { Input::fingerMove(0, {660, 340}); });
+        ASSERT_NE(look->mouseDirection, Vector2(0)) << name;
+        hold(true);
+        frameWith([] {});
+        EXPECT_EQ(look->mouseDirection, Vector2(0)) << name;
+        const float x = look->rotationXtemp, y = look->rotationYtemp;
+        stepFrames(30);
+        EXPECT_FLOAT_EQ(look->rotationXtemp, x) << name;
+        EXPECT_FLOAT_EQ(look->rotationYtemp, y) << name;
+        hold(false);
+        frameWith([] { Input::fingerUp(0, {660, 340}); });
+        frameWith([] {});
+    }
 }
 
 TEST_F(TouchControlsTest, FireWithoutLivesShowsNoBulletsInRed) {
