@@ -165,6 +165,8 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int /*screenWid
     clear();
     for (const auto& el : ef::UiInputSystem::visibleElements(engine)) {
         const ef::Rect r = el.rect->screenRect();
+        // Scaled to nothing (a blink's off phase): no image, and no text wrapped word by word.
+        if (r.width < 0.5f || r.height < 0.5f) continue;
         const float scale = el.canvas->scaleFactor();
         if (auto* img = el.object->getComponent<ef::Image>(); img && img->enabled()) {
             ef::Color tint{1, 1, 1, 1};

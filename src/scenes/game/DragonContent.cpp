@@ -28,7 +28,10 @@ ef::SceneObject& buildAttackCamera(ef::Scene& scene, const FlightPaths& paths) {
     ef::SceneObject& cam = scene.createObject("AttackCamera");
     const ef::Vector3 at{15, 7, 85};
     cam.transform().setPosition(at);
-    cam.transform().setRotation(ef::Math::lookRotation(paths.landingSpot + ef::Vector3(0, 2, 0) - at));
+    // Aimed about 12 degrees above the landing spot: the dragon's descent from the sky
+    // stays in the frame and the spot itself sits in the lower third, not at the centre with
+    // the dragon cut off at the top edge and half the frame empty grass.
+    cam.transform().setRotation(ef::Math::lookRotation(paths.landingSpot + ef::Vector3(0, 13, 0) - at));
     ef::SceneObject& lens = scene.createObject("AttackCameraLens", &cam);
     auto& camera = lens.addComponent<ef::Camera>();
     camera.depth = 20;  // drawn over the player's view while the movie runs
@@ -47,9 +50,10 @@ ef::SceneObject& buildAttackCamera(ef::Scene& scene, const FlightPaths& paths) {
     shot->loop = false;
     // Follows the dragon as it climbs away from the landing spot, then swings left with it as
     // it turns and dives past the camera toward the player.
-    shot->rotation("AttackCameraLens", 0, {0, 0, 0});
-    shot->rotation("AttackCameraLens", 1.2f, {-12, -5, 0});
-    shot->rotation("AttackCameraLens", 3, {-2, -55, 0});
+    // Pitches are relative to the raised aim above: 12 degrees down is the landing spot.
+    shot->rotation("AttackCameraLens", 0, {12, 0, 0});
+    shot->rotation("AttackCameraLens", 1.2f, {0, -5, 0});
+    shot->rotation("AttackCameraLens", 3, {10, -55, 0});
     shot->event(1.0f, "hideAttackCamera");
 
     auto& animator = cam.addComponent<ef::Animator>();
@@ -75,15 +79,21 @@ HelpUi buildHelpUi(ef::Scene& scene) {
     canvasObj.addComponent<ef::RectTransform>().stretch();
 
     ef::SceneObject& panel = scene.createObject("HelpPanel", &canvasObj);
-    panel.addComponent<ef::RectTransform>().place({0.5f, 0.5f}, {0, 60}, {820, 220});
-    auto& back = panel.addComponent<ef::Image>(ef::Color{0.05f, 0.03f, 0.02f, 0.82f});
+    // A slim band over the sky, fitted to the two lines of the text: no big empty box while
+    // the text types in, and the world stays readable through it.
+    panel.addComponent<ef::RectTransform>().place({0.5f, 0.5f}, {0, 170}, {860, 130});
+    auto& back = panel.addComponent<ef::Image>(ef::Color{0.08f, 0.04f, 0.02f, 0.62f});
     back.raycastTarget = false;
+    ef::SceneObject& edge = scene.createObject("HelpPanelEdge", &panel);
+    edge.addComponent<ef::RectTransform>().place({0.5f, 0.0f}, {0, 2}, {860, 4});  // accent line
+    edge.addComponent<ef::Image>(ef::Color{0.95f, 0.45f, 0.1f, 0.95f}).raycastTarget = false;
     ef::SceneObject& label = scene.createObject("HelpText", &panel);
     auto& labelRect = label.addComponent<ef::RectTransform>();
     labelRect.stretch();
-    labelRect.sizeDelta = {-60, -40};
-    auto& text = label.addComponent<ef::Text>(std::string(), 34.0f, ef::Color{1, 0.86f, 0.55f, 1});
-    text.alignment = ef::TextAnchor::MiddleCenter;
+    labelRect.sizeDelta = {-50, -36};
+    auto& text = label.addComponent<ef::Text>(std::string(), 32.0f, ef::Color{1, 0.9f, 0.65f, 1});
+    // Typed from the top left: each letter lands after the last, no line slides or jumps.
+    text.alignment = ef::TextAnchor::UpperLeft;
     panel.setActive(false);
     ui.panel = &panel;
     ui.text = &text;
