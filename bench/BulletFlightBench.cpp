@@ -7,17 +7,14 @@
 #include <functional>
 #include <memory>
 
+#include "BenchGame.hpp"
 #include "match/PrefKeys.hpp"
-#include "platform/core/Log.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Scene.hpp"
-#include "platform/storage/PreferencesStore.hpp"
 #include "platform/storage/Prefs.hpp"
 #include "platform/time/Time.hpp"
-#include "scenes/BuildList.hpp"
 #include "shooting/AS_Bullet.hpp"
 #include "shooting/DamageManager.hpp"
 #include "shooting/FPSController.hpp"
@@ -33,16 +30,11 @@ struct GameScene {
     FPSController* look = nullptr;
 
     GameScene() {
-        ef::Log::setEnabled(false);
-        ef::PreferencesStore::resetShared();
-        ef::Prefs::setInt(PrefKeys::SC, 1);
+        BenchGame::prepare(7);
         ef::Prefs::setInt(PrefKeys::STM, 1);
-        ef::Prefs::setInt(PrefKeys::ATM, 1);
-        ef::Random::seed(7);
         ef::Screen::setSize(1280, 720);
         engine = std::make_unique<ef::Engine>();
-        registerBuildList(engine->scenes());
-        engine->scenes().loadNow(1);
+        BenchGame::open(*engine);
         scene = &engine->scenes().active();
         engine->frame(kFrame);
         look = scene->findObjectOfType<FPSController>();
@@ -50,8 +42,7 @@ struct GameScene {
     }
     ~GameScene() {
         engine.reset();
-        ef::PreferencesStore::resetShared();
-        ef::Log::setEnabled(true);
+        BenchGame::restore();
     }
     ef::Camera& eyes() const { return *Gun::instance->NormalCamera; }
 

@@ -7,14 +7,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "BenchGame.hpp"
 #include "dragons/DragonSpawn.hpp"
-#include "match/PrefKeys.hpp"
-#include "platform/core/Log.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/engine/Engine.hpp"
-#include "platform/storage/PreferencesStore.hpp"
-#include "platform/storage/Prefs.hpp"
-#include "scenes/BuildList.hpp"
 
 namespace {
 std::atomic<unsigned long long> gAllocations{0};
@@ -61,14 +56,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 void SteadyFrameAllocations(benchmark::State& state) {
-    ef::Log::setEnabled(false);
-    ef::PreferencesStore::resetShared();
-    ef::Prefs::setInt(PrefKeys::SC, 1);
-    ef::Prefs::setInt(PrefKeys::ATM, 1);
-    ef::Random::seed(7);
+    BenchGame::prepare(7);
     ef::Engine engine;
-    registerBuildList(engine.scenes());
-    engine.scenes().loadNow(1);
+    BenchGame::open(engine);
     for (int i = 0; i < 25 * 60; ++i) engine.frame(kFrame);  // four dragons out, fires burning
     const unsigned long long a0 = gAllocations.load(), b0 = gBytes.load();
     for (auto _ : state) engine.frame(kFrame);
@@ -76,8 +66,7 @@ void SteadyFrameAllocations(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - a0) / frames;
     state.counters["bytes_per_frame"] = static_cast<double>(gBytes.load() - b0) / frames;
     state.counters["dragons"] = DragonSpawn::instance ? static_cast<double>(DragonSpawn::instance->totalDragons.size()) : 0;
-    ef::PreferencesStore::resetShared();
-    ef::Log::setEnabled(true);
+    BenchGame::restore();
 }
 BENCHMARK(SteadyFrameAllocations)->Iterations(3600)->Unit(benchmark::kMicrosecond);
 

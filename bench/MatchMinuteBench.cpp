@@ -5,28 +5,18 @@
 
 #include <algorithm>
 
+#include "BenchGame.hpp"
 #include "dragons/DragonSpawn.hpp"
-#include "match/PrefKeys.hpp"
-#include "platform/core/Log.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/engine/Engine.hpp"
-#include "platform/storage/PreferencesStore.hpp"
-#include "platform/storage/Prefs.hpp"
-#include "scenes/BuildList.hpp"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 void MatchMinuteFourDragons(benchmark::State& state) {
-    ef::Log::setEnabled(false);
-    ef::PreferencesStore::resetShared();
-    ef::Prefs::setInt(PrefKeys::SC, 1);
-    ef::Prefs::setInt(PrefKeys::ATM, 1);
-    ef::Random::seed(7);
+    BenchGame::prepare(7);
     ef::Engine engine;
-    registerBuildList(engine.scenes());
-    engine.scenes().loadNow(1);
+    BenchGame::open(engine);
     // The fourth dragon comes about 20 seconds in.
     for (int i = 0; i < 21 * 60; ++i) engine.frame(kFrame);
     std::size_t fewest = 99;
@@ -41,8 +31,7 @@ void MatchMinuteFourDragons(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(engine.scenes().active().liveObjectCount());
     state.counters["framesPerSecond"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 3600, benchmark::Counter::kIsRate);
-    ef::PreferencesStore::resetShared();
-    ef::Log::setEnabled(true);
+    BenchGame::restore();
 }
 
 }  // namespace

@@ -5,16 +5,11 @@
 
 #include <chrono>
 
+#include "BenchGame.hpp"
 #include "dragons/DragonSpawn.hpp"
-#include "match/PrefKeys.hpp"
-#include "platform/core/Log.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/physics/PhysicsSystem.hpp"
-#include "platform/storage/PreferencesStore.hpp"
-#include "platform/storage/Prefs.hpp"
 #include "platform/time/Time.hpp"
-#include "scenes/BuildList.hpp"
 
 namespace {
 
@@ -22,14 +17,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 void SimulationFrameVsPhysicsStep(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    ef::Log::setEnabled(false);
-    ef::PreferencesStore::resetShared();
-    ef::Prefs::setInt(PrefKeys::SC, 1);
-    ef::Prefs::setInt(PrefKeys::ATM, 1);
-    ef::Random::seed(7);
+    BenchGame::prepare(7);
     ef::Engine engine;
-    registerBuildList(engine.scenes());
-    engine.scenes().loadNow(1);
+    BenchGame::open(engine);
     for (int i = 0; i < 25 * 60; ++i) engine.frame(kFrame);  // four dragons out
     ef::PhysicsWorld& world = engine.system<ef::PhysicsSystem>().world();
     const float step = ef::Time::fixedDeltaTime();
@@ -50,8 +40,7 @@ void SimulationFrameVsPhysicsStep(benchmark::State& state) {
     state.counters["bare_step_us"] = stepUs;
     state.counters["ratio"] = frameUs / stepUs;
     state.counters["dragons"] = DragonSpawn::instance ? static_cast<double>(DragonSpawn::instance->totalDragons.size()) : 0;
-    ef::PreferencesStore::resetShared();
-    ef::Log::setEnabled(true);
+    BenchGame::restore();
 }
 BENCHMARK(SimulationFrameVsPhysicsStep)->Unit(benchmark::kMillisecond);
 
