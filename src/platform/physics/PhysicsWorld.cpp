@@ -331,12 +331,17 @@ struct PhysicsWorld::Impl {
         return touch.touched;
     }
 
+    // Scratch lists kept between steps, so a steady step allocates nothing.
+    std::vector<BodyHandle> scratchNow, scratchBegun, scratchEnded;
+    std::vector<std::pair<BodyHandle, TriggerEvent::Phase>> scratchChanges;
+
     void updateTriggers() {
         events.clear();
         for (auto& entry : bodies) {
             Body& trigger = *entry.second;
             if (trigger.kind != BodyKind::Trigger) continue;
-            std::vector<BodyHandle> now;
+            std::vector<BodyHandle>& now = scratchNow;
+            now.clear();
             if (trigger.inWorld) {
                 auto* ghost = btPairCachingGhostObject::upcast(trigger.object.get());
                 for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
@@ -350,8 +355,12 @@ struct PhysicsWorld::Impl {
                 std::sort(now.begin(), now.end());
                 now.erase(std::unique(now.begin(), now.end()), now.end());
             }
-            std::vector<std::pair<BodyHandle, TriggerEvent::Phase>> changes;
-            std::vector<BodyHandle> begun, ended;
+            auto& changes = scratchChanges;
+            auto& begun = scratchBegun;
+            auto& ended = scratchEnded;
+            changes.clear();
+            begun.clear();
+            ended.clear();
             std::set_difference(now.begin(), now.end(), trigger.overlaps.begin(), trigger.overlaps.end(),
                                 std::back_inserter(begun));
             std::set_difference(trigger.overlaps.begin(), trigger.overlaps.end(), now.begin(), now.end(),
@@ -364,7 +373,7 @@ struct PhysicsWorld::Impl {
                 events.push_back(TriggerEvent{phase, trigger.handle, otherHandle, trigger.user,
                                               other ? other->user : nullptr});
             }
-            trigger.overlaps = std::move(now);
+            trigger.overlaps.assign(now.begin(), now.end());  // keeps its capacity
         }
     }
 };
