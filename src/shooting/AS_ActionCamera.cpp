@@ -32,6 +32,13 @@ void AS_ActionCamera::start() {
     cameraPosition = transform().position();
 }
 
+// The camera owns the clock while it lives: a match left in slow motion must not hand the next
+// scene the slow clock, nor a shortened physics step that the next camera would take as normal.
+void AS_ActionCamera::onDestroy() {
+    ef::Time::setTimeScale(1);
+    ef::Time::setFixedDeltaTime(initialFixedTimeStep);
+}
+
 void AS_ActionCamera::update() {
     timeUpdate();
     if (timeTemp + TimeDuration <= realNow()) ClearTarget();

@@ -57,6 +57,7 @@ public:
     void start() override;
     void update() override;
     void fixedUpdate() override;
+    void onDestroy() override;
 
     AS_ActionPreset* GetPresets() const;
     void ActionBullet(float duration);
