@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -14,6 +15,7 @@
 #include "platform/engine/Engine.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/scene/SceneObject.hpp"
+#include "platform/time/Time.hpp"
 
 namespace {
 
@@ -92,13 +94,21 @@ void Soak::check(ef::Engine& engine) {
         for (const std::string& p : {a, b})
             if (!p.empty()) fail("at " + std::to_string(static_cast<long long>(runSeconds_)) + " s: " + p);
     }
+    // At full speed the physics step is the one the first match had (slow motion shortens it).
+    if (isMatchScene(engine.scenes().active().buildIndex()) && ef::Time::timeScale() == 1.0f) {
+        if (normalStep_ == 0) normalStep_ = ef::Time::fixedDeltaTime();
+        if (std::abs(ef::Time::fixedDeltaTime() - normalStep_) > 1e-6f)
+            fail("at " + std::to_string(static_cast<long long>(runSeconds_)) + " s: the physics step at full speed is " +
+                 std::to_string(ef::Time::fixedDeltaTime()) + " s, not " + std::to_string(normalStep_) + " s");
+    }
     const std::size_t live = engine.scenes().active().liveObjectCount() + engine.scenes().survivors().liveObjectCount();
     if (isMatchScene(engine.scenes().active().buildIndex())) {
         liveMin_ = liveMin_ == 0 ? live : std::min(liveMin_, live);
         liveMax_ = std::max(liveMax_, live);
         if (matchSeconds_ <= std::max(600.0, targetSeconds_ * 0.1)) liveWarmMax_ = std::max(liveWarmMax_, live);
     }
-    rss_.push_back({runSeconds_, residentBytes()});
+    rss_.push_back({runSeconds_, residentBytes(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count(), frames_});
 }
 
 bool Soak::passed() {
@@ -145,6 +155,18 @@ std::string Soak::report(const Autoplay::Figures* a, double wallSeconds) const {
                       "soak: resident memory MiB: start %.1f, after warm-up %.1f, peak after warm-up %.1f, end %.1f\n",
                       mib(rss_.front().rss), mib(warmEnd), mib(peak), mib(rss_.back().rss));
         out << line;
+        // Wall time per frame in the first and the last quarter: a frame that keeps getting
+        // dearer shows here even when memory stays flat.
+        auto msPerFrame = [&](std::size_t from, std::size_t to) {
+            const double frames = static_cast<double>(rss_[to].frames - rss_[from].frames);
+            return frames > 0 ? (rss_[to].wallSeconds - rss_[from].wallSeconds) * 1000 / frames : 0.0;
+        };
+        if (n >= 8) {
+            const double first = msPerFrame(0, n / 4), last = msPerFrame(n * 3 / 4, n - 1);
+            std::snprintf(line, sizeof line, "soak: wall ms per frame: first quarter %.3f, last quarter %.3f%s\n", first,
+                          last, last > 3 * first ? " (WARNING: frames grew dearer; the machine may also be busier)" : "");
+            out << line;
+        }
     }
     if (a) {
         out << "soak: autoplay shots " << a->shots << ", scope raises " << a->scopeRaises << ", back keys " << a->backKeys

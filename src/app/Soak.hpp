@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -48,8 +49,12 @@ private:
     struct Sample {
         double runSeconds;
         std::size_t rss;
+        double wallSeconds;  // since the soak started
+        long long frames;
     };
     std::vector<Sample> rss_;
     std::vector<std::string> failures_;
     bool endChecked_ = false;
+    float normalStep_ = 0;  // the physics step at time scale 1 in the first match
+    std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
 };
