@@ -88,7 +88,9 @@ TEST_F(StalledServer, GameGoesOnAndTheRequestEndsInAnError) {
     ASSERT_TRUE(requested);
     EXPECT_TRUE(ended) << "the stalled request never ended";
     EXPECT_GT(framesWhileStalled, 100) << "frames waited for the stalled server";
-    EXPECT_LT(std::chrono::duration<double>(slowest).count(), 0.25) << "a frame blocked on the server";
+    // A frame that waited on the server would take the whole stall limit (1.5 s); building the
+    // game scene is the slowest honest frame, well under a second even sanitized.
+    EXPECT_LT(std::chrono::duration<double>(slowest).count(), 1.0) << "a frame blocked on the server";
     EXPECT_EQ(engine.scenes().active().buildIndex(), 1) << "the player did not get into a match";
     EXPECT_GT(dragons, 0);
     bool stallLogged = false;
