@@ -3,6 +3,7 @@
 // here deletes and saves (the log folded into the main file) are in the mix, and the real game
 // is killed mid-run.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <map>
@@ -44,6 +45,20 @@ bool hasAsideFiles(const std::filesystem::path& dir) {
     for (const auto& n : faults::namesIn(dir))
         if (n.find(".damaged-") != std::string::npos) return true;
     return false;
+}
+
+// Rows committed to the file so far, read without touching it; 0 while it does not exist.
+int committedRows(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    int rows = 0;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+            rows = sqlite3_column_int(q, 0);
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 }  // namespace
@@ -100,13 +115,18 @@ TEST(PreferencesUnderKill, KilledGameLeavesAFileThatOpensCleanly) {
         const pid_t pid = faults::startGame({"--headless", "--autoplay", "--seconds", "100000", "--offline", "--seed",
                                              std::to_string(round + 1), "--data-dir", data.string()},
                                             dir / "game.log");
-        // The first launch writes its first-run values; later kills land in the middle of a match.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300 + std::uniform_int_distribution<int>(0, 1500)(dice)));
+        // Once the first-run values are in the file (read by a reader of our own), the kill lands
+        // at a random moment of the launch or the match that follows.
+        const auto file = data / PreferencesStore::kFileName;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (committedRows(file) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_GT(committedRows(file), 0) << "the game wrote no preferences";
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1500)(dice)));
         ::kill(pid, SIGKILL);
         ASSERT_EQ(faults::waitChild(pid), 128 + SIGKILL);
 
-        ASSERT_TRUE(std::filesystem::exists(data / PreferencesStore::kFileName));
-        auto store = PreferencesStore::openFile(data / PreferencesStore::kFileName);
+        auto store = PreferencesStore::openFile(file);
         EXPECT_TRUE(store->persistent());
         EXPECT_FALSE(hasAsideFiles(data)) << "the file was taken for damaged";
         EXPECT_FALSE(store->all().empty()) << "the first-run values were lost";
