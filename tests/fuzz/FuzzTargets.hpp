@@ -2,9 +2,11 @@
 // What each fuzz target does with one input. Shared by the libFuzzer entry points and by the
 // corpus replay test, so every committed seed and every crash found is re-run by `make test`.
 // A broken promise (not only a crash) stops the run: the reader must refuse bad bytes cleanly.
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -44,7 +46,14 @@ public:
         std::error_code ec;
         const std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "ef-fuzz-XXXXXX").string();
+        // A run that crashed left its folder; the owner's pid in the name tells which are stale.
+        for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind("ef-fuzz-", 0) != 0) continue;
+            const long owner = std::strtol(n.c_str() + 8, nullptr, 10);
+            if (owner > 0 && ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH) std::filesystem::remove_all(e.path(), ec);
+        }
+        std::string pattern = (base / ("ef-fuzz-" + std::to_string(::getpid()) + "-XXXXXX")).string();
         const char* made = ::mkdtemp(pattern.data());
         expect(made != nullptr, "scratch folder");
         path = made;
