@@ -1,6 +1,7 @@
 #include "platform/storage/PreferencesStore.hpp"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -140,7 +141,12 @@ void PreferencesStore::attachFile(const std::filesystem::path& file) {
         Log::write("Preferences file " + file.string() + " cannot be used (" + a.reason +
                    "); preferences are kept in memory for this run");
         attachMemory();
+        return;
     }
+    // A file we may write that still opens read-only says so in its own header (a damaged
+    // header byte): it would refuse every write of every run. Its values go into a new file.
+    if (sqlite3_db_readonly(db_, "main") == 1 && ::access(file.c_str(), W_OK) == 0)
+        replaceDamagedFile("its header marks it read-only");
 }
 
 PreferencesStore::Attempt PreferencesStore::tryOpen(const char* name) {
