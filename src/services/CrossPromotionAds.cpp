@@ -53,6 +53,9 @@ void CrossPromotionAds::awake() {
     if (instance == nullptr) {
         instance = this;
         ef::SceneManager::dontDestroyOnLoad(object());
+        // A download cut short by a killed process leaves its unfinished copy behind.
+        FileAccess::removeStaleTemporaries(jsonPath);
+        FileAccess::removeStaleTemporaries(bundlePath);
     }
     // The downloads are polled by the engine once a frame.
     if (ef::Engine* e = ef::Engine::currentOrNull()) e->system<ef::HttpPollSystem>();

@@ -79,6 +79,17 @@ TEST(FileAccess, AtomicWriteReplacesWholeFileAndLeavesNoTemporaries) {
     EXPECT_TRUE(FileAccess::isDirectory(dir / "Resources" / "deep"));
 }
 
+TEST(FileAccess, UnfinishedCopiesOfAKilledWriteAreRemovedAndNothingElse) {
+    TempDir dir;
+    const auto file = dir / "crosspromotion.json";
+    ASSERT_TRUE(FileAccess::writeFileAtomic(file, std::string_view("{}")));
+    for (const char* name : {".crosspromotion.json.tmp-a1B2c3", ".crosspromotion.json.tmp-Zz9999", ".other.tmp-123456"})
+        ASSERT_TRUE(FileAccess::writeFileAtomic(dir / name, std::string_view("half")));
+    EXPECT_EQ(FileAccess::removeStaleTemporaries(file), 2);
+    EXPECT_EQ(folderNames(dir.path), (Names{".other.tmp-123456", "crosspromotion.json"}));
+    EXPECT_EQ(FileAccess::removeStaleTemporaries(dir / "missing" / "x.json"), 0);
+}
+
 TEST(FileAccess, FailedWriteIsReportedAndLeavesNoFileBehind) {
     TempDir dir;
     ASSERT_TRUE(FileAccess::writeFileAtomic(dir / "plain", std::string_view("old")));

@@ -143,4 +143,19 @@ bool FileAccess::remove(const std::filesystem::path& path) {
     return true;
 }
 
+int FileAccess::removeStaleTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = "." + path.filename().string() + ".tmp-";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(), ec);
+    if (ec) return 0;
+    int removed = 0;
+    for (const auto& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || !entry.is_regular_file(ec)) continue;
+        if (std::filesystem::remove(entry.path(), ec)) ++removed;
+    }
+    if (removed > 0) Log::write("Removed " + std::to_string(removed) + " unfinished copy of " + path.filename().string());
+    return removed;
+}
+
 }  // namespace ef

@@ -27,6 +27,9 @@ public:
     static bool createDirectories(const std::filesystem::path& path);
     // True when nothing is at `path` afterwards (an absent file counts as removed).
     static bool remove(const std::filesystem::path& path);
+    // Removes what an interrupted writeFileAtomic of `path` left beside it (a killed process
+    // cannot clean up after itself). Returns how many files went.
+    static int removeStaleTemporaries(const std::filesystem::path& path);
 };
 
 }  // namespace ef
