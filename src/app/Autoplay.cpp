@@ -8,7 +8,10 @@
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/scene/SceneObject.hpp"
+#include "platform/time/Time.hpp"
 #include "platform/ui/Button.hpp"
+#include "shooting/AS_Bullet.hpp"
+#include "shooting/Gun.hpp"
 
 namespace {
 
@@ -27,6 +30,17 @@ constexpr float kSweepStep = 5;       // looking around for a dragon
 constexpr double kSweepSeconds = 6;
 constexpr double kShotInterval = 1.5;  // seconds between shots, the bolt needs its time
 constexpr int kSteadyFrames = 8;       // a target held this long on the crosshair is fired at
+constexpr float kDefaultBulletSpeed = 790;
+
+// The bullet flies straight and only scores on a dragon its launch line already crosses, so the
+// crosshair goes half the flight's travel ahead of the body: on the dragon at launch and still on
+// it when the bullet arrives.
+float bulletSpeed() {
+    if (Gun::instance && Gun::instance->Bullets)
+        if (const AS_Bullet* b = Gun::instance->Bullets->getComponent<AS_Bullet>(); b && b->MuzzleVelocity > 0)
+            return b->MuzzleVelocity;
+    return kDefaultBulletSpeed;
+}
 
 }  // namespace
 
@@ -236,12 +250,23 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
         return;
     }
 
+    ef::SceneObject* bestBody = best->findChild("Body");
+    const Vector3 bestAt = bestBody && bestBody->activeInHierarchy() ? bestBody->transform().position()
+                                                                     : best->transform().position();
     if (!target_ || target_.get() != best) {
         target_ = ef::Ref<ef::SceneObject>(*best);
         targetFrames_ = 0;
         followFrames_ = 0;
         scopeDecided_ = false;
+        targetVelocity_ = Vector3(0);
+    } else if (ef::Time::deltaTime() > 0) {
+        // Measured in game time, the time both the dragon and the bullet move in.
+        targetVelocity_ = (bestAt - targetLastAt_) / ef::Time::deltaTime();
     }
+    targetLastAt_ = bestAt;
+    const float flight = glm::length(bestAt - eye) / bulletSpeed();
+    const Vector3 led = cam->worldToScreenPoint(bestAt + targetVelocity_ * (0.5f * flight));
+    if (led.z > cam->nearClip) bestScreen = led;
     ++followFrames_;
     const Vector2 error{bestScreen.x - centre.x, bestScreen.y - centre.y};
     ++figures_.aimFrames;

@@ -82,6 +82,8 @@ private:
     // The match.
     ef::Ref<ef::SceneObject> target_;
     int targetFrames_ = 0;
+    ef::Vector3 targetLastAt_{0};    // the followed dragon's body last frame
+    ef::Vector3 targetVelocity_{0};  // and how fast it moves, for leading the shot
     double sinceShot_ = 10;
     int followFrames_ = 0;
     double scopeUpFor_ = -1;  // seconds the scope has been up by our tap; < 0 when down
