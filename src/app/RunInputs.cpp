@@ -29,18 +29,10 @@ std::unique_ptr<RunInputs> RunInputs::create(CliOptions& o, std::string& error) 
         in->script_ = std::make_unique<ScriptPlayer>(std::move(steps));
     } else {
         if (!o.script.empty()) {
-            auto text = ef::FileAccess::readText(o.script);
-            if (!text) {
-                error = "cannot read script " + o.script;
-                return nullptr;
-            }
-            ScriptParse parsed = parseScript(*text, isGameCondition);
-            if (!parsed.error.empty()) {
-                error = o.script + ": " + parsed.error;
-                return nullptr;
-            }
-            in->scriptSteps_ = parsed.steps;
-            in->script_ = std::make_unique<ScriptPlayer>(std::move(parsed.steps));
+            auto steps = readScriptFile(o.script, error, isGameCondition);
+            if (!steps) return nullptr;
+            in->scriptSteps_ = *steps;
+            in->script_ = std::make_unique<ScriptPlayer>(std::move(*steps));
         }
         if (o.autoplay) {
             AutoplayStyle style;

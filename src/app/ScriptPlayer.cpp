@@ -205,16 +205,17 @@ void ScriptPlayer::run(ef::Engine& engine, const ScriptStep& s, double runTime) 
     }
 }
 
-std::unique_ptr<ScriptPlayer> loadScriptFile(const std::string& path, std::string& error) {
+std::optional<std::vector<ScriptStep>> readScriptFile(const std::string& path, std::string& error,
+                                                      const std::function<bool(const std::string&)>& isCondition) {
     auto text = ef::FileAccess::readText(path);
     if (!text) {
         error = "cannot read script " + path;
-        return nullptr;
+        return std::nullopt;
     }
-    ScriptParse parsed = parseScript(*text);
+    ScriptParse parsed = parseScript(*text, isCondition);
     if (!parsed.error.empty()) {
         error = path + ": " + parsed.error;
-        return nullptr;
+        return std::nullopt;
     }
-    return std::make_unique<ScriptPlayer>(std::move(parsed.steps));
+    return std::move(parsed.steps);
 }

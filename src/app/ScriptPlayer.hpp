@@ -67,5 +67,6 @@ private:
     bool quit_ = false;
 };
 
-// Reads and parses a script file; null with `error` set ("FILE: line N: ...") when it cannot.
-std::unique_ptr<ScriptPlayer> loadScriptFile(const std::string& path, std::string& error);
+// Reads and parses a script file; nothing, with `error` set ("FILE: line N: ..."), when it cannot.
+std::optional<std::vector<ScriptStep>> readScriptFile(const std::string& path, std::string& error,
+                                                      const std::function<bool(const std::string&)>& isCondition = {});
