@@ -284,13 +284,15 @@ void PhysicsSystem::physicsStep(float dt) {
     syncTransforms();
     world_.step(dt);
     writeBack();
-    pending_ = world_.triggerEvents();
+    const std::vector<TriggerEvent>& events = world_.triggerEvents();
+    pending_.assign(events.begin(), events.end());
 }
 
 void PhysicsSystem::afterPhysicsStep() {
-    std::vector<TriggerEvent> events;
-    events.swap(pending_);
-    for (const TriggerEvent& event : events) dispatch(event);
+    dispatching_.swap(pending_);
+    pending_.clear();
+    for (const TriggerEvent& event : dispatching_) dispatch(event);
+    dispatching_.clear();
 }
 
 void PhysicsSystem::dispatch(const TriggerEvent& event) {

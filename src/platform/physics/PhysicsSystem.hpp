@@ -62,7 +62,9 @@ private:
     PhysicsWorld world_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> rigidbodies_;
+    // Two lists that trade places each step and keep their capacity: a steady step allocates nothing.
     std::vector<TriggerEvent> pending_;
+    std::vector<TriggerEvent> dispatching_;
     bool dirty_ = true;
     Phase synced_;
 };
