@@ -55,19 +55,29 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// Counts over one minute of play after a warm-up of range(0) seconds. The first time each
+// dragon hovers at a house, breathes or sounds, the lists and pools involved grow once; after a
+// few minutes every one of them has happened and a frame allocates nothing.
 void SteadyFrameAllocations(benchmark::State& state) {
     BenchGame::prepare(7);
     ef::Engine engine;
     BenchGame::open(engine);
-    for (int i = 0; i < 25 * 60; ++i) engine.frame(kFrame);  // four dragons out, fires burning
-    const unsigned long long a0 = gAllocations.load(), b0 = gBytes.load();
-    for (auto _ : state) engine.frame(kFrame);
+    const int warmup = static_cast<int>(state.range(0)) * 60;
+    for (int i = 0; i < warmup; ++i) engine.frame(kFrame);  // four dragons out, fires burning
+    unsigned long long allocations = 0, bytes = 0;
+    for (auto _ : state) {
+        const unsigned long long a0 = gAllocations.load(), b0 = gBytes.load();
+        engine.frame(kFrame);
+        allocations += gAllocations.load() - a0;
+        bytes += gBytes.load() - b0;
+    }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - a0) / frames;
-    state.counters["bytes_per_frame"] = static_cast<double>(gBytes.load() - b0) / frames;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes) / frames;
     state.counters["dragons"] = DragonSpawn::instance ? static_cast<double>(DragonSpawn::instance->totalDragons.size()) : 0;
     BenchGame::restore();
 }
-BENCHMARK(SteadyFrameAllocations)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SteadyFrameAllocations)->ArgName("warmup_s")->Arg(25)->Arg(180)->Iterations(3600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

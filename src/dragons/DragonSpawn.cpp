@@ -79,11 +79,11 @@ void DragonSpawn::spawnFlyingDragon() {
 
 int DragonSpawn::getFreeSeat() const {
     if (availableSeats.empty()) return 0;
-    const std::vector<int> seats = availableSeats;
-    return seats[static_cast<std::size_t>(ef::Random::range(0, static_cast<int>(seats.size())))];
+    return availableSeats[static_cast<std::size_t>(ef::Random::range(0, static_cast<int>(availableSeats.size())))];
 }
 
-DragonSpawn::Path DragonSpawn::getPath(int seat) const {
+const DragonSpawn::Path& DragonSpawn::getPath(int seat) const {
+    static const Path kNoPath;
     switch (seat) {
         case 1:
             return path1;
@@ -96,7 +96,7 @@ DragonSpawn::Path DragonSpawn::getPath(int seat) const {
         case 5:
             return path5;
         default:
-            return {};
+            return kNoPath;
     }
 }
 

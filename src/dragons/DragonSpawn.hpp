@@ -60,7 +60,7 @@ class DragonSpawn : public ef::ComponentOf<DragonSpawn> {
     // --- flying half ---
     ef::Routine startSpawnning();
     int getFreeSeat() const;
-    Path getPath(int seat) const;  // empty for a seat outside 1-5
+    const Path& getPath(int seat) const;  // empty for a seat outside 1-5
     void changeDragonMaterial(ef::SceneObject& dragon);
     ef::Routine resettingDragonPath(ef::Ref<ef::SceneObject> dragon, int releaseSeat);
     void dragonReset(ef::SceneObject& dragon, int releaseSeat);

@@ -7,6 +7,61 @@
 #include "platform/time/Time.hpp"
 
 namespace ef {
+namespace {
+
+// Free lists of coroutine frames by size class (64-byte steps). Frames are kept for reuse, so
+// the pool holds as many frames as were ever alive at once. Under AddressSanitizer frames go
+// straight to the heap so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+constexpr std::size_t kStep = 64;
+constexpr std::size_t kClasses = 64;  // up to 4 KiB; larger frames use the heap
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+struct FramePool {
+    FreeFrame* heads[kClasses] = {};
+    ~FramePool() {
+        for (FreeFrame*& head : heads) {
+            while (head) {
+                FreeFrame* f = head;
+                head = f->next;
+                ::operator delete(f);
+            }
+        }
+    }
+};
+thread_local FramePool gFrames;
+
+std::size_t classOf(std::size_t size) { return (size + kStep - 1) / kStep; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = classOf(size);
+    if (!kPooled || c >= kClasses) return ::operator new(size);
+    if (FreeFrame* f = gFrames.heads[c]) {
+        gFrames.heads[c] = f->next;
+        return f;
+    }
+    return ::operator new(c * kStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = classOf(size);
+    if (!kPooled || c >= kClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = gFrames.heads[c];
+    gFrames.heads[c] = f;
+}
 
 void Routine::promise_type::unhandled_exception() {
     try {

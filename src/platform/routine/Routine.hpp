@@ -10,6 +10,7 @@
 //   WaitAwaiter ready = waitUntil([flag] { return *flag; });
 //   co_await ready;
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,9 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from a recycling pool: starting a routine in a steady frame allocates nothing.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

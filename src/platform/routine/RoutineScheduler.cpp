@@ -19,7 +19,14 @@ unsigned long long RoutineScheduler::start(Component& host, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return 0;
     const unsigned long long id = nextId_++;
-    auto slot = std::make_unique<RoutineSlot>();
+    std::unique_ptr<RoutineSlot> slot;
+    if (spareSlots_.empty()) {
+        slot = std::make_unique<RoutineSlot>();
+    } else {
+        slot = std::move(spareSlots_.back());
+        spareSlots_.pop_back();
+        *slot = RoutineSlot{};
+    }
     h.promise().slot = slot.get();
     slot->resumePoint = h;
     entries_.push_back(Entry{id, host.anchor(), &host, h, std::move(slot), false});
@@ -108,6 +115,11 @@ void RoutineScheduler::resumeDue() {
 }
 
 void RoutineScheduler::compact() {
+    for (Entry& e : entries_) {
+        if (!e.dead || !e.slot) continue;
+        e.slot->condition = nullptr;  // lets go of what a waitUntil held
+        spareSlots_.push_back(std::move(e.slot));
+    }
     std::erase_if(entries_, [](const Entry& e) { return e.dead; });
 }
 

@@ -43,6 +43,7 @@ private:
     unsigned long long nextId_ = 1;
     int depth_ = 0;
     std::vector<unsigned long long> running_;  // routines on the call stack right now
+    std::vector<std::unique_ptr<RoutineSlot>> spareSlots_;  // slots of ended routines, for reuse
 };
 
 }  // namespace ef
