@@ -1,8 +1,9 @@
 // One sniper bullet's whole flight in the real game scene: every frame from the shot until the
 // bullet is removed, with its physics steps, impact and detection rays and, when it sees a
-// target, the bullet-time camera. A baseline runs the same scene without a bullet.
+// target, the bullet-time camera. Each flight is set against as many frames without a bullet.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -75,17 +76,37 @@ struct GameScene {
     }
 };
 
+// Each round flies one bullet out, then runs the same number of frames without one, both
+// timed; the bullet's own cost is the difference, so the scene's frames and the machine's
+// load between rounds cancel out.
 void runFlights(benchmark::State& state, GameScene& game, const std::function<void()>& before) {
+    using Clock = std::chrono::steady_clock;
     long frames = 0;
+    Clock::duration withBullet{}, without{};
     for (auto _ : state) {
         state.PauseTiming();
         before();
         game.settle();
         state.ResumeTiming();
+        const auto t0 = Clock::now();
         const ef::Ref<AS_Bullet> bullet = game.fire();
-        frames += game.flyOut(bullet);
+        const int n = game.flyOut(bullet);
+        const auto t1 = Clock::now();
+        state.PauseTiming();
+        game.settle();
+        const auto t2 = Clock::now();
+        for (int i = 0; i < n; ++i) game.engine->frame(kFrame);
+        without += Clock::now() - t2;
+        withBullet += t1 - t0;
+        frames += n;
+        state.ResumeTiming();
     }
-    state.counters["frames/flight"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+    const double rounds = static_cast<double>(state.iterations());
+    const auto ms = [&](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count() / rounds; };
+    state.counters["frames/flight"] = static_cast<double>(frames) / rounds;
+    state.counters["flight_ms"] = ms(withBullet);
+    state.counters["no_bullet_ms"] = ms(without);
+    state.counters["bullet_cost_ms"] = ms(withBullet) - ms(without);
 }
 
 // Into a house of the village: struck after about half a second, removed two seconds later.
@@ -107,17 +128,5 @@ void BM_BulletFlightInBulletTime(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_BulletFlightInBulletTime)->Unit(benchmark::kMillisecond);
-
-// The same scene for as many frames as a flight into the village takes, without a bullet.
-void BM_GameSceneFramesWithoutBullet(benchmark::State& state) {
-    GameScene game;
-    game.aimAt({-30, 5, 330});
-    const int frames = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        for (int i = 0; i < frames; ++i) game.engine->frame(kFrame);
-    }
-    state.counters["frames"] = frames;
-}
-BENCHMARK(BM_GameSceneFramesWithoutBullet)->Arg(150)->Unit(benchmark::kMillisecond);
 
 }  // namespace
