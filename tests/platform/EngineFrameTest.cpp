@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,19 @@ struct Tracer : ComponentOf<Tracer> {
     void onApplicationPause(bool p) override { gTrace.push_back(tag + (p ? ":pause" : ":unpause")); }
     void onDisable() override { gTrace.push_back(tag + ":disable"); }
     void onDestroy() override { gTrace.push_back(tag + ":destroy"); }
+};
+
+// Runs `act` from its first tick, once.
+struct Actor : ComponentOf<Actor> {
+    std::function<void()> act;
+    void update() override {
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+
+// Derived from a component class without a ComponentOf of its own: its hooks still run.
+struct LateTracer : Tracer {
+    void fixedUpdate() override { gTrace.push_back("late:fixed"); }
 };
 
 struct Host : ComponentOf<Host> {
@@ -245,4 +259,78 @@ TEST_F(EngineFrameTest, WaitUntilKeepsWhatItCapturesAliveExactlyOnce) {
     stepFrames(1);
     EXPECT_EQ(h.steps, 1);
     EXPECT_EQ(flag.use_count(), 1) << "the condition and its captures are gone once the wait is over";
+}
+
+TEST_F(EngineFrameTest, ChangesMadeDuringATickTakeEffectInOrder) {
+    // The first object's tick acts on the second one, which comes later in the walk.
+    struct Case {
+        const char* what;
+        std::function<void(Scene&, SceneObject&)> act;
+        std::vector<std::string> thisFrame, nextFrame;
+    };
+    const Case cases[] = {
+        {"deactivated", [](Scene&, SceneObject& b) { b.setActive(false); }, {"b:disable"}, {}},
+        {"parent deactivated", [](Scene&, SceneObject& b) { b.parent()->setActive(false); }, {"b:disable"}, {}},
+        {"disabled", [](Scene&, SceneObject& b) { b.getComponent<Tracer>()->setEnabled(false); }, {"b:disable"}, {}},
+        {"destroyed", [](Scene&, SceneObject& b) { destroy(b); }, {"b:disable", "b:destroy"}, {}},
+        {"removed now",
+         [](Scene&, SceneObject& b) { b.removeComponent(*b.getComponent<Tracer>()); },
+         {"b:disable", "b:destroy"},
+         {}},
+        {"gets a component",
+         [](Scene&, SceneObject& b) { b.addComponent<Tracer>("b2"); },
+         {"b2:awake", "b2:enable", "b:tick", "b:gui"},
+         {"b2:start", "b:tick", "b2:tick", "b:gui", "b2:gui"}},
+        {"new object",
+         [](Scene& s, SceneObject&) { s.createObject("c").addComponent<Tracer>("c"); },
+         {"c:awake", "c:enable", "b:tick", "b:gui"},
+         {"c:start", "b:tick", "c:tick", "b:gui", "c:gui"}},
+    };
+    Time::setFixedDeltaTime(100);  // no physics steps in the way
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene& s = emptyScene();
+        Actor& a = s.createObject("a").addComponent<Actor>();
+        SceneObject& holder = s.createObject("holder");
+        SceneObject& b = s.createObject("b", &holder);
+        b.addComponent<Tracer>("b");
+        stepFrames(1);
+        gTrace.clear();
+        a.act = [&s, &b, act = c.act] { act(s, b); };
+        engine.frame(0.01f);
+        EXPECT_EQ(gTrace, c.thisFrame);
+        gTrace.clear();
+        engine.frame(0.01f);
+        EXPECT_EQ(gTrace, c.nextFrame);
+    }
+}
+
+TEST_F(EngineFrameTest, HooksOfAFurtherDerivedClassRun) {
+    Scene& s = emptyScene();
+    SceneObject& o = s.createObject("o");
+    o.addComponent<LateTracer>().tag = "late";
+    gTrace.clear();
+    engine.frame(0.02f);
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"late:start", "late:fixed", "late:tick", "late:gui"}));
+}
+
+TEST_F(EngineFrameTest, ActiveInHierarchyFollowsFlagsAndParents) {
+    Scene& s = emptyScene();
+    SceneObject& root = s.createObject("root");
+    SceneObject& mid = s.createObject("mid", &root);
+    SceneObject& leaf = s.createObject("leaf", &mid);
+    SceneObject& other = s.createObject("other");
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    root.setActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    mid.setParent(&other);
+    EXPECT_TRUE(leaf.activeInHierarchy()) << "moved out from under the inactive root";
+    other.setActive(false);
+    EXPECT_FALSE(mid.activeInHierarchy());
+    leaf.setParent(&root);
+    root.setActive(true);
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    EXPECT_FALSE(mid.activeInHierarchy());
+    SceneObject& clone = instantiate(leaf, &mid);
+    EXPECT_FALSE(clone.activeInHierarchy()) << "a clone placed under an inactive parent";
 }

@@ -41,23 +41,9 @@ void Engine::sceneUnloading(Scene& scene) {
 }
 
 template <class Fn>
-void Engine::eachComponent(Fn&& fn) {
-    // Objects and components added during the walk wait for the next frame.
-    for (Scene* scene : {&scenes_.active(), &scenes_.survivors()}) {
-        const auto& objs = scene->objects();
-        const std::size_t n = objs.size();
-        for (std::size_t i = 0; i < n && i < objs.size(); ++i) {
-            SceneObject* o = objs[i].get();
-            if (!o->isLive() || o->destroyRequested() || !o->activeInHierarchy()) continue;
-            const std::size_t m = o->components().size();
-            for (std::size_t j = 0; j < m && j < o->components().size(); ++j) {
-                Component* c = o->components()[j].get();
-                if (c->enabled()) fn(*c);
-                if (scene->objects().size() <= i || scene->objects()[i].get() != o) break;
-                if (!o->activeInHierarchy() || o->destroyRequested()) break;
-            }
-        }
-    }
+void Engine::eachComponent(HookLists::Phase phase, Fn&& fn) {
+    hooks_.refresh(scenes_.active(), scenes_.survivors());
+    hooks_.walk(phase, fn);
 }
 
 void Engine::forEachActiveObject(const std::function<void(SceneObject&)>& fn) {
@@ -72,7 +58,8 @@ void Engine::forEachActiveObject(const std::function<void(SceneObject&)>& fn) {
 }
 
 void Engine::startPending() {
-    eachComponent([](Component& c) {
+    hooks_.refresh(scenes_.active(), scenes_.survivors());
+    hooks_.walkUnstarted([](Component& c) {
         if (!c.started_ && c.awoken_) {
             c.started_ = true;
             c.start();
@@ -89,7 +76,7 @@ void Engine::physicsSteps() {
             break;
         }
         Time::beginFixedStep();
-        eachComponent([](Component& c) {
+        eachComponent(HookLists::kFixedUpdate, [](Component& c) {
             if (c.started_) c.fixedUpdate();
         });
         const float dt = Time::fixedDeltaTime();
@@ -108,7 +95,7 @@ void Engine::deliverAppEvents() {
     std::vector<AppEvent> events;
     events.swap(appEvents_);
     for (const AppEvent& ev : events) {
-        eachComponent([&](Component& c) {
+        eachComponent(HookLists::kApplicationEvents, [&](Component& c) {
             if (ev.pause) {
                 c.onApplicationPause(ev.value);
             } else {
@@ -119,7 +106,7 @@ void Engine::deliverAppEvents() {
 }
 
 void Engine::tick() {
-    eachComponent([](Component& c) {
+    eachComponent(HookLists::kUpdate, [](Component& c) {
         if (c.started_) c.update();
     });
     for (std::size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->afterTick();
@@ -127,7 +114,7 @@ void Engine::tick() {
 
 void Engine::uiDraw() {
     if (options_.runUiDrawPass) {
-        eachComponent([](Component& c) {
+        eachComponent(HookLists::kGui, [](Component& c) {
             if (c.started_) c.onGUI();
         });
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/EngineSystem.hpp"
+#include "platform/engine/HookLists.hpp"
 #include "platform/routine/RoutineScheduler.hpp"
 #include "platform/scene/SceneManager.hpp"
 
@@ -68,6 +69,8 @@ public:
     void forEachActiveObject(const std::function<void(SceneObject&)>& fn);
     const EngineOptions& options() const { return options_; }
     void sceneUnloading(Scene& scene);
+    // A component is being destroyed: no walk of this frame may reach it.
+    void componentGone(const Component& c) { hooks_.forget(c); }
 
 private:
     void addSystem(std::type_index t, std::unique_ptr<EngineSystem> s);
@@ -78,9 +81,10 @@ private:
     void uiDraw();
     void endOfFrame();
     template <class Fn>
-    void eachComponent(Fn&& fn);
+    void eachComponent(HookLists::Phase phase, Fn&& fn);
 
     EngineOptions options_;
+    HookLists hooks_;
     SceneManager scenes_;
     RoutineScheduler routines_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;

@@ -6,6 +6,11 @@
 
 namespace ef {
 
+Component::~Component() {
+    SceneObject::structureChanged();
+    if (Engine* e = Engine::currentOrNull()) e->componentGone(*this);
+}
+
 Transform& Component::transform() const { return owner_->transform(); }
 
 bool Component::isActiveAndEnabled() const {

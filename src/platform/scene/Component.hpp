@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/scene/Message.hpp"
 #include "platform/scene/Object.hpp"
@@ -21,7 +24,7 @@ public:
     Component() = default;
     Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
     Component& operator=(const Component&) = delete;
-    ~Component() override = default;
+    ~Component() override;
 
     SceneObject& object() const { return *owner_; }
     Transform& transform() const;
@@ -61,11 +64,24 @@ public:
 
     virtual std::unique_ptr<Component> cloneComponent() const = 0;
 
+    // The per-frame hooks this component's class overrides, so the frame walks only those.
+    enum Hook : unsigned {
+        kHookUpdate = 1u << 0,
+        kHookFixedUpdate = 1u << 1,
+        kHookGui = 1u << 2,
+        kHookApplicationEvents = 1u << 3,
+        kAllHooks = (1u << 4) - 1,
+    };
+    virtual unsigned hooks() const { return kAllHooks; }
+
 private:
     friend class SceneObject;
     friend class Scene;
     friend class Engine;
+    friend class HookLists;
     SceneObject* owner_ = nullptr;
+    unsigned hooks_ = kAllHooks;  // hooks(), read once when attached
+    std::uint32_t walkSlot_ = ~0u;  // place in the frame's hook lists
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -79,6 +95,24 @@ public:
     std::unique_ptr<Component> cloneComponent() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+
+    unsigned hooks() const override {
+        // A class derived further without its own ComponentOf may override anything.
+        if (typeid(*this) != typeid(Derived)) return Component::kAllHooks;
+        return kOwnHooks;
+    }
+
+private:
+    // A hook not overridden anywhere still names Component's own member.
+    static constexpr unsigned kOwnHooks =
+        (std::is_same_v<decltype(&Derived::update), void (Component::*)()> ? 0u : Component::kHookUpdate) |
+        (std::is_same_v<decltype(&Derived::fixedUpdate), void (Component::*)()> ? 0u
+                                                                                 : Component::kHookFixedUpdate) |
+        (std::is_same_v<decltype(&Derived::onGUI), void (Component::*)()> ? 0u : Component::kHookGui) |
+        (std::is_same_v<decltype(&Derived::onApplicationPause), void (Component::*)(bool)> &&
+                 std::is_same_v<decltype(&Derived::onApplicationFocus), void (Component::*)(bool)>
+             ? 0u
+             : Component::kHookApplicationEvents);
 };
 
 }  // namespace ef

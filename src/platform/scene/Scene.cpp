@@ -30,6 +30,7 @@ Scene::~Scene() {
         }
     }
     objects_.clear();
+    SceneObject::structureChanged();
 }
 
 SceneObject& Scene::createObject(std::string n, SceneObject* parent) {
@@ -40,6 +41,7 @@ SceneObject& Scene::createObject(std::string n, SceneObject* parent) {
         parent->children_.push_back(&o);
     }
     if (!building_ && !o.isTemplate()) o.live_ = true;
+    SceneObject::structureChanged();
     return o;
 }
 
@@ -52,6 +54,7 @@ SceneObject& Scene::createTemplate(std::string n) {
 
 void Scene::endBuild() {
     building_ = false;
+    SceneObject::structureChanged();
     const std::size_t n = objects_.size();
     std::vector<SceneObject*> woken;
     for (std::size_t i = 0; i < n; ++i)
@@ -113,6 +116,7 @@ void Scene::moveSubtreeTo(SceneObject& root, Scene& dest) {
         dest.objects_.push_back(std::move(o));
     }
     std::erase_if(objects_, [](const auto& o) { return !o; });
+    SceneObject::structureChanged();
 }
 
 void Scene::destroyNow(SceneObject& target) {
@@ -141,7 +145,9 @@ void Scene::destroyNow(SceneObject& target) {
     }
     if (target.parent_) std::erase(target.parent_->children_, &target);
     target.parent_ = nullptr;
+    SceneObject::activationChanged();
     std::erase_if(objects_, [&](const auto& o) { return subtree.count(o.get()) > 0; });
+    SceneObject::structureChanged();
 }
 
 // --- cloning ---
@@ -187,11 +193,13 @@ SceneObject& Scene::instantiateImpl(const SceneObject& source, SceneObject* pare
     if (parent) {
         root.parent_ = parent;
         parent->children_.push_back(&root);
+        SceneObject::activationChanged();
         if (position) root.transform().setPosition(*position);
         if (rotation) root.transform().setRotation(*rotation);
     }
     if (!target->building_) {
         for (SceneObject* m : made) m->live_ = true;
+        SceneObject::structureChanged();
         root.refreshActivation();
     }
     return root;

@@ -11,7 +11,7 @@ SceneObject::SceneObject(Scene& scene, std::string n) : name(std::move(n)), scen
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInHierarchy() const {
+bool SceneObject::computeActiveInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
         if (!o->active_) return false;
     return true;
@@ -23,11 +23,10 @@ bool SceneObject::isTemplate() const {
     return false;
 }
 
-bool SceneObject::isLive() const { return live_; }
-
 void SceneObject::setActive(bool on) {
     if (active_ == on) return;
     active_ = on;
+    activationChanged();
     if (!live_) return;
     if (on) {
         refreshActivation();
@@ -81,6 +80,7 @@ void SceneObject::setParent(SceneObject* p, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = p;
     if (p) p->children_.push_back(this);
+    activationChanged();
     if (worldPositionStays) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);
@@ -131,7 +131,9 @@ bool SceneObject::isDescendantOf(const SceneObject& other) const {
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
+    c->hooks_ = c->hooks();
     components_.push_back(std::move(c));
+    structureChanged();
     if (live_ && !destroyRequested_ && activeInHierarchy()) refreshActivation();
 }
 
@@ -151,6 +153,7 @@ void SceneObject::removeComponent(Component& c) {
     c.stopAllRoutines();
     if (live_ && c.awoken_) c.onDestroy();
     std::erase_if(components_, [&](const auto& p) { return p.get() == &c; });
+    structureChanged();
 }
 
 bool SceneObject::sendMessage(std::string_view msg, const MessageArg& arg) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,12 +30,25 @@ public:
     Scene& scene() const { return *scene_; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        if (activeStamp_ != activationEpoch_) {
+            activeCached_ = computeActiveInHierarchy();
+            activeStamp_ = activationEpoch_;
+        }
+        return activeCached_;
+    }
     void setActive(bool on);
     // A template is not live: no hook runs on it or its children; instantiate() clones it.
     bool isTemplate() const;
-    bool isLive() const;
+    bool isLive() const { return live_; }
     bool destroyRequested() const { return destroyRequested_; }
+
+    // Changes whenever an object or component comes, goes, comes to life or changes scene, so
+    // the frame knows when its lists of hooks to call are out of date.
+    static std::uint64_t structureVersion() { return structureVersion_; }
+    static void structureChanged() { ++structureVersion_; }
+    // Every cached activeInHierarchy answer is stale after an active flag or a parent changes.
+    static void activationChanged() { ++activationEpoch_; }
 
     SceneObject* parent() const { return parent_; }
     const std::vector<SceneObject*>& children() const { return children_; }
@@ -101,6 +115,10 @@ private:
     // Bring hooks in line with the current active state (awake/enable or disable).
     void refreshActivation();
     void deactivateHooks();
+    bool computeActiveInHierarchy() const;
+
+    static inline std::uint64_t structureVersion_ = 0;
+    static inline std::uint64_t activationEpoch_ = 1;
 
     Scene* scene_;
     Transform transform_;
@@ -111,6 +129,8 @@ private:
     bool template_ = false;
     bool destroyRequested_ = false;
     bool live_ = false;
+    mutable bool activeCached_ = false;
+    mutable std::uint64_t activeStamp_ = 0;
 };
 
 template <class T>
