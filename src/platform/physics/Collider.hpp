@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/physics/Bounds.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/scene/Component.hpp"
@@ -55,6 +57,16 @@ private:
         Vector3 position{0.0f};
         Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
         Rigidbody* drivenBy = nullptr;  // the rigid body whose body is this collider's shape
+        // The local poses of the object and its parents at the last sync: while they and the
+        // collider's settings stay, the world holds the right pose.
+        struct Local {
+            const SceneObject* object;
+            Vector3 position;
+            Quaternion rotation;
+            Vector3 scale;
+        };
+        std::vector<Local> chain;
+        Vector3 lossyScale{1.0f};
     } link_;
 };
 

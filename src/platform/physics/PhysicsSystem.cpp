@@ -206,6 +206,29 @@ void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
     }
 }
 
+bool PhysicsSystem::sameChain(const Collider& c) {
+    const auto& chain = c.link_.chain;
+    std::size_t i = 0;
+    for (const SceneObject* o = &c.object(); o; o = o->parent(), ++i) {
+        if (i >= chain.size()) return false;
+        const auto& was = chain[i];
+        const Transform& t = o->transform();
+        if (was.object != o || was.position != t.localPosition || was.rotation != t.localRotation ||
+            was.scale != t.localScale)
+            return false;
+    }
+    return i == chain.size();
+}
+
+void PhysicsSystem::recordChain(Collider& c) {
+    auto& chain = c.link_.chain;
+    chain.clear();
+    for (const SceneObject* o = &c.object(); o; o = o->parent()) {
+        const Transform& t = o->transform();
+        chain.push_back({o, t.localPosition, t.localRotation, t.localScale});
+    }
+}
+
 void PhysicsSystem::syncCollider(Collider& c) {
     auto& link = c.link_;
     if (link.drivenBy) {
@@ -216,9 +239,21 @@ void PhysicsSystem::syncCollider(Collider& c) {
     SceneObject& obj = c.object();
     const Transform& t = obj.transform();
     const BodyKind kind = c.isTrigger ? BodyKind::Trigger : c.upright() ? BodyKind::Kinematic : BodyKind::Static;
-    const PhysicsShape shape = c.worldShape(t.lossyScale());
+    if (link.body != kNoBody && link.kind == kind && obj.layer == link.layer && sameChain(c)) {
+        // Not moved: the pose in the world is still right; only the collider's own size may
+        // have changed.
+        const PhysicsShape shape = c.worldShape(link.lossyScale);
+        if (!(shape == link.shape)) {
+            world_.setShape(link.body, shape);
+            link.shape = shape;
+        }
+        return;
+    }
+    link.lossyScale = t.lossyScale();
+    const PhysicsShape shape = c.worldShape(link.lossyScale);
     const Vector3 pos = t.position();
     const Quaternion rot = c.upright() ? Quaternion(1.0f, 0.0f, 0.0f, 0.0f) : t.rotation();
+    recordChain(c);
 
     if (link.body == kNoBody || link.kind != kind) {
         if (link.body != kNoBody) world_.destroyBody(link.body);
@@ -265,6 +300,7 @@ CapsuleMove PhysicsSystem::moveCharacter(CharacterController& controller, const 
         link.position = t.position();
         world_.setPose(link.body, link.position, link.rotation);
     }
+    link.chain.clear();  // the body was moved here, not by a sync: check it at the next one
     return move;
 }
 

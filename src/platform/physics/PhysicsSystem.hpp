@@ -47,6 +47,9 @@ public:
 private:
     void syncRigidbody(Rigidbody& body);
     void syncCollider(Collider& collider);
+    // Whether the collider's object and its parents still have the local poses of its last sync.
+    static bool sameChain(const Collider& collider);
+    static void recordChain(Collider& collider);
     void applySettings(Rigidbody& body);
     void writeBack();
     void dispatch(const TriggerEvent& event);

@@ -919,9 +919,10 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
             remaining -= dir * travel;
             remaining -= normal * glm::dot(remaining, normal);  // slide along the surface
         }
-        // Standing still on the ground still counts as grounded.
+        // Standing still on the ground still counts as grounded (a move that met the ground
+        // already knows).
         btVector3 groundNormal;
-        if (sweep(pos, glm::vec3(0.0f, -1.0f, 0.0f), 2.0f * skin, groundNormal) < 1.0f &&
+        if (!result.grounded && sweep(pos, glm::vec3(0.0f, -1.0f, 0.0f), 2.0f * skin, groundNormal) < 1.0f &&
             groundNormal.y() >= minGroundY) {
             result.grounded = true;
         }
