@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -192,6 +193,10 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::map<BodyHandle, std::unique_ptr<Body>> bodies;  // ordered: events come out stable
+    // Lookups by handle, and the kinds some passes walk, so a step does not search them all.
+    std::unordered_map<BodyHandle, Body*> index;
+    std::map<BodyHandle, Body*> triggers;  // ordered, as bodies
+    std::vector<Body*> dynamics;
     BodyHandle nextHandle = 1;
     std::array<std::uint32_t, kLayerCount> matrix{};
     std::vector<TriggerEvent> events;
@@ -211,8 +216,8 @@ struct PhysicsWorld::Impl {
     bool collides(int a, int b) const { return (matrix[a] >> b) & 1u; }
 
     Body* find(BodyHandle handle) const {
-        auto it = bodies.find(handle);
-        return it == bodies.end() ? nullptr : it->second.get();
+        auto it = index.find(handle);
+        return it == index.end() ? nullptr : it->second;
     }
 
     Body* findOrWarn(BodyHandle handle, const char* operation) const {
@@ -246,7 +251,7 @@ struct PhysicsWorld::Impl {
     // A body left the world: its overlaps end without events.
     void forgetOverlaps(Body& body) {
         body.overlaps.clear();
-        for (auto& entry : bodies) {
+        for (auto& entry : triggers) {
             auto& list = entry.second->overlaps;
             list.erase(std::remove(list.begin(), list.end(), body.handle), list.end());
         }
@@ -337,9 +342,8 @@ struct PhysicsWorld::Impl {
 
     void updateTriggers() {
         events.clear();
-        for (auto& entry : bodies) {
+        for (auto& entry : triggers) {
             Body& trigger = *entry.second;
-            if (trigger.kind != BodyKind::Trigger) continue;
             std::vector<BodyHandle>& now = scratchNow;
             now.clear();
             if (trigger.inWorld) {
@@ -471,6 +475,9 @@ BodyHandle PhysicsWorld::createBody(const BodyDesc& desc) {
 
     Body& ref = *body;
     impl_->bodies.emplace(ref.handle, std::move(body));
+    impl_->index.emplace(ref.handle, &ref);
+    if (ref.kind == BodyKind::Trigger) impl_->triggers.emplace(ref.handle, &ref);
+    if (ref.kind == BodyKind::Dynamic) impl_->dynamics.push_back(&ref);
     impl_->addToWorld(ref);
     return ref.handle;
 }
@@ -480,6 +487,9 @@ void PhysicsWorld::destroyBody(BodyHandle handle) {
     if (!body) return;
     impl_->removeFromWorld(*body);
     impl_->forgetOverlaps(*body);
+    impl_->index.erase(handle);
+    impl_->triggers.erase(handle);
+    std::erase(impl_->dynamics, body);
     impl_->bodies.erase(handle);
 }
 
@@ -729,8 +739,8 @@ void PhysicsWorld::step(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     // No sub-steps: exactly one step of dt. Bullet clears the forces afterwards.
     impl_->world.stepSimulation(dt, 0, dt);
-    for (auto& entry : impl_->bodies) {
-        Body& body = *entry.second;
+    for (Body* dynamic : impl_->dynamics) {
+        Body& body = *dynamic;
         btRigidBody* rb = body.dynamic();
         if (!rb || body.maxAngularSpeed <= 0.0f) continue;
         const btScalar speed = rb->getAngularVelocity().length();
