@@ -159,6 +159,14 @@ TEST(PhysicsWorldRay, RaysSeeMovedCollidersAtOnce) {
     EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 100.0f).has_value());
     EXPECT_TRUE(world.raycast({50, 0, 0}, {0, 0, 1}, 100.0f).has_value());
 
+    // Moved in small steps, as a flying collider is: rays follow it step by step.
+    for (int i = 1; i <= 12; ++i) {
+        world.setPose(wall, {50.0f + 0.25f * static_cast<float>(i), 0, 10}, kIdentity);
+        world.step(kStep);
+    }
+    EXPECT_FALSE(world.raycast({50.5f, 0, 0}, {0, 0, 1}, 100.0f).has_value()) << "where it was";
+    EXPECT_TRUE(world.raycast({53.5f, 0, 0}, {0, 0, 1}, 100.0f).has_value()) << "where it is";
+
     // A fast body is found where the step left it, not where it was before.
     BodyDesc desc;
     desc.kind = BodyKind::Dynamic;

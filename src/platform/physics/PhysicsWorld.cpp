@@ -201,9 +201,22 @@ struct PhysicsWorld::Impl {
     std::array<std::uint32_t, kLayerCount> matrix{};
     std::vector<TriggerEvent> events;
 
+    // Pairs with a trigger get no contacts: their overlaps are decided by the exact test after
+    // each step, so the step's own contact pass skips them.
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+        const Body* a = bodyOf(pair.m_pProxy0);
+        const Body* b = bodyOf(pair.m_pProxy1);
+        if ((a && a->kind == BodyKind::Trigger) || (b && b->kind == BodyKind::Trigger)) return;
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+
     Impl() {
         matrix.fill(0xFFFFFFFFu);
         filter.impl = this;
+        dispatcher.setNearCallback(&Impl::nearCallback);
+        // A moved body's box in the broadphase reaches ahead along its motion by its own size,
+        // so a steadily flying one is re-filed in the tree every few steps, not every step.
+        broadphase.m_prediction = 1.0f;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
@@ -324,6 +337,11 @@ struct PhysicsWorld::Impl {
     }
 
     bool touching(btCollisionObject* a, btCollisionObject* b) {
+        // Shapes whose boxes (margins included) are apart cannot overlap.
+        btVector3 aMin, aMax, bMin, bMax;
+        a->getCollisionShape()->getAabb(a->getWorldTransform(), aMin, aMax);
+        b->getCollisionShape()->getAabb(b->getWorldTransform(), bMin, bMax);
+        if (!TestAabbAgainstAabb2(aMin, aMax, bMin, bMax)) return false;
         struct Touch : btCollisionWorld::ContactResultCallback {
             bool touched = false;
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
