@@ -3,10 +3,12 @@
 // target, the bullet-time camera. Each flight is set against as many frames without a bullet.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "BenchGame.hpp"
 #include "match/PrefKeys.hpp"
@@ -83,6 +85,7 @@ void runFlights(benchmark::State& state, GameScene& game, const std::function<vo
     using Clock = std::chrono::steady_clock;
     long frames = 0;
     Clock::duration withBullet{}, without{};
+    std::vector<double> costs;  // per round, ms: one preempted round must not move the figure
     for (auto _ : state) {
         state.PauseTiming();
         before();
@@ -96,7 +99,9 @@ void runFlights(benchmark::State& state, GameScene& game, const std::function<vo
         game.settle();
         const auto t2 = Clock::now();
         for (int i = 0; i < n; ++i) game.engine->frame(kFrame);
-        without += Clock::now() - t2;
+        const auto t3 = Clock::now();
+        without += t3 - t2;
+        costs.push_back(std::chrono::duration<double, std::milli>((t1 - t0) - (t3 - t2)).count());
         withBullet += t1 - t0;
         frames += n;
         state.ResumeTiming();
@@ -107,6 +112,8 @@ void runFlights(benchmark::State& state, GameScene& game, const std::function<vo
     state.counters["flight_ms"] = ms(withBullet);
     state.counters["no_bullet_ms"] = ms(without);
     state.counters["bullet_cost_ms"] = ms(withBullet) - ms(without);
+    std::nth_element(costs.begin(), costs.begin() + static_cast<long>(costs.size() / 2), costs.end());
+    state.counters["median_cost_ms"] = costs.empty() ? 0 : costs[costs.size() / 2];
 }
 
 // Into a house of the village: struck after about half a second, removed two seconds later.
