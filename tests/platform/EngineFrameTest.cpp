@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -333,4 +334,32 @@ TEST_F(EngineFrameTest, ActiveInHierarchyFollowsFlagsAndParents) {
     EXPECT_FALSE(mid.activeInHierarchy());
     SceneObject& clone = instantiate(leaf, &mid);
     EXPECT_FALSE(clone.activeInHierarchy()) << "a clone placed under an inactive parent";
+}
+
+TEST_F(EngineFrameTest, ComponentsWaitingToStartStartOnceTheyCan) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject&, Tracer&)> hold, release;
+    };
+    const Case cases[] = {
+        {"disabled", [](SceneObject&, Tracer& t) { t.setEnabled(false); }, [](SceneObject&, Tracer& t) { t.setEnabled(true); }},
+        {"inactive", [](SceneObject& o, Tracer&) { o.setActive(false); }, [](SceneObject& o, Tracer&) { o.setActive(true); }},
+        {"under an inactive parent",
+         [](SceneObject& o, Tracer&) { o.parent()->setActive(false); },
+         [](SceneObject& o, Tracer&) { o.setParent(nullptr); }},
+    };
+    Time::setFixedDeltaTime(100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene& s = emptyScene();
+        SceneObject& o = s.createObject("w", &s.createObject("holder"));
+        Tracer& t = o.addComponent<Tracer>("w");
+        c.hold(o, t);
+        stepFrames(3);
+        gTrace.clear();
+        c.release(o, t);
+        engine.frame(0.01f);
+        EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "w:start"), 1);
+        EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "w:tick"), 1);
+    }
 }

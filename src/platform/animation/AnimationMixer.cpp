@@ -29,10 +29,10 @@ std::size_t AnimationMixer::add(AnimationClipPtr clip, float speed) {
     return channels_.size() - 1;
 }
 
-void AnimationMixer::setClip(std::size_t i, AnimationClipPtr clip) {
+void AnimationMixer::setClip(std::size_t i, const AnimationClipPtr& clip) {
     Channel& ch = channels_[i];
-    if (ch.clip == clip) return;
-    ch.clip = std::move(clip);
+    if (ch.clip == clip) return;  // the common case each frame: no copy of the pointer
+    ch.clip = clip;
     ch.bindings.clear();
     ++generation_;
 }

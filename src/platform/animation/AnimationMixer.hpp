@@ -30,7 +30,7 @@ public:
     };
 
     std::size_t add(AnimationClipPtr clip, float speed = 1);
-    void setClip(std::size_t i, AnimationClipPtr clip);
+    void setClip(std::size_t i, const AnimationClipPtr& clip);
     std::size_t size() const { return channels_.size(); }
     Channel& channel(std::size_t i) { return channels_[i]; }
     const Channel& channel(std::size_t i) const { return channels_[i]; }

@@ -30,9 +30,13 @@ public:
         walkList(phased_[phase], fn);
     }
     // The same over the components that had not started when the lists were built; those that
-    // started are dropped afterwards.
+    // started are dropped afterwards. Skipped while nothing came, went, was (de)activated or
+    // enabled since the last such walk: none of the rest can have become ready.
     template <class Fn>
     void walkUnstarted(Fn&& fn) {
+        const Epochs now{SceneObject::structureVersion(), SceneObject::activationEpoch(), Component::enabledEpoch_};
+        if (now == unstartedWalked_) return;
+        unstartedWalked_ = now;
         walkList(unstarted_, fn);
         dropStarted();
     }
@@ -65,6 +69,10 @@ private:
     std::vector<std::uint32_t> phased_[kPhaseCount];  // places in all_
     std::vector<std::uint32_t> unstarted_;
     std::uint64_t builtFor_ = ~0ull;
+    struct Epochs {
+        std::uint64_t structure = ~0ull, activation = ~0ull, enabled = ~0ull;
+        bool operator==(const Epochs&) const = default;
+    } unstartedWalked_;
     int depth_ = 0;
 };
 

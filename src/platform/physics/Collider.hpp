@@ -41,6 +41,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    Collider* asCollider() override { return this; }
 
 private:
     friend class PhysicsSystem;

@@ -134,7 +134,7 @@ void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
     SceneObject& obj = rb.object();
     Collider* shapeFrom = nullptr;
     for (const auto& component : obj.components()) {
-        auto* c = dynamic_cast<Collider*>(component.get());
+        Collider* c = component->asCollider();
         if (c && c->link_.system == this && !c->isTrigger && !c->upright()) {
             shapeFrom = c;
             break;

@@ -20,6 +20,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    ++enabledEpoch_;
     if (owner_ && owner_->isLive() && owner_->activeInHierarchy()) owner_->refreshActivation();
 }
 

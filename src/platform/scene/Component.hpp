@@ -73,6 +73,8 @@ public:
         kAllHooks = (1u << 4) - 1,
     };
     virtual unsigned hooks() const { return kAllHooks; }
+    // The physics step looks for colliders among an object's components every step.
+    virtual Collider* asCollider() { return nullptr; }
 
 private:
     friend class SceneObject;
@@ -80,6 +82,7 @@ private:
     friend class Engine;
     friend class HookLists;
     SceneObject* owner_ = nullptr;
+    static inline std::uint64_t enabledEpoch_ = 0;  // counts setEnabled changes
     unsigned hooks_ = kAllHooks;  // hooks(), read once when attached
     std::uint32_t walkSlot_ = ~0u;  // place in the frame's hook lists
     bool enabled_ = true;

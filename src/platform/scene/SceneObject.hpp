@@ -49,6 +49,7 @@ public:
     static void structureChanged() { ++structureVersion_; }
     // Every cached activeInHierarchy answer is stale after an active flag or a parent changes.
     static void activationChanged() { ++activationEpoch_; }
+    static std::uint64_t activationEpoch() { return activationEpoch_; }
 
     SceneObject* parent() const { return parent_; }
     const std::vector<SceneObject*>& children() const { return children_; }
