@@ -162,9 +162,7 @@ bool Animator::tryTransitions() {
             const bool fromAny = t.from == kAnyState;
             if (fromAny != (pass == 0)) continue;
             if (!fromAny && t.from != states[static_cast<std::size_t>(current_)].name) continue;
-            const int target = stateIndex(t.to);
-            if (target < 0) continue;
-            if (fromAny && target == current_) continue;
+            // The checks read nothing they change: the cheap ones first, the state search last.
             if (t.conditions.empty() && t.exitTime < 0) continue;
             if (t.exitTime >= 0 && totalNormalizedTime() < t.exitTime) continue;
             bool holds = true;
@@ -174,6 +172,9 @@ bool Animator::tryTransitions() {
                     break;
                 }
             if (!holds) continue;
+            const int target = stateIndex(t.to);
+            if (target < 0) continue;
+            if (fromAny && target == current_) continue;
             for (const auto& c : t.conditions)
                 if (c.mode == AnimatorCondition::Mode::Trigger) resetTrigger(c.parameter);
             current_ = target;
