@@ -90,9 +90,9 @@ void main() {
 }
 )";
 
-// A low dome of view directions around the camera at the far plane, drawn after the opaque
-// meshes so the depth test skips every pixel they cover. The gradient is worked out per
-// vertex: a software rasteriser pays for every fragment instruction.
+// A low dome of view directions around the camera at the far plane, drawn first as the
+// background. The gradient is worked out per vertex: a software rasteriser pays for every
+// fragment instruction.
 const char* kSkyVs = R"(
 layout(location = 0) in vec3 aDir;
 uniform mat4 uViewRotProj;
@@ -164,6 +164,10 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
+// Preprocessor lines of the four lit variants, in lit_ order.
+const char* const kLitDefines[] = {"", "#define POINT_LIGHTS\n", "#define TEXTURED\n",
+                                   "#define TEXTURED\n#define POINT_LIGHTS\n"};
+
 struct PackedVertex {
     float pos[3];
     float normal[3];
@@ -209,10 +213,10 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
         const char* defines;
         const char* name;
     };
-    Build builds[] = {{lit_[0], kLitVs, kLitFs, "", "lit"},
-                      {lit_[1], kLitVs, kLitFs, "#define POINT_LIGHTS\n", "point-lit"},
-                      {lit_[2], kLitVs, kLitFs, "#define TEXTURED\n", "textured"},
-                      {lit_[3], kLitVs, kLitFs, "#define TEXTURED\n#define POINT_LIGHTS\n", "point-lit textured"},
+    // The textured variants wait for the first textured material: each built program holds
+    // a few megabytes of driver memory, and the game's own models are all vertex-coloured.
+    Build builds[] = {{lit_[0], kLitVs, kLitFs, kLitDefines[0], "lit"},
+                      {lit_[1], kLitVs, kLitFs, kLitDefines[1], "point-lit"},
                       {sky_, kSkyVs, kSkyFs, "", "sky"},
                       {particle_, kParticleVs, kParticleFs, "", "particle"},
                       {ui_, kUiVs, kUiFs, "", "ui"}};
@@ -280,6 +284,19 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     ready_ = true;
     return true;
+}
+
+GlProgram* GlRenderer::litProgram(int variant) {
+    GlProgram& p = lit_[variant];
+    if (p.id() != 0) return &p;
+    if (litFailed_[variant]) return nullptr;
+    if (!p.build(kLitVs, kLitFs, gles_, kLitDefines[variant])) {
+        litFailed_[variant] = true;
+        ef::Log::write(std::string("renderer: a lit shader variant does not build, its meshes are not drawn: ") +
+                       p.error());
+        return nullptr;
+    }
+    return &p;
 }
 
 void GlRenderer::buildSkyDome() {
@@ -418,6 +435,56 @@ void GlRenderer::renderEmpty(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+namespace {
+bool clearsColour(const ef::Camera& c) {
+    return c.clearFlags == ef::CameraClearFlags::Skybox || c.clearFlags == ef::CameraClearFlags::SolidColor;
+}
+bool coversScreen(const ef::Camera& c) {
+    const ef::Rect v = c.viewport;
+    return v.x <= 0 && v.y <= 0 && v.x + v.width >= 1 && v.y + v.height >= 1;
+}
+}  // namespace
+
+void GlRenderer::preparePasses(std::vector<ef::Camera*>& cams) {
+    // A camera that paints the whole screen hides every camera drawn before it.
+    for (std::size_t i = cams.size(); i-- > 1;) {
+        if (clearsColour(*cams[i]) && coversScreen(*cams[i])) {
+            cams.erase(cams.begin(), cams.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    // Depth slices: each camera that clears depth gets a slice nearer than the ones before;
+    // a camera that clears nothing shares the slice of the one before it. The first camera's
+    // world keeps most of the range; the later ones (the rifle's view) are short.
+    std::vector<int> slice(cams.size(), 0);
+    for (std::size_t i = 1; i < cams.size(); ++i)
+        slice[i] = slice[i - 1] + (cams[i]->clearFlags == ef::CameraClearFlags::Nothing ? 0 : 1);
+    const int later = cams.empty() ? 0 : slice.back();
+    const float step = later > 0 ? std::min(1.0f / 16.0f, 0.5f / static_cast<float>(later)) : 0.0f;
+
+    if (passes_.size() < cams.size()) passes_.resize(cams.size());
+    passCount_ = cams.size();
+    for (std::size_t i = 0; i < cams.size(); ++i) {
+        Pass& p = passes_[i];
+        const ef::Camera& c = *cams[i];
+        const ef::Rect r = c.pixelRect();
+        p.camera = &c;
+        p.aspect = r.width / r.height;
+        p.x = static_cast<GLint>(std::lround(r.x));
+        p.y = static_cast<GLint>(std::lround(r.y));
+        p.w = static_cast<GLsizei>(std::lround(r.width));
+        p.h = static_cast<GLsizei>(std::lround(r.height));
+        const int nearer = later - slice[i];  // slices in front of this one
+        p.depthNear = step * static_cast<float>(nearer);
+        p.depthFar = slice[i] == 0 ? 1.0f : step * static_cast<float>(nearer + 1);
+        p.view = c.worldToCameraMatrix();
+        p.proj = c.projectionMatrix(p.aspect);
+        p.eye = c.transform().position();
+        p.forward = c.transform().forward();
+        drawList_.buildFor(c, p.aspect, p.list);
+    }
+}
+
 void GlRenderer::render(ef::Engine& engine, int width, int height) {
     stats_ = {};
     if (!ready_) return;
@@ -425,13 +492,14 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
     drawList_.collect(engine);
     std::vector<ef::Camera*> cams = ef::Camera::allCameras();
     std::stable_sort(cams.begin(), cams.end(), [](const ef::Camera* a, const ef::Camera* b) { return a->depth < b->depth; });
+    preparePasses(cams);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     // Below the sky dome's lowest ring the sky is the plain ground colour: a clear, which costs
     // a software rasteriser next to nothing, paints it.
     const ef::Color below = ef::RenderSettings::current().groundColor;
-    const bool skyFirst = !cams.empty() && cams.front()->clearFlags == ef::CameraClearFlags::Skybox;
+    const bool skyFirst = passCount_ > 0 && passes_[0].camera->clearFlags == ef::CameraClearFlags::Skybox;
     if (skyFirst) {
         glClearColor(below.r, below.g, below.b, 1);
     } else {
@@ -442,27 +510,38 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
     // are left-handed); see Camera::projectionMatrix.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    bool fresh = true;  // depth is still clear from the frame's start
-    for (ef::Camera* cam : cams) {
-        drawCamera(*cam, fresh);
-        fresh = false;
-        const ef::Rect r = cam->pixelRect();
-        drawParticles(*cam, r.width / r.height);
-        // Blended last, back to front, over the opaque world.
-        drawGroups(drawList_.transparent(), true);
-        ++stats_.cameras;
+    // Runs of cameras: one that clears colour, then the ones drawn over it. A run starts with
+    // its sky, then its opaque meshes go nearest slice first (the rifle before the world it
+    // hides), then each camera's blended particles and meshes in camera order.
+    for (std::size_t a = 0; a < passCount_;) {
+        std::size_t b = a + 1;
+        while (b < passCount_ && !clearsColour(*passes_[b].camera)) ++b;
+        clearFor(passes_[a], a == 0);
+        if (passes_[a].camera->clearFlags == ef::CameraClearFlags::Skybox) {
+            enter(passes_[a]);
+            drawSky(passes_[a]);
+        }
+        for (std::size_t i = b; i-- > a;) {
+            enter(passes_[i]);
+            drawGroups(passes_[i].list.opaque, false, passes_[i]);
+        }
+        for (std::size_t i = a; i < b; ++i) {
+            enter(passes_[i]);
+            drawParticles(passes_[i]);
+            // Blended last, back to front, over the opaque world.
+            drawGroups(passes_[i].list.transparent, true, passes_[i]);
+            ++stats_.cameras;
+        }
+        a = b;
     }
+    setDepthRange(0, 1);
     drawUi(engine, width, height);
     glBindVertexArray(0);
 }
 
-void GlRenderer::drawCamera(const ef::Camera& camera, bool depthFresh) {
-    const ef::Rect r = camera.pixelRect();
-    const float aspect = r.width / r.height;
-    const auto x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
-    const auto w = static_cast<GLsizei>(std::lround(r.width)), h = static_cast<GLsizei>(std::lround(r.height));
-    glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
+void GlRenderer::clearFor(const Pass& pass, bool depthFresh) {
+    const ef::Camera& camera = *pass.camera;
+    glScissor(pass.x, pass.y, pass.w, pass.h);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
@@ -485,45 +564,51 @@ void GlRenderer::drawCamera(const ef::Camera& camera, bool depthFresh) {
         case ef::CameraClearFlags::Nothing: break;
     }
     glDisable(GL_SCISSOR_TEST);
-
-    view_ = camera.worldToCameraMatrix();
-    proj_ = camera.projectionMatrix(aspect);
-    eye_ = camera.transform().position();
-    eyeForward_ = camera.transform().forward();
-    drawList_.buildFor(camera, aspect);
-    drawGroups(drawList_.opaque(), false);
-    if (camera.clearFlags == ef::CameraClearFlags::Skybox) drawSky(camera, aspect);
 }
 
-void GlRenderer::drawSky(const ef::Camera& camera, float aspect) {
+void GlRenderer::setDepthRange(float nearValue, float farValue) {
+    if (gles_) {
+        glDepthRangef(nearValue, farValue);
+    } else {
+        glDepthRange(nearValue, farValue);
+    }
+}
+
+void GlRenderer::enter(const Pass& pass) {
+    glViewport(pass.x, pass.y, pass.w, pass.h);
+    setDepthRange(pass.depthNear, pass.depthFar);
+}
+
+void GlRenderer::drawSky(const Pass& pass) {
     const ef::RenderSettings& rs = ef::RenderSettings::current();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    // The background of the run, drawn before anything: with no depth test or blending the
+    // software rasteriser takes its cheapest path, cheaper than testing every sky pixel
+    // against the world's depth after it.
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     sky_.use();
     // The view without its translation: the sky stays put however far the camera moves.
-    ef::Matrix4 viewRot = camera.worldToCameraMatrix();
+    ef::Matrix4 viewRot = pass.view;
     viewRot[3] = ef::Vector4(0, 0, 0, 1);
-    const ef::Matrix4 m = camera.projectionMatrix(aspect) * viewRot;
+    const ef::Matrix4 m = pass.proj * viewRot;
     glUniformMatrix4fv(sky_.uniform("uViewRotProj"), 1, GL_FALSE, &m[0][0]);
     glUniform3f(sky_.uniform("uTop"), rs.skyTop.r, rs.skyTop.g, rs.skyTop.b);
     glUniform3f(sky_.uniform("uHorizon"), rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b);
     glUniform3f(sky_.uniform("uGround"), rs.groundColor.r, rs.groundColor.g, rs.groundColor.b);
-    glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
     glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
     glDepthMask(GL_TRUE);
     ++stats_.drawCalls;
 }
 
-void GlRenderer::setLights(GlProgram& p) {
+void GlRenderer::setLights(GlProgram& p, const Pass& pass) {
     const ef::RenderSettings& rs = ef::RenderSettings::current();
-    const ef::Matrix4 vp = proj_ * view_;
+    const ef::Matrix4 vp = pass.proj * pass.view;
     glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, &vp[0][0]);
-    glUniform3f(p.uniform("uEye"), eye_.x, eye_.y, eye_.z);
-    glUniform3f(p.uniform("uEyeForward"), eyeForward_.x, eyeForward_.y, eyeForward_.z);
+    glUniform3f(p.uniform("uEye"), pass.eye.x, pass.eye.y, pass.eye.z);
+    glUniform3f(p.uniform("uEyeForward"), pass.forward.x, pass.forward.y, pass.forward.z);
     glUniform3f(p.uniform("uAmbient"), rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
     glUniform3f(p.uniform("uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
     if (rs.fog && rs.fogEnd > rs.fogStart) {
@@ -531,26 +616,30 @@ void GlRenderer::setLights(GlProgram& p) {
     } else {
         glUniform2f(p.uniform("uFog"), 1e30f, 1.0f);  // nothing is far enough to fade
     }
-    const auto& dirs = drawList_.directionalLights();
-    const auto& pts = drawList_.pointLights();
+    const auto& dirs = pass.list.directional;
+    const auto& pts = pass.list.points;
+    static const char* const kDirDir[] = {"uDirDir[0]", "uDirDir[1]"};
+    static const char* const kDirColor[] = {"uDirColor[0]", "uDirColor[1]"};
+    static const char* const kPointPos[] = {"uPointPosRange[0]", "uPointPosRange[1]", "uPointPosRange[2]",
+                                            "uPointPosRange[3]"};
+    static const char* const kPointColor[] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]"};
+    static_assert(std::size(kDirDir) == SceneDrawList::kMaxDirectional && std::size(kPointPos) == SceneDrawList::kMaxPoint);
     for (std::size_t i = 0; i < SceneDrawList::kMaxDirectional; ++i) {
-        const std::string idx = "[" + std::to_string(i) + "]";
         const ef::Vector3 d = i < dirs.size() ? ef::Math::normalizeSafe(dirs[i].direction) : ef::Vector3(0, -1, 0);
         const ef::Vector3 c = i < dirs.size() ? dirs[i].color : ef::Vector3(0);
-        glUniform3f(p.uniform(("uDirDir" + idx).c_str()), d.x, d.y, d.z);
-        glUniform3f(p.uniform(("uDirColor" + idx).c_str()), c.x, c.y, c.z);
+        glUniform3f(p.uniform(kDirDir[i]), d.x, d.y, d.z);
+        glUniform3f(p.uniform(kDirColor[i]), c.x, c.y, c.z);
     }
     if (pts.empty()) return;
-    glUniform1i(p.uniform("uPointCount"), static_cast<GLint>(pts.size()));
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-        const std::string idx = "[" + std::to_string(i) + "]";
-        glUniform4f(p.uniform(("uPointPosRange" + idx).c_str()), pts[i].position.x, pts[i].position.y,
-                    pts[i].position.z, pts[i].range);
-        glUniform3f(p.uniform(("uPointColor" + idx).c_str()), pts[i].color.x, pts[i].color.y, pts[i].color.z);
+    const std::size_t n = std::min(pts.size(), SceneDrawList::kMaxPoint);
+    glUniform1i(p.uniform("uPointCount"), static_cast<GLint>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        glUniform4f(p.uniform(kPointPos[i]), pts[i].position.x, pts[i].position.y, pts[i].position.z, pts[i].range);
+        glUniform3f(p.uniform(kPointColor[i]), pts[i].color.x, pts[i].color.y, pts[i].color.z);
     }
 }
 
-void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, bool transparent) {
+void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, bool transparent, const Pass& pass) {
     if (groups.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -582,10 +671,11 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, boo
         if (!gm || gm->indexCount == 0) continue;
         const ef::Material& mat = *g.material;
         // Point lights cost every vertex a loop: only the variant that has it pays.
-        GlProgram* prog = &lit_[(mat.texture ? 2 : 0) + (drawList_.pointLights().empty() ? 0 : 1)];
+        GlProgram* prog = litProgram((mat.texture ? 2 : 0) + (pass.list.points.empty() ? 0 : 1));
+        if (!prog) continue;
         if (prog != current) {
             prog->use();
-            setLights(*prog);
+            setLights(*prog, pass);
             current = prog;
         }
         if (mat.texture) {
@@ -612,9 +702,9 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, boo
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::drawParticles(const ef::Camera& camera, float aspect) {
+void GlRenderer::drawParticles(const Pass& pass) {
     particleData_.clear();
-    drawList_.particlesFor(camera, particleData_);
+    drawList_.particlesFor(*pass.camera, particleData_);
     const auto count = static_cast<GLsizei>(particleData_.size() / 8);
     if (count == 0) return;
     glEnable(GL_DEPTH_TEST);
@@ -623,10 +713,8 @@ void GlRenderer::drawParticles(const ef::Camera& camera, float aspect) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     particle_.use();
-    const ef::Matrix4 proj = camera.projectionMatrix(aspect);
-    const ef::Matrix4 view = camera.worldToCameraMatrix();
-    glUniformMatrix4fv(particle_.uniform("uView"), 1, GL_FALSE, &view[0][0]);
-    glUniformMatrix4fv(particle_.uniform("uProj"), 1, GL_FALSE, &proj[0][0]);
+    glUniformMatrix4fv(particle_.uniform("uView"), 1, GL_FALSE, &pass.view[0][0]);
+    glUniformMatrix4fv(particle_.uniform("uProj"), 1, GL_FALSE, &pass.proj[0][0]);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
@@ -664,17 +752,18 @@ void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {
 }
 
 bool GlRenderer::saveScreenshot(const std::string& path, int width, int height) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    // One RGB copy of the frame, turned upright in place: the PNG encoder makes its own
+    // filtered copy, and a shot should not add a full-screen buffer more to the game's peak.
+    const std::size_t row = static_cast<std::size_t>(width) * 3;
+    std::vector<std::uint8_t> rgb(row * static_cast<std::size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     // GL's first row is the bottom one; PNG's is the top.
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> flipped(rgba.size());
-    for (int y = 0; y < height; ++y)
-        std::copy_n(rgba.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
-                    flipped.data() + static_cast<std::size_t>(y) * row);
-    for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-    if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row),
+                         rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * row),
+                         rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row));
+    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), static_cast<int>(row))) {
         ef::Log::write("screenshot: cannot write " + path);
         return false;
     }

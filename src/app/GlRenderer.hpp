@@ -57,20 +57,39 @@ private:
         std::weak_ptr<const ef::Sprite> source;
         GLuint id = 0;
     };
+    // One camera's share of the frame: where it draws, the slice of the depth range it owns
+    // (later cameras own nearer slices, so they cover earlier ones without a depth clear),
+    // and what it shows.
+    struct Pass {
+        const ef::Camera* camera = nullptr;
+        float aspect = 1;
+        GLint x = 0, y = 0;
+        GLsizei w = 1, h = 1;
+        float depthNear = 0, depthFar = 1;
+        ef::Matrix4 view{1}, proj{1};
+        ef::Vector3 eye{0}, forward{0, 0, 1};
+        SceneDrawList::View list;
+    };
     GpuMesh* meshFor(const std::shared_ptr<const ef::Mesh>& mesh);
     GLuint textureFor(const std::shared_ptr<const ef::Sprite>& sprite);
     void collectGarbage();
-    void drawCamera(const ef::Camera& camera, bool depthFresh);
+    void preparePasses(std::vector<ef::Camera*>& cams);
+    void clearFor(const Pass& pass, bool depthFresh);
+    void enter(const Pass& pass);
+    void setDepthRange(float nearValue, float farValue);
     void buildSkyDome();
-    void drawSky(const ef::Camera& camera, float aspect);
-    void drawGroups(const std::vector<SceneDrawList::Group>& groups, bool transparent);
-    void drawParticles(const ef::Camera& camera, float aspect);
+    void drawSky(const Pass& pass);
+    void drawGroups(const std::vector<SceneDrawList::Group>& groups, bool transparent, const Pass& pass);
+    void drawParticles(const Pass& pass);
     void drawUi(ef::Engine& engine, int width, int height);
-    void setLights(GlProgram& p);
+    void setLights(GlProgram& p, const Pass& pass);
+    // The lit program of a variant, built on first use; null when it does not build.
+    GlProgram* litProgram(int variant);
 
     bool ready_ = false;
     bool gles_ = false;
     GlProgram lit_[4];  // plain, with point lights, textured, textured with point lights
+    bool litFailed_[4] = {};
     GlProgram sky_, particle_, ui_;
     GLuint instanceVbo_ = 0;
     GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
@@ -82,11 +101,11 @@ private:
     std::unordered_map<const ef::Sprite*, GpuTexture> textures_;
     std::unique_ptr<FontAtlas> font_;
     SceneDrawList drawList_;
+    std::vector<Pass> passes_;  // kept across frames for their storage
+    std::size_t passCount_ = 0;
     UiBatcher ui_batch_;
     std::vector<float> instanceData_;
     std::vector<float> particleData_;
-    ef::Matrix4 view_{1}, proj_{1};
-    ef::Vector3 eye_{0}, eyeForward_{0, 0, 1};
     Stats stats_;
     std::uint64_t frames_ = 0;
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <AL/efx.h>
+
 #include "platform/core/Log.hpp"
 
 namespace ef {
@@ -34,7 +36,9 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::create(const char* devic
         Log::write("Audio: no sound device could be opened, the game runs silent");
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // No effect sends: the game uses none, and each of the mixer's voices carries their state.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
         Log::write("Audio: the sound device could not be started, the game runs silent");
         if (context) alcDestroyContext(context);

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,8 @@
 #include "platform/device/Device.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/scene/SceneManager.hpp"
 
 PlayerApp::PlayerApp() = default;
 PlayerApp::~PlayerApp() {
@@ -82,6 +85,8 @@ bool PlayerApp::openWindow(const PlayerOptions& o) {
     }
     input_ = std::make_unique<InputMapper>();
     ef::Screen::setSize(window_->width(), window_->height());
+    // The shader compiles and the font bake leave freed driver memory behind: give it back.
+    malloc_trim(0);
     return true;
 }
 
@@ -173,6 +178,13 @@ int PlayerApp::run(const PlayerOptions& o) {
         }
         window_->swap();
         if (frames == 0) firstFrameMs_ = seconds(Clock::now()) * 1000.0;
+        // A scene load frees the old scene's objects and meshes: once the new scene has drawn
+        // its first frame, hand the freed pages back instead of keeping them resident.
+        const ef::Scene* scene = &engine.scenes().active();
+        if (scene != lastScene_) {
+            if (frames > 0) malloc_trim(0);
+            lastScene_ = scene;
+        }
         ++frames;
         if (o.maxFrames > 0 && frames >= o.maxFrames) break;
     }

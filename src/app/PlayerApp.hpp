@@ -66,6 +66,7 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<InputMapper> input_;
     std::string pendingShot_;
+    const void* lastScene_ = nullptr;  // the scene drawn last frame, to notice a load
     bool quit_ = false;
     double firstFrameMs_ = 0;
 };

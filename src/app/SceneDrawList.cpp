@@ -62,11 +62,11 @@ void SceneDrawList::collect(ef::Engine& engine) {
     });
 }
 
-void SceneDrawList::buildFor(const ef::Camera& camera, float aspect) {
-    opaque_.clear();
-    transparent_.clear();
-    directional_.clear();
-    points_.clear();
+void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) const {
+    out.opaque.clear();
+    out.transparent.clear();
+    out.directional.clear();
+    out.points.clear();
     const ef::Matrix4 viewProj = camera.projectionMatrix(aspect) * camera.worldToCameraMatrix();
     const auto planes = frustumPlanes(viewProj);
     const ef::Vector3 eye = camera.transform().position();
@@ -95,12 +95,12 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect) {
         g.distance = std::min(g.distance, d);
     }
     for (std::size_t i = 0; i < groups.size(); ++i)
-        (isTransparent[i] ? transparent_ : opaque_).push_back(std::move(groups[i]));
-    std::sort(opaque_.begin(), opaque_.end(), [](const Group& a, const Group& b) { return a.distance < b.distance; });
-    std::sort(transparent_.begin(), transparent_.end(),
+        (isTransparent[i] ? out.transparent : out.opaque).push_back(std::move(groups[i]));
+    std::sort(out.opaque.begin(), out.opaque.end(), [](const Group& a, const Group& b) { return a.distance < b.distance; });
+    std::sort(out.transparent.begin(), out.transparent.end(),
               [](const Group& a, const Group& b) { return a.distance > b.distance; });
     // Inside a transparent group, far instances first too.
-    for (Group& g : transparent_)
+    for (Group& g : out.transparent)
         std::sort(g.models.begin(), g.models.end(), [&](const ef::Matrix4& a, const ef::Matrix4& b) {
             return glm::length(ef::Vector3(a[3]) - eye) > glm::length(ef::Vector3(b[3]) - eye);
         });
@@ -118,16 +118,16 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect) {
     std::sort(points.begin(), points.end(), [&](auto* a, auto* b) { return weight(a) > weight(b); });
     for (std::size_t i = 0; i < dirs.size() && i < kMaxDirectional; ++i) {
         const ef::Light& l = *dirs[i]->light;
-        directional_.push_back({dirs[i]->forward, ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
+        out.directional.push_back({dirs[i]->forward, ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
     }
-    if (directional_.empty()) {
+    if (out.directional.empty()) {
         const ef::RenderSettings& rs = ef::RenderSettings::current();
         const ef::Vector3 c{rs.fallbackSunColor.r, rs.fallbackSunColor.g, rs.fallbackSunColor.b};
-        if (c != ef::Vector3(0)) directional_.push_back({ef::Math::normalizeSafe(rs.fallbackSunDirection), c});
+        if (c != ef::Vector3(0)) out.directional.push_back({ef::Math::normalizeSafe(rs.fallbackSunDirection), c});
     }
     for (std::size_t i = 0; i < points.size() && i < kMaxPoint; ++i) {
         const ef::Light& l = *points[i]->light;
-        points_.push_back({points[i]->position, std::max(0.01f, l.range),
+        out.points.push_back({points[i]->position, std::max(0.01f, l.range),
                            ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
     }
 }

@@ -39,20 +39,27 @@ public:
     };
     static constexpr std::size_t kMaxDirectional = 2;
     static constexpr std::size_t kMaxPoint = 4;
+    // What one camera shows: groups and the lights sorted for it.
+    struct View {
+        std::vector<Group> opaque, transparent;
+        std::vector<DirectionalLight> directional;
+        std::vector<PointLight> points;
+    };
 
     // Walks the engine's live scenes once per frame.
     void collect(ef::Engine& engine);
-    // Groups of what `camera` shows; lights sorted for it.
-    void buildFor(const ef::Camera& camera, float aspect);
+    // Groups of what `camera` shows; lights sorted for it. The first form keeps them here.
+    void buildFor(const ef::Camera& camera, float aspect) { buildFor(camera, aspect, view_); }
+    void buildFor(const ef::Camera& camera, float aspect, View& out) const;
 
     // Live particles the camera shows, far emitters first, as 8 floats each: world position,
     // size, then RGBA.
     void particlesFor(const ef::Camera& camera, std::vector<float>& out) const;
 
-    const std::vector<Group>& opaque() const { return opaque_; }
-    const std::vector<Group>& transparent() const { return transparent_; }
-    const std::vector<DirectionalLight>& directionalLights() const { return directional_; }
-    const std::vector<PointLight>& pointLights() const { return points_; }
+    const std::vector<Group>& opaque() const { return view_.opaque; }
+    const std::vector<Group>& transparent() const { return view_.transparent; }
+    const std::vector<DirectionalLight>& directionalLights() const { return view_.directional; }
+    const std::vector<PointLight>& pointLights() const { return view_.points; }
     std::size_t collectedRenderers() const { return items_.size(); }
 
 private:
@@ -79,7 +86,5 @@ private:
     std::vector<Item> items_;
     std::vector<EmitterItem> emitters_;
     std::vector<LightItem> lights_;
-    std::vector<Group> opaque_, transparent_;
-    std::vector<DirectionalLight> directional_;
-    std::vector<PointLight> points_;
+    View view_;
 };
