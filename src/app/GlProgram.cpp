@@ -40,6 +40,10 @@ bool GlProgram::build(const char* vertex, const char* fragment, bool gles, const
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
     glLinkProgram(id_);
+    // Detached, the compiled stages are freed now rather than with the program: a linked
+    // program needs neither, and each holds the driver's whole intermediate form.
+    glDetachShader(id_, vs);
+    glDetachShader(id_, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

@@ -84,6 +84,77 @@ TEST_F(RenderWindowTest, ScreenshotIsUprightAndTheWorldIsNotMirrored) {
     stbi_image_free(px);
 }
 
+// A camera drawn later shows its meshes over the earlier camera's world however far they are
+// (a depth-only clear), shares depth with it when it clears nothing, and one that paints the
+// whole screen hides every camera before it.
+TEST_F(RenderWindowTest, LaterCamerasDrawOverEarlierOnes) {
+    struct Case {
+        CameraClearFlags overlayClear;
+        bool blueCover;  // a third camera painting the whole screen blue
+        std::vector<int> centre;
+    };
+    const Case cases[] = {
+        {CameraClearFlags::DepthOnly, false, {0, 255, 0}},  // the far green block over the near red wall
+        {CameraClearFlags::Nothing, false, {255, 0, 0}},    // shared depth: the near wall wins
+        {CameraClearFlags::DepthOnly, true, {0, 0, 255}},
+    };
+    const std::string path = (std::filesystem::temp_directory_path() / "emberfall_cameras_test.png").string();
+    for (const Case& c : cases) {
+        addScene("cams", [&](Scene& s) {
+            auto unlit = [](Color col) {
+                auto m = Material::make("m", col);
+                m->unlit = true;
+                return m;
+            };
+            SceneObject& main = s.createObject("main");
+            main.tag = "MainCamera";
+            Camera& world = main.addComponent<Camera>();
+            world.cullingMask = 1 << 0;
+            SceneObject& wall = s.createObject("wall");
+            wall.transform().localPosition = {0, 0, 5};
+            wall.addComponent<MeshRenderer>(Mesh::box(Vector3(40, 40, 0.5f)), unlit({1, 0, 0, 1}));
+
+            SceneObject& over = s.createObject("overlay");
+            Camera& overlay = over.addComponent<Camera>();
+            overlay.depth = 1;
+            overlay.clearFlags = c.overlayClear;
+            overlay.cullingMask = 1 << 8;
+            SceneObject& block = s.createObject("block");
+            block.layer = 8;
+            block.transform().localPosition = {0, 0, 20};
+            block.addComponent<MeshRenderer>(Mesh::box(Vector3(4)), unlit({0, 1, 0, 1}));
+            if (c.overlayClear == CameraClearFlags::Nothing) overlay.cullingMask |= 1 << 0;
+
+            if (c.blueCover) {
+                Camera& cover = s.createObject("cover").addComponent<Camera>();
+                cover.depth = 2;
+                cover.clearFlags = CameraClearFlags::SolidColor;
+                cover.backgroundColor = {0, 0, 1, 1};
+                cover.cullingMask = 0;
+            }
+        });
+        std::filesystem::remove(path);
+        PlayerApp app;
+        PlayerOptions o;
+        o.engine = &engine;
+        o.width = 320;
+        o.height = 240;
+        o.vsync = false;
+        o.maxFrames = 2;
+        o.onFrame = [&](double) { app.screenshot(path); };
+        ASSERT_EQ(app.run(o), 0);
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+        ASSERT_NE(px, nullptr);
+        const unsigned char* mid = px + (static_cast<std::size_t>(h / 2) * w + w / 2) * 4;
+        const unsigned char* edge = px + (static_cast<std::size_t>(h / 2) * w + 5) * 4;
+        EXPECT_EQ((std::vector<int>{mid[0], mid[1], mid[2]}), c.centre) << static_cast<int>(c.overlayClear);
+        const std::vector<int> aside = c.blueCover ? std::vector<int>{0, 0, 255} : std::vector<int>{255, 0, 0};
+        EXPECT_EQ((std::vector<int>{edge[0], edge[1], edge[2]}), aside) << "beside the block";
+        stbi_image_free(px);
+    }
+}
+
 TEST_F(RenderWindowTest, SdlEventsBecomeTouchesKeysAndAppEvents) {
     emptyScene();
     std::vector<std::string> log;
