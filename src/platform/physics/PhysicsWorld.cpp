@@ -12,10 +12,12 @@
 #include <string>
 #include <unordered_map>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "platform/core/Log.hpp"
+#include "platform/physics/CapsuleSweep.hpp"
 
 namespace ef {
 
@@ -873,18 +875,63 @@ struct SweepFilter : btCollisionWorld::ConvexResultCallback {
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? result.m_hitNormalLocal
-                                         : result.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                               result.m_hitNormalLocal;
-        if (n.length2() < 1e-12f) return m_closestHitFraction;
+        const btVector3 n = normalInWorldSpace ? result.m_hitNormalLocal
+                                               : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                     result.m_hitNormalLocal;
+        offer(result.m_hitFraction, n);
+        return m_closestHitFraction;
+    }
+
+    // A contact at fraction with normal n (from the surface toward the moving shape).
+    void offer(btScalar fraction, btVector3 n) {
+        if (!(fraction < m_closestHitFraction) || n.length2() < 1e-12f) return;
         n.normalize();
-        if (n.dot(direction) > -1e-4f) return m_closestHitFraction;
-        m_closestHitFraction = result.m_hitFraction;
+        if (n.dot(direction) > -1e-4f) return;
+        m_closestHitFraction = fraction;
         normal = n;
         hit = true;
-        return result.m_hitFraction;
     }
 };
+
+// Hands every broadphase proxy whose box meets the query box to a visitor.
+template <typename Visit>
+struct BoxQuery : btBroadphaseAabbCallback {
+    const Visit& visit;
+    explicit BoxQuery(const Visit& v) : visit(v) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        visit(proxy);
+        return true;
+    }
+};
+
+// The sweep of a rounded moving shape against one collider, from the collider's Bullet shape
+// so both see the same geometry (a box's margin rounds it).
+CapsuleSweep::Outcome sweepAgainst(const CapsuleSweep& sweep, const Body& other,
+                                   CapsuleSweep::Contact& contact) {
+    const btTransform pose = other.primitiveTransform();
+    const btVector3& origin = pose.getOrigin();
+    switch (other.shape.type) {
+        case ShapeType::Box: {
+            const auto* box = static_cast<const btBoxShape*>(other.primitive.get());
+            const btMatrix3x3& basis = pose.getBasis();
+            const glm::mat3 axes(toGlm(basis.getColumn(0)), toGlm(basis.getColumn(1)),
+                                 toGlm(basis.getColumn(2)));
+            return sweep.againstBox(toGlm(origin), axes, toGlm(box->getHalfExtentsWithoutMargin()),
+                                    box->getMargin(), contact);
+        }
+        case ShapeType::Sphere: {
+            const auto* sphere = static_cast<const btSphereShape*>(other.primitive.get());
+            return sweep.againstSegment(toGlm(origin), toGlm(origin), sphere->getRadius(), contact);
+        }
+        case ShapeType::Capsule:
+        default: {
+            const auto* capsule = static_cast<const btCapsuleShape*>(other.primitive.get());
+            const btVector3 half = pose.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+            return sweep.againstSegment(toGlm(origin - half), toGlm(origin + half), capsule->getRadius(),
+                                        contact);
+        }
+    }
+}
 
 }  // namespace
 
@@ -906,6 +953,19 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
     const btQuaternion btRot = toBt(safeRotation(rot));
     const btVector3 center = toBt(body->shape.center);
 
+    // A capsule or sphere is swept by our own linear sweep; it never turns on the way, which
+    // the library's general sweep spends most of its time allowing for.
+    const bool rounded = body->shape.type != ShapeType::Box;
+    const glm::vec3 coreCenter = rot * body->shape.center;
+    glm::vec3 coreHalf(0.0f);
+    if (body->shape.type == ShapeType::Capsule) {
+        const auto* capsule = static_cast<const btCapsuleShape*>(body->primitive.get());
+        glm::vec3 axis(0.0f);
+        axis[capsule->getUpAxis()] = capsule->getHalfHeight();
+        coreHalf = rot * axis;
+    }
+    const float coreRadius = body->shape.radius;
+
     // Sweeps the shape from the body at `from` along dir for length; returns the free fraction.
     auto sweep = [&](glm::vec3 from, glm::vec3 dir, float length, btVector3& normal) -> float {
         SweepFilter filter;
@@ -916,7 +976,39 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
         start.setOrigin(start * center);
         btTransform end(btRot, toBt(from + dir * length));
         end.setOrigin(end * center);
-        impl_->world.convexSweepTest(body->primitive.get(), start, end, filter, 0.0f);
+        if (!rounded) {
+            impl_->world.convexSweepTest(body->primitive.get(), start, end, filter, 0.0f);
+        } else {
+            const glm::vec3 motion = dir * length;
+            const glm::vec3 a = from + coreCenter - coreHalf;
+            const glm::vec3 b = from + coreCenter + coreHalf;
+            const CapsuleSweep capsule(a, b, coreRadius, motion);
+            const glm::vec3 grow(coreRadius + CapsuleSweep::kTolerance);
+            const glm::vec3 lo = glm::min(glm::min(a, b), glm::min(a, b) + motion) - grow;
+            const glm::vec3 hi = glm::max(glm::max(a, b), glm::max(a, b) + motion) + grow;
+            const auto visit = [&](const btBroadphaseProxy* proxy) {
+                if (filter.m_closestHitFraction <= 0.0f) return;
+                if (!filter.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return;
+                const Body& other = *bodyOf(proxy);
+                CapsuleSweep::Contact contact;
+                switch (sweepAgainst(capsule, other, contact)) {
+                    case CapsuleSweep::Outcome::Hit:
+                        filter.offer(contact.fraction, toBt(contact.normal));
+                        break;
+                    case CapsuleSweep::Outcome::Overlap:
+                        // Sunk deeper than the shapes' rounding: the library's sweep finds the
+                        // way out (its penetration solver gives the normal).
+                        btCollisionWorld::objectQuerySingle(body->primitive.get(), start, end, other.object.get(),
+                                                            other.object->getCollisionShape(),
+                                                            other.object->getWorldTransform(), filter, 0.0f);
+                        break;
+                    case CapsuleSweep::Outcome::Miss:
+                        break;
+                }
+            };
+            BoxQuery<decltype(visit)> query(visit);
+            impl_->broadphase.aabbTest(toBt(lo), toBt(hi), query);
+        }
         if (!filter.hit) return 1.0f;
         normal = filter.normal;
         return filter.m_closestHitFraction;
