@@ -9,6 +9,7 @@
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "scenes/game/PlayerRigParts.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
@@ -36,6 +37,7 @@ ef::SceneObject& buildAttackCamera(ef::Scene& scene, const FlightPaths& paths) {
     auto& camera = lens.addComponent<ef::Camera>();
     camera.depth = 20;  // drawn over the player's view while the movie runs
     camera.fieldOfView = 50;
+    camera.cullingMask = player_rig::kMovieCullingMask;
 
     auto watch = std::make_shared<ef::AnimationClip>();
     watch->name = "AttackCameraWatch";

@@ -20,6 +20,9 @@ namespace player_rig {
 // Where the player stands and how the views are layered.
 inline constexpr float kEyeHeight = 2.0f;
 inline constexpr int kRifleLayer = 8;  // drawn by the rifle's own camera only
+// The player's own on-screen controls (the zoom dial): in the player's view, never in a movie.
+inline constexpr int kControlsLayer = 9;
+inline constexpr int kMovieCullingMask = ~(1 << kControlsLayer);
 inline constexpr float kMainFieldOfView = 60;
 
 struct Templates {

@@ -43,6 +43,7 @@ AS_ActionCamera& buildBulletTimeCamera(ef::Scene& scene) {
     cam.fieldOfView = kMainFieldOfView;
     cam.nearClip = 0.05f;
     cam.depth = 5;
+    cam.cullingMask = kMovieCullingMask;
     cam.setEnabled(false);
     o.addComponent<ef::AudioListener>().setEnabled(false);
 

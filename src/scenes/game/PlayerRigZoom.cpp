@@ -150,6 +150,7 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
     // screen while the view zooms. Bullets never strike the player's own controls.
     ef::SceneObject& plate = scene.createObject("zoomBackground", &rig.mainCamera->object());
     plate.tag = "Player";
+    plate.layer = kControlsLayer;
     auto& place = plate.addComponent<CameraFixedPlacement>();
     place.camera = *rig.mainCamera;
     place.referenceFieldOfView = kMainFieldOfView;
@@ -163,6 +164,7 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
 
     ef::SceneObject& knob = scene.createObject("ZoomKnob", &plate);
     knob.tag = "Player";
+    knob.layer = kControlsLayer;
     knob.transform().localPosition = {0, 0, -0.03f};
     knob.transform().setLocalEulerAngles({0, 0, kKnobRestAngle});
     knob.addComponent<ef::MeshRenderer>(knobMesh(), ef::Material::make("Knob", Color{1, 1, 1, 1})).castShadows = false;
