@@ -402,11 +402,70 @@ TEST(PhysicsWorldCapsule, StandsOnTheGroundAndStopsAtWalls) {
     floor.world.setPose(floor.player, {0, -0.2f, 0}, kIdentity);
     EXPECT_NEAR(floor.world.moveCapsule(floor.player, {0, 1, 0}).position.y, 0.8f, 1e-4f);
 
+    // Nor does starting sunk so deep that the capsule's core is inside the ground.
+    floor.world.setPose(floor.player, {0, -0.8f, 0}, kIdentity);
+    EXPECT_NEAR(floor.world.moveCapsule(floor.player, {0, 1, 0}).position.y, 0.2f, 1e-4f);
+
     // Off the edge nothing holds it.
     floor.world.setPose(floor.player, {0, 0, 30}, kIdentity);
     CapsuleMove air = floor.world.moveCapsule(floor.player, {0, -1, 0});
     EXPECT_FALSE(air.grounded);
     EXPECT_NEAR(air.position.y, -1.0f, 1e-4f);
+}
+
+// Walking along +X into one collider: the capsule (radius 0.5, feet just above the ground) stops
+// a skin width short of it, or passes what it must not meet.
+TEST(PhysicsWorldCapsule, WalksIntoEachColliderKindButThroughTriggersAndIgnoredLayers) {
+    const glm::quat yaw45 = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+    // The box's core edge is 0.96 * sqrt(2) from its center, rounded by its 0.04 margin.
+    const float turnedStop = 5.0f - 0.96f * std::sqrt(2.0f) - 0.54f;
+    struct Case {
+        const char* what;
+        BodyKind kind;
+        PhysicsShape shape;
+        glm::vec3 position;
+        glm::quat rotation;
+        int layer;
+        float stopX;
+    } cases[] = {
+        {"box", BodyKind::Static, PhysicsShape::box({1, 1, 1}), {5, 1, 0}, kIdentity, 0, 3.5f},
+        {"box off its body's origin", BodyKind::Static, PhysicsShape::box({1, 1, 1}, {2, 0, 0}), {3, 1, 0},
+         kIdentity, 0, 3.5f},
+        {"turned box", BodyKind::Static, PhysicsShape::box({1, 1, 1}), {5, 1, 0}, yaw45, 0, turnedStop},
+        {"sphere", BodyKind::Static, PhysicsShape::sphere(1), {5, 1, 0}, kIdentity, 0, 3.5f},
+        {"lying capsule", BodyKind::Static, PhysicsShape::capsule(0.5f, 4, {0, 0, 0}, 2), {5, 1, 0}, kIdentity, 0,
+         4.0f},
+        {"kinematic box", BodyKind::Kinematic, PhysicsShape::box({1, 1, 1}), {5, 1, 0}, kIdentity, 0, 3.5f},
+        {"trigger", BodyKind::Trigger, PhysicsShape::box({1, 1, 1}), {5, 1, 0}, kIdentity, 0, 8.0f},
+        {"box on a layer the player ignores", BodyKind::Static, PhysicsShape::box({1, 1, 1}), {5, 1, 0}, kIdentity,
+         3, 8.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld world;
+        world.setLayerCollision(0, 3, false);
+        addStatic(world, PhysicsShape::box({20, 0.5f, 20}), {0, -0.5f, 0});
+        BodyDesc desc;
+        desc.kind = c.kind;
+        desc.shape = c.shape;
+        desc.position = c.position;
+        desc.rotation = c.rotation;
+        desc.layer = c.layer;
+        if (c.kind == BodyKind::Kinematic) desc.position = {20, 1, 0};
+        const BodyHandle obstacle = world.createBody(desc);
+        if (c.kind == BodyKind::Kinematic) world.moveKinematic(obstacle, c.position, c.rotation);  // seen at once
+        BodyDesc player;
+        player.kind = BodyKind::Kinematic;
+        player.shape = PhysicsShape::capsule(0.5f, 2.0f, {0, 1, 0});
+        player.position = {0, 0.05f, 0};
+        const BodyHandle body = world.createBody(player);
+
+        const CapsuleMove move = world.moveCapsule(body, {8, 0, 0});
+        const bool blocked = c.stopX < 8.0f;
+        EXPECT_NEAR(move.position.x, blocked ? c.stopX - 0.02f : c.stopX, 2e-3f);
+        EXPECT_EQ(move.hitSides, blocked);
+        EXPECT_NEAR(move.position.y, 0.05f, 1e-4f);
+    }
 }
 
 }  // namespace
