@@ -202,6 +202,7 @@ struct PhysicsWorld::Impl {
     BodyHandle nextHandle = 1;
     std::array<std::uint32_t, kLayerCount> matrix{};
     std::vector<TriggerEvent> events;
+    std::vector<const Body*> sweepCandidates;  // kept between capsule moves
 
     // Pairs with a trigger get no contacts: their overlaps are decided by the exact test after
     // each step, so the step's own contact pass skips them.
@@ -868,8 +869,9 @@ struct SweepFilter : btCollisionWorld::ConvexResultCallback {
     btVector3 normal{0, 0, 0};
     bool hit = false;
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Body* body = bodyOf(proxy);
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return blocks(bodyOf(proxy)); }
+
+    bool blocks(const Body* body) const {
         if (!body || body == self || !body->detectable || body->kind == BodyKind::Trigger) return false;
         return world->layerCollision(self->layer, body->layer);
     }
@@ -940,8 +942,9 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
     CapsuleMove result;
     Body* body = impl_->findOrWarn(handle, "moveCapsule");
     if (!body) return result;
-    const glm::quat rot = rotation(handle);
-    glm::vec3 pos = position(handle);
+    const btTransform& pose = body->object->getWorldTransform();
+    const glm::quat rot = toGlm(pose.getRotation());
+    glm::vec3 pos = toGlm(pose.getOrigin());
     result.position = pos;
     if (!finite(delta)) {
         warn("moveCapsule with a non-finite motion ignored");
@@ -966,17 +969,42 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
     }
     const float coreRadius = body->shape.radius;
 
+    // Every sweep of this move, the ground probe included, stays within |delta| + 2 skin of
+    // where the shape starts (each slide is no longer than what the move has left), so the
+    // broadphase is asked once per move for what the sweeps may meet.
+    std::vector<const Body*>& candidates = impl_->sweepCandidates;
+    candidates.clear();
+    if (rounded && body->inWorld) {
+        SweepFilter blocking;
+        blocking.self = body;
+        blocking.world = this;
+        const glm::vec3 a = pos + coreCenter - coreHalf;
+        const glm::vec3 b = pos + coreCenter + coreHalf;
+        const glm::vec3 reach(glm::length(delta) + 2.0f * skin + coreRadius + CapsuleSweep::kTolerance);
+        const auto collect = [&](const btBroadphaseProxy* proxy) {
+            const Body* other = bodyOf(proxy);
+            if (blocking.blocks(other)) candidates.push_back(other);
+        };
+        BoxQuery<decltype(collect)> query(collect);
+        impl_->broadphase.aabbTest(toBt(glm::min(a, b) - reach), toBt(glm::max(a, b) + reach), query);
+    }
+
     // Sweeps the shape from the body at `from` along dir for length; returns the free fraction.
     auto sweep = [&](glm::vec3 from, glm::vec3 dir, float length, btVector3& normal) -> float {
         SweepFilter filter;
         filter.self = body;
         filter.world = this;
         filter.direction = toBt(dir);
-        btTransform start(btRot, toBt(from));
-        start.setOrigin(start * center);
-        btTransform end(btRot, toBt(from + dir * length));
-        end.setOrigin(end * center);
+        // Where the library's own sweep starts and ends the shape.
+        const auto libraryPath = [&](btTransform& start, btTransform& end) {
+            start = btTransform(btRot, toBt(from));
+            start.setOrigin(start * center);
+            end = btTransform(btRot, toBt(from + dir * length));
+            end.setOrigin(end * center);
+        };
         if (!rounded) {
+            btTransform start, end;
+            libraryPath(start, end);
             impl_->world.convexSweepTest(body->primitive.get(), start, end, filter, 0.0f);
         } else {
             const glm::vec3 motion = dir * length;
@@ -984,30 +1012,31 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
             const glm::vec3 b = from + coreCenter + coreHalf;
             const CapsuleSweep capsule(a, b, coreRadius, motion);
             const glm::vec3 grow(coreRadius + CapsuleSweep::kTolerance);
-            const glm::vec3 lo = glm::min(glm::min(a, b), glm::min(a, b) + motion) - grow;
-            const glm::vec3 hi = glm::max(glm::max(a, b), glm::max(a, b) + motion) + grow;
-            const auto visit = [&](const btBroadphaseProxy* proxy) {
-                if (filter.m_closestHitFraction <= 0.0f) return;
-                if (!filter.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return;
-                const Body& other = *bodyOf(proxy);
+            const btVector3 lo = toBt(glm::min(glm::min(a, b), glm::min(a, b) + motion) - grow);
+            const btVector3 hi = toBt(glm::max(glm::max(a, b), glm::max(a, b) + motion) + grow);
+            for (const Body* other : candidates) {
+                if (filter.m_closestHitFraction <= 0.0f) break;
+                const btBroadphaseProxy* proxy = other->object->getBroadphaseHandle();
+                if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
                 CapsuleSweep::Contact contact;
-                switch (sweepAgainst(capsule, other, contact)) {
+                switch (sweepAgainst(capsule, *other, contact)) {
                     case CapsuleSweep::Outcome::Hit:
                         filter.offer(contact.fraction, toBt(contact.normal));
                         break;
-                    case CapsuleSweep::Outcome::Overlap:
+                    case CapsuleSweep::Outcome::Overlap: {
                         // Sunk deeper than the shapes' rounding: the library's sweep finds the
                         // way out (its penetration solver gives the normal).
-                        btCollisionWorld::objectQuerySingle(body->primitive.get(), start, end, other.object.get(),
-                                                            other.object->getCollisionShape(),
-                                                            other.object->getWorldTransform(), filter, 0.0f);
+                        btTransform start, end;
+                        libraryPath(start, end);
+                        btCollisionWorld::objectQuerySingle(body->primitive.get(), start, end, other->object.get(),
+                                                            other->object->getCollisionShape(),
+                                                            other->object->getWorldTransform(), filter, 0.0f);
                         break;
+                    }
                     case CapsuleSweep::Outcome::Miss:
                         break;
                 }
-            };
-            BoxQuery<decltype(visit)> query(visit);
-            impl_->broadphase.aabbTest(toBt(lo), toBt(hi), query);
+            }
         }
         if (!filter.hit) return 1.0f;
         normal = filter.normal;
@@ -1049,7 +1078,9 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
     } else {
         pos += delta;
     }
-    moveKinematic(handle, pos, rot);
+    // A character that did not move keeps its pose as it is (re-deriving it from the read-back
+    // rotation would only add rounding).
+    if (pos != result.position || body->kind != BodyKind::Kinematic) moveKinematic(handle, pos, rot);
     result.position = pos;
     return result;
 }
