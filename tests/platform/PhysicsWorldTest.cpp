@@ -468,5 +468,31 @@ TEST(PhysicsWorldCapsule, WalksIntoEachColliderKindButThroughTriggersAndIgnoredL
     }
 }
 
+// A turned wall sends the slide off sideways, to a post the first sweep of the move never passed.
+TEST(PhysicsWorldCapsule, SlideMeetsWhatLiesBeyondTheFirstSweep) {
+    PhysicsWorld world;
+    addStatic(world, PhysicsShape::box({20, 0.5f, 20}), {0, -0.5f, 0});
+    BodyDesc wall;
+    wall.shape = PhysicsShape::box({0.5f, 5, 10});
+    wall.position = {5, 5, 0};
+    wall.rotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+    world.createBody(wall);
+    // On the line the capsule slides along, 1 clear of the wall's face.
+    const glm::vec3 post(5 - std::sqrt(2.0f) + 2.5f, 1, 2.5f);
+    addStatic(world, PhysicsShape::sphere(0.4f), post);
+    BodyDesc player;
+    player.kind = BodyKind::Kinematic;
+    player.shape = PhysicsShape::capsule(0.5f, 2.0f, {0, 1, 0});
+    player.position = {0, 0.05f, 0};
+    const BodyHandle body = world.createBody(player);
+
+    const CapsuleMove move = world.moveCapsule(body, {12, 0, 0});
+    EXPECT_TRUE(move.hitSides);
+    // Stopped a skin width short of the post, not slid past it.
+    const glm::vec2 apart(move.position.x - post.x, move.position.z - post.z);
+    EXPECT_NEAR(glm::length(apart), 0.9f + 0.02f, 0.01f);
+    EXPECT_LT(move.position.z, post.z);
+}
+
 }  // namespace
 }  // namespace ef
