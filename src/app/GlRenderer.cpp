@@ -511,8 +511,9 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     // Runs of cameras: one that clears colour, then the ones drawn over it. A run starts with
-    // its sky, then its opaque meshes go nearest slice first (the rifle before the world it
-    // hides), then each camera's blended particles and meshes in camera order.
+    // its sky and floor as background, then its opaque meshes go nearest slice first (the
+    // rifle before the world it hides), then each camera's blended particles and meshes in
+    // camera order.
     for (std::size_t a = 0; a < passCount_;) {
         std::size_t b = a + 1;
         while (b < passCount_ && !clearsColour(*passes_[b].camera)) ++b;
@@ -521,15 +522,22 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
             enter(passes_[a]);
             drawSky(passes_[a]);
         }
+        // A camera sharing this one's depth would need the floor's depth too.
+        bool shared = false;
+        for (std::size_t i = a + 1; i < b; ++i)
+            shared = shared || passes_[i].camera->clearFlags == ef::CameraClearFlags::Nothing;
+        if (shared) passes_[a].list.floor = -1;
+        enter(passes_[a]);
+        drawGroups(passes_[a].list.opaque, Layer::Floor, passes_[a]);
         for (std::size_t i = b; i-- > a;) {
             enter(passes_[i]);
-            drawGroups(passes_[i].list.opaque, false, passes_[i]);
+            drawGroups(passes_[i].list.opaque, Layer::Opaque, passes_[i]);
         }
         for (std::size_t i = a; i < b; ++i) {
             enter(passes_[i]);
             drawParticles(passes_[i]);
             // Blended last, back to front, over the opaque world.
-            drawGroups(passes_[i].list.transparent, true, passes_[i]);
+            drawGroups(passes_[i].list.transparent, Layer::Transparent, passes_[i]);
             ++stats_.cameras;
         }
         a = b;
@@ -639,22 +647,35 @@ void GlRenderer::setLights(GlProgram& p, const Pass& pass) {
     }
 }
 
-void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, bool transparent, const Pass& pass) {
-    if (groups.empty()) return;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Layer layer, const Pass& pass) {
+    const bool transparent = layer == Layer::Transparent;
+    // The floor goes on its own as background, before the rest of the opaque meshes.
+    const int floor = pass.list.floor;
+    auto wanted = [&](std::size_t i) {
+        if (layer == Layer::Floor) return static_cast<int>(i) == floor;
+        return layer == Layer::Transparent || static_cast<int>(i) != floor;
+    };
+    if (groups.empty() || (layer == Layer::Floor && floor < 0)) return;
+    if (layer == Layer::Floor) {
+        glDisable(GL_DEPTH_TEST);
+    } else {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    }
     if (transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     } else {
         glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
+        glDepthMask(layer == Layer::Opaque ? GL_TRUE : GL_FALSE);
     }
     // Every instance matrix of this pass in one upload.
     instanceData_.clear();
-    for (const auto& g : groups)
-        for (const auto& m : g.models) instanceData_.insert(instanceData_.end(), &m[0][0], &m[0][0] + 16);
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (wanted(i))
+            for (const auto& m : groups[i].models) instanceData_.insert(instanceData_.end(), &m[0][0], &m[0][0] + 16);
+    if (instanceData_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), nullptr,
                  GL_STREAM_DRAW);
@@ -663,7 +684,9 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, boo
 
     GlProgram* current = nullptr;
     std::size_t offset = 0;
-    for (const auto& g : groups) {
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (!wanted(i)) continue;
+        const SceneDrawList::Group& g = groups[i];
         const std::size_t bytes = g.models.size() * sizeof(float) * 16;
         const std::size_t at = offset;
         offset += bytes;

@@ -79,7 +79,8 @@ private:
     void setDepthRange(float nearValue, float farValue);
     void buildSkyDome();
     void drawSky(const Pass& pass);
-    void drawGroups(const std::vector<SceneDrawList::Group>& groups, bool transparent, const Pass& pass);
+    enum class Layer { Floor, Opaque, Transparent };
+    void drawGroups(const std::vector<SceneDrawList::Group>& groups, Layer layer, const Pass& pass);
     void drawParticles(const Pass& pass);
     void drawUi(ef::Engine& engine, int width, int height);
     void setLights(GlProgram& p, const Pass& pass);

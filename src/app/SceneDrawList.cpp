@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/engine/Engine.hpp"
@@ -52,9 +53,23 @@ void SceneDrawList::collect(ef::Engine& engine) {
                 const float sy = glm::length(ef::Vector3(it.model[1]));
                 const float sz = glm::length(ef::Vector3(it.model[2]));
                 it.radius = glm::length(hi - lo) * 0.5f * std::max({sx, sy, sz});
+                // Height range of the world box: each axis adds its smaller and larger end.
+                it.bottom = it.top = it.model[3].y;
+                for (int a = 0; a < 3; ++a) {
+                    const float l = it.model[a].y * lo[a], h = it.model[a].y * hi[a];
+                    it.bottom += std::min(l, h);
+                    it.top += std::max(l, h);
+                }
+                it.level = hi.y - lo.y <= 1e-5f * std::max(1.0f, glm::length(hi - lo)) &&
+                           std::abs(it.model[0].y) <= 1e-5f * sx && std::abs(it.model[2].y) <= 1e-5f * sz;
                 items_.push_back(it);
             } else if (auto* e = dynamic_cast<const ef::ParticleEmitter*>(c.get())) {
-                if (e->particleCount() > 0) emitters_.push_back({e, o.layer, o.transform().position()});
+                if (e->particleCount() > 0) {
+                    float bottom = std::numeric_limits<float>::max();
+                    for (const ef::Particle& p : e->particles())
+                        bottom = std::min(bottom, e->worldPosition(p).y - p.size * 0.5f);
+                    emitters_.push_back({e, o.layer, o.transform().position(), bottom});
+                }
             } else if (auto* l = dynamic_cast<const ef::Light*>(c.get())) {
                 lights_.push_back({l, o.layer, o.transform().position(), o.transform().forward()});
             }
@@ -72,6 +87,7 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
     const ef::Vector3 eye = camera.transform().position();
 
     std::unordered_map<std::pair<std::uint64_t, const ef::Material*>, std::size_t, PairHash> index;
+    std::vector<const Item*> shown;  // in the view
     std::vector<Group> groups;
     std::vector<bool> isTransparent;
     for (const Item& it : items_) {
@@ -83,6 +99,7 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
                 break;
             }
         if (!inside) continue;
+        shown.push_back(&it);
         const auto key = std::make_pair(it.renderer->mesh->id(), it.renderer->material.get());
         auto [pos, fresh] = index.emplace(key, groups.size());
         const float d = glm::length(it.center - eye);
@@ -97,6 +114,7 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
     for (std::size_t i = 0; i < groups.size(); ++i)
         (isTransparent[i] ? out.transparent : out.opaque).push_back(std::move(groups[i]));
     std::sort(out.opaque.begin(), out.opaque.end(), [](const Group& a, const Group& b) { return a.distance < b.distance; });
+    findFloor(camera, shown, out);
     std::sort(out.transparent.begin(), out.transparent.end(),
               [](const Group& a, const Group& b) { return a.distance > b.distance; });
     // Inside a transparent group, far instances first too.
@@ -129,6 +147,27 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
         const ef::Light& l = *points[i]->light;
         out.points.push_back({points[i]->position, std::max(0.01f, l.range),
                            ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
+    }
+}
+
+void SceneDrawList::findFloor(const ef::Camera& camera, const std::vector<const Item*>& shown, View& out) const {
+    out.floor = -1;
+    // The lowest level item in the view. Only what the view shows can show through it.
+    const Item* floor = nullptr;
+    for (const Item* it : shown)
+        if (it->level && (!floor || it->top < floor->top)) floor = it;
+    if (!floor || camera.transform().position().y <= floor->top) return;
+    // Things resting on it may dip a little below (rounding, a walker's step): too thin to see.
+    const float y = floor->top - kFloorSlack;
+    for (const Item* it : shown)
+        if (it != floor && it->bottom < y) return;
+    for (const EmitterItem& e : emitters_)
+        if (camera.showsLayer(e.layer) && e.bottom < y) return;
+    const auto key = std::make_pair(floor->renderer->mesh->id(), floor->renderer->material.get());
+    for (std::size_t i = 0; i < out.opaque.size(); ++i) {
+        const Group& g = out.opaque[i];
+        if (g.mesh->id() == key.first && g.material.get() == key.second && g.models.size() == 1)
+            out.floor = static_cast<int>(i);
     }
 }
 

@@ -39,11 +39,16 @@ public:
     };
     static constexpr std::size_t kMaxDirectional = 2;
     static constexpr std::size_t kMaxPoint = 4;
+    static constexpr float kFloorSlack = 0.05f;  // how far below a floor things may reach
     // What one camera shows: groups and the lights sorted for it.
     struct View {
         std::vector<Group> opaque, transparent;
         std::vector<DirectionalLight> directional;
         std::vector<PointLight> points;
+        // An opaque group that is a level floor with the camera above it and nothing the
+        // camera shows below it: it hides nothing, so it can be drawn as background, with
+        // no depth test or write. -1 when there is none.
+        int floor = -1;
     };
 
     // Walks the engine's live scenes once per frame.
@@ -69,6 +74,8 @@ private:
         ef::Matrix4 model;
         ef::Vector3 center;  // world bounding sphere
         float radius;
+        float bottom, top;  // world bounding box, in height
+        bool level;         // a flat mesh lying level (bottom == top)
     };
     struct LightItem {
         const ef::Light* light;
@@ -79,7 +86,9 @@ private:
         const ef::ParticleEmitter* emitter;
         int layer;
         ef::Vector3 position;
+        float bottom;  // lowest edge of its live particles
     };
+    void findFloor(const ef::Camera& camera, const std::vector<const Item*>& shown, View& out) const;
     // Mesh bounds by mesh id: meshes do not change once drawn.
     const std::pair<ef::Vector3, ef::Vector3>& boundsOf(const ef::Mesh& mesh);
     std::unordered_map<std::uint64_t, std::pair<ef::Vector3, ef::Vector3>> bounds_;

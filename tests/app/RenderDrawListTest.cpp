@@ -85,6 +85,51 @@ TEST_F(RenderDrawListTest, BlendedGroupsComeFarFirstAfterOpaqueNearFirst) {
     EXPECT_GT(list.transparent()[0].distance, list.transparent()[1].distance);
 }
 
+// A level floor with nothing shown below it and the camera above it can go first as
+// background; anything that could be hidden by it keeps it depth-tested.
+TEST_F(RenderDrawListTest, LevelFloorIsBackgroundOnlyWhenItHidesNothing) {
+    struct Case {
+        const char* what;
+        float boxY;          // centre height of a unit box standing on or sinking through it
+        int boxLayer;
+        float cameraY;
+        float floorTiltDeg;  // about X
+        bool floor;
+    };
+    const Case cases[] = {
+        {"everything above", -1.5f, 0, 0, 0, true},
+        {"a box sinks through", -2.3f, 0, 0, 0, false},
+        {"the sinking box is on a layer the camera leaves out", -2.3f, 8, 0, 0, true},
+        {"camera under the floor", -1.5f, 0, -3, 0, false},
+        {"tilted floor", -1.5f, 0, 0, 10, false},
+    };
+    auto grass = Material::make("grass", {0.3f, 0.6f, 0.2f, 1});
+    auto stone = Material::make("stone", {0.5f, 0.5f, 0.5f, 1});
+    auto plane = Mesh::plane(400, 400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyScene();
+        SceneObject& eye = scene().createObject("eye");
+        eye.transform().localPosition = {0, c.cameraY, 0};
+        eye.transform().localRotation = Math::euler(20, 0, 0);  // looking down the field
+        Camera& view = eye.addComponent<Camera>();
+        view.cullingMask = ~(1 << 8);
+        MeshRenderer& ground = place("ground", {0, -2, 100}, plane, grass);
+        ground.object().transform().localRotation = Math::euler(c.floorTiltDeg, 0, 0);
+        place("box", {0, c.boxY, 20}, Mesh::box(Vector3(1)), stone).object().layer = c.boxLayer;
+        stepFrames(1);
+        SceneDrawList list;
+        list.collect(engine);
+        SceneDrawList::View v;
+        list.buildFor(view, view.aspect(), v);
+        ASSERT_GE(v.opaque.size(), 1u);
+        EXPECT_EQ(v.floor >= 0, c.floor);
+        if (v.floor >= 0) {
+            EXPECT_EQ(v.opaque[static_cast<std::size_t>(v.floor)].mesh, plane);
+        }
+    }
+}
+
 TEST_F(RenderDrawListTest, ScreenPointsFollowTheEngineAxes) {
     camObject->transform().localPosition = {10, 2, -5};
     camObject->transform().localRotation = Math::euler(0, 30, 0);  // turned toward +X
