@@ -34,6 +34,7 @@ void AnimationMixer::setClip(std::size_t i, const AnimationClipPtr& clip) {
     if (ch.clip == clip) return;  // the common case each frame: no copy of the pointer
     ch.clip = clip;
     ch.bindings.clear();
+    ch.resolvedStructure = ~0ull;
     ++generation_;
 }
 
@@ -141,13 +142,21 @@ bool AnimationMixer::fadingOut(std::size_t i) const {
 
 void AnimationMixer::resolve(Channel& ch, SceneObject& owner) {
     if (!ch.clip) return;
+    const std::uint64_t structure = SceneObject::structureVersion();
+    const std::uint64_t activation = SceneObject::activationEpoch();
+    if (ch.resolvedStructure == structure && ch.resolvedActivation == activation) return;
     const auto& tracks = ch.clip->tracks;
     if (ch.bindings.size() != tracks.size()) ch.bindings.assign(tracks.size(), Ref<SceneObject>());
+    ch.targets.resize(tracks.size());
     for (std::size_t t = 0; t < tracks.size(); ++t) {
-        if (ch.bindings[t]) continue;
-        SceneObject* target = tracks[t].path.empty() ? &owner : owner.findChild(tracks[t].path);
-        ch.bindings[t] = target;
+        if (!ch.bindings[t]) {
+            SceneObject* target = tracks[t].path.empty() ? &owner : owner.findChild(tracks[t].path);
+            ch.bindings[t] = target;
+        }
+        ch.targets[t] = ch.bindings[t].get();
     }
+    ch.resolvedStructure = structure;
+    ch.resolvedActivation = activation;
 }
 
 void AnimationMixer::applyPose(SceneObject& owner) {
@@ -166,7 +175,7 @@ void AnimationMixer::applyPose(SceneObject& owner) {
         const float local = ch.clip->loop ? std::fmod(ch.time, len) : std::min(ch.time, len);
         const auto& tracks = ch.clip->tracks;
         for (std::size_t t = 0; t < tracks.size(); ++t) {
-            SceneObject* target = ch.bindings[t].get();
+            SceneObject* target = ch.targets[t];
             if (!target) continue;
             const AnimationTrack& track = tracks[t];
             Transform& tr = target->transform();

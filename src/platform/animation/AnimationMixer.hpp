@@ -27,6 +27,11 @@ public:
         bool ended = false;    // a non-looping clip reached its end and holds its last pose
         bool fresh = false;    // the start point has not been crossed yet (events at 0)
         std::vector<Ref<SceneObject>> bindings;  // per track of clip; resolved lazily
+        // The bound objects as plain pointers, good while no object came, went or moved in the
+        // hierarchy since they were resolved: a pose needs no handle lookups then.
+        std::vector<SceneObject*> targets;
+        std::uint64_t resolvedStructure = ~0ull;
+        std::uint64_t resolvedActivation = ~0ull;
     };
 
     std::size_t add(AnimationClipPtr clip, float speed = 1);

@@ -317,7 +317,9 @@ void PhysicsSystem::writeBack() {
 }
 
 void PhysicsSystem::physicsStep(float dt) {
+    world_.setBoxesLeftToStep(true);
     syncTransforms();
+    world_.setBoxesLeftToStep(false);
     world_.step(dt);
     writeBack();
     const std::vector<TriggerEvent>& events = world_.triggerEvents();

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.hpp"
 
+#include "platform/physics/HandleIndex.hpp"
+
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -196,7 +198,7 @@ struct PhysicsWorld::Impl {
 
     std::map<BodyHandle, std::unique_ptr<Body>> bodies;  // ordered: events come out stable
     // Lookups by handle, and the kinds some passes walk, so a step does not search them all.
-    std::unordered_map<BodyHandle, Body*> index;
+    HandleIndex<Body> index;
     std::map<BodyHandle, Body*> triggers;  // ordered, as bodies
     std::vector<Body*> dynamics;
     BodyHandle nextHandle = 1;
@@ -212,6 +214,8 @@ struct PhysicsWorld::Impl {
         if ((a && a->kind == BodyKind::Trigger) || (b && b->kind == BodyKind::Trigger)) return;
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     }
+
+    bool boxesLeftToStep = false;
 
     Impl() {
         matrix.fill(0xFFFFFFFFu);
@@ -232,8 +236,7 @@ struct PhysicsWorld::Impl {
     bool collides(int a, int b) const { return (matrix[a] >> b) & 1u; }
 
     Body* find(BodyHandle handle) const {
-        auto it = index.find(handle);
-        return it == index.end() ? nullptr : it->second;
+        return index.find(handle);
     }
 
     Body* findOrWarn(BodyHandle handle, const char* operation) const {
@@ -496,7 +499,7 @@ BodyHandle PhysicsWorld::createBody(const BodyDesc& desc) {
 
     Body& ref = *body;
     impl_->bodies.emplace(ref.handle, std::move(body));
-    impl_->index.emplace(ref.handle, &ref);
+    impl_->index.insert(ref.handle, &ref);
     if (ref.kind == BodyKind::Trigger) impl_->triggers.emplace(ref.handle, &ref);
     if (ref.kind == BodyKind::Dynamic) impl_->dynamics.push_back(&ref);
     impl_->addToWorld(ref);
@@ -596,14 +599,20 @@ void PhysicsWorld::setPose(BodyHandle handle, glm::vec3 position, glm::quat rota
         return;
     }
     const btTransform pose = makeTransform(position, rotation);
-    if (btRigidBody* rb = body->rigid()) {
+    if (btRigidBody* rb = body->rigid(); rb && body->kind == BodyKind::Static) {
+        // A teleport; a body without mass has no inertia to turn with it.
+        rb->setWorldTransform(pose);
+        rb->setInterpolationWorldTransform(pose);
+    } else if (rb) {
         rb->setCenterOfMassTransform(pose);  // also resets the interpolation pose: a teleport
         if (body->kind == BodyKind::Dynamic) rb->activate(true);
     } else {
         body->object->setWorldTransform(pose);
     }
-    if (body->inWorld) impl_->world.updateSingleAabb(body->object.get());
+    if (body->inWorld && !impl_->boxesLeftToStep) impl_->world.updateSingleAabb(body->object.get());
 }
+
+void PhysicsWorld::setBoxesLeftToStep(bool left) { impl_->boxesLeftToStep = left; }
 
 void PhysicsWorld::moveKinematic(BodyHandle handle, glm::vec3 position, glm::quat rotation) {
     Body* body = impl_->findOrWarn(handle, "moveKinematic");

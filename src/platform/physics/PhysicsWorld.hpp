@@ -119,6 +119,9 @@ public:
 
     // Teleports the body (any kind); ray casts see the new pose at once.
     void setPose(BodyHandle body, glm::vec3 position, glm::quat rotation);
+    // While set, a pose change leaves the body's broadphase box to the next step, which
+    // refreshes every box anyway.
+    void setBoxesLeftToStep(bool left);
     // Kinematic bodies: moves to the pose over the next step, so it pushes what it meets.
     void moveKinematic(BodyHandle body, glm::vec3 position, glm::quat rotation);
     glm::vec3 position(BodyHandle body) const;
