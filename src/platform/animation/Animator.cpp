@@ -134,8 +134,16 @@ void Animator::enterDefault() {
     mixer_.play(0);
 }
 
-bool Animator::conditionHolds(const AnimatorCondition& c) const {
+const Animator::Param* Animator::conditionParam(const AnimatorCondition& c) const {
+    const auto i = static_cast<std::size_t>(c.lastParam);
+    if (c.lastParam >= 0 && i < params_.size() && params_[i].name == c.parameter) return &params_[i];
     const Param* p = findParam(c.parameter);
+    c.lastParam = p ? static_cast<int>(p - params_.data()) : -1;
+    return p;
+}
+
+bool Animator::conditionHolds(const AnimatorCondition& c) const {
+    const Param* p = conditionParam(c);
     const float v = p ? p->value : 0.0f;
     switch (c.mode) {
         case AnimatorCondition::Mode::Equals: return v == c.threshold;

@@ -22,6 +22,7 @@ struct AnimatorCondition {
     std::string parameter;
     Mode mode = Mode::Equals;
     float threshold = 0;
+    mutable int lastParam = -1;  // where the parameter was found last time: checked, then searched
 
     static AnimatorCondition equals(std::string parameter, int value);
     static AnimatorCondition notEquals(std::string parameter, int value);
@@ -128,6 +129,7 @@ private:
     void syncChannels();
     void enterDefault();
     bool conditionHolds(const AnimatorCondition& c) const;
+    const Param* conditionParam(const AnimatorCondition& c) const;
     bool tryTransitions();
     float totalNormalizedTime() const;
 
