@@ -180,7 +180,10 @@ bool Animator::tryTransitions() {
                     break;
                 }
             if (!holds) continue;
-            const int target = stateIndex(t.to);
+            const auto last = static_cast<std::size_t>(t.lastTarget);
+            const int target = t.lastTarget >= 0 && last < states.size() && states[last].name == t.to ? t.lastTarget
+                                                                                                 : stateIndex(t.to);
+            t.lastTarget = target;
             if (target < 0) continue;
             if (fromAny && target == current_) continue;
             for (const auto& c : t.conditions)

@@ -43,6 +43,7 @@ struct AnimatorTransition {
     // (counting loops: 2.5 = half way through the third loop) has reached it. A transition
     // with an exit time and no conditions fires on reaching it.
     float exitTime = -1;
+    mutable int lastTarget = -1;  // where the target state was found last time: checked, then searched
 };
 
 struct AnimatorState {
