@@ -52,7 +52,7 @@ shot match fresh3 \
     '{"at": 10.0, "quit": true}' -- --scene 1
 shot scope fresh4 \
     "{\"at\": 5.0, \"screenshot\": \"$out/scope.png\", \"when\": \"scoped\", \"within\": 180}" \
-    "{\"at\": 5.0, \"screenshot\": \"$out/bullet-time.png\", \"when\": \"bulletTime\", \"within\": 240}" \
+    "{\"at\": 5.0, \"screenshot\": \"$out/bullet-time.png\", \"when\": \"bulletTime\", \"within\": 240, \"after\": 0.8}" \
     '{"at": 6.0, "quit": true}' -- --scene 1 --autoplay
 shot attack fresh5 \
     "{\"at\": 5.0, \"screenshot\": \"$out/attack-movie.png\", \"when\": \"attackMovie\", \"within\": 400}" \
