@@ -221,9 +221,9 @@ struct PhysicsWorld::Impl {
         matrix.fill(0xFFFFFFFFu);
         filter.impl = this;
         dispatcher.setNearCallback(&Impl::nearCallback);
-        // A moved body's box in the broadphase reaches ahead along its motion by its own size,
-        // so a steadily flying one is re-filed in the tree every few steps, not every step.
-        broadphase.m_prediction = 1.0f;
+        // A moved body's box in the broadphase reaches three moves ahead along its motion, so
+        // a steadily flying one is re-filed in the tree every few steps, not every step.
+        broadphase.m_prediction = 3.0f;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
