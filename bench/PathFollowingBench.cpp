@@ -70,7 +70,9 @@ void PathFollowing(benchmark::State& state) {
     engine.reset();
     ef::Log::setEnabled(true);
 }
-BENCHMARK(PathFollowing)->Arg(4)->Arg(40)->Arg(400)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames: well inside the six minutes a ring takes, so every dragon is still
+// following its path (at the end of a path a dragon hovers and breathes fire instead).
+BENCHMARK(PathFollowing)->Arg(4)->Arg(40)->Arg(400)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
 // The three sizes and an empty scene in one run, one engine at a time (engines share the
 // clock and the input), four rounds each, the fastest round kept so a busy machine disturbs
