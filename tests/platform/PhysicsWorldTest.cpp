@@ -26,6 +26,15 @@ BodyHandle addStatic(PhysicsWorld& world, PhysicsShape shape, glm::vec3 position
     return world.createBody(desc);
 }
 
+// A player-sized capsule standing just above the ground at the origin.
+BodyHandle addPlayerCapsule(PhysicsWorld& world) {
+    BodyDesc player;
+    player.kind = BodyKind::Kinematic;
+    player.shape = PhysicsShape::capsule(0.5f, 2.0f, {0, 1, 0});
+    player.position = {0, 0.05f, 0};
+    return world.createBody(player);
+}
+
 std::set<BodyHandle> handlesOf(const std::vector<RayHit>& hits) {
     std::set<BodyHandle> out;
     for (const RayHit& hit : hits) out.insert(hit.handle);
@@ -454,11 +463,7 @@ TEST(PhysicsWorldCapsule, WalksIntoEachColliderKindButThroughTriggersAndIgnoredL
         if (c.kind == BodyKind::Kinematic) desc.position = {20, 1, 0};
         const BodyHandle obstacle = world.createBody(desc);
         if (c.kind == BodyKind::Kinematic) world.moveKinematic(obstacle, c.position, c.rotation);  // seen at once
-        BodyDesc player;
-        player.kind = BodyKind::Kinematic;
-        player.shape = PhysicsShape::capsule(0.5f, 2.0f, {0, 1, 0});
-        player.position = {0, 0.05f, 0};
-        const BodyHandle body = world.createBody(player);
+        const BodyHandle body = addPlayerCapsule(world);
 
         const CapsuleMove move = world.moveCapsule(body, {8, 0, 0});
         const bool blocked = c.stopX < 8.0f;
@@ -480,11 +485,7 @@ TEST(PhysicsWorldCapsule, SlideMeetsWhatLiesBeyondTheFirstSweep) {
     // On the line the capsule slides along, 1 clear of the wall's face.
     const glm::vec3 post(5 - std::sqrt(2.0f) + 2.5f, 1, 2.5f);
     addStatic(world, PhysicsShape::sphere(0.4f), post);
-    BodyDesc player;
-    player.kind = BodyKind::Kinematic;
-    player.shape = PhysicsShape::capsule(0.5f, 2.0f, {0, 1, 0});
-    player.position = {0, 0.05f, 0};
-    const BodyHandle body = world.createBody(player);
+    const BodyHandle body = addPlayerCapsule(world);
 
     const CapsuleMove move = world.moveCapsule(body, {12, 0, 0});
     EXPECT_TRUE(move.hitSides);
