@@ -48,7 +48,6 @@ shot loading played \
     '{"at": 5.5, "quit": true}'
 shot match fresh3 \
     "{\"at\": 8.0, \"screenshot\": \"$out/match.png\", \"when\": \"dragonsInView\", \"within\": 60}" \
-    "{\"at\": 9.0, \"screenshot\": \"$out/burning-house.png\", \"when\": \"houseBurning\", \"within\": 120}" \
     '{"at": 10.0, "quit": true}' -- --scene 1
 shot scope fresh4 \
     "{\"at\": 5.0, \"screenshot\": \"$out/scope.png\", \"when\": \"scoped\", \"within\": 180}" \
@@ -56,6 +55,7 @@ shot scope fresh4 \
     '{"at": 6.0, "quit": true}' -- --scene 1 --autoplay
 shot attack fresh5 \
     "{\"at\": 5.0, \"screenshot\": \"$out/attack-movie.png\", \"when\": \"attackMovie\", \"within\": 400}" \
+    "{\"at\": 5.0, \"screenshot\": \"$out/burning-house.png\", \"when\": \"houseBurning\", \"within\": 300, \"after\": 1.5}" \
     '{"at": 6.0, "quit": true}' -- --scene 1 --autoplay
 shot revive fresh6 \
     '{"at": 3.0, "press": "fireButton"}' \

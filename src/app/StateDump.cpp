@@ -11,6 +11,7 @@
 #include "match/GameUI.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/render/Camera.hpp"
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/storage/FileAccess.hpp"
 #include "platform/storage/PreferencesStore.hpp"
@@ -83,6 +84,15 @@ bool isGameCondition(const std::string& n) {
     return false;
 }
 
+namespace {
+bool onScreen(const ef::Camera& cam, const ef::Vector3& p) {
+    const ef::Rect view = cam.pixelRect();
+    const ef::Vector3 s = cam.worldToScreenPoint(p);
+    return s.z > cam.nearClip && s.x >= view.x && s.y >= view.y && s.x <= view.x + view.width &&
+           s.y <= view.y + view.height;
+}
+}  // namespace
+
 bool gameConditionHolds(ef::Engine& engine, const std::string& n) {
     GameManager* gm = GameManager::instance;
     GameUI* ui = GameUI::instance;
@@ -94,11 +104,14 @@ bool gameConditionHolds(ef::Engine& engine, const std::string& n) {
     if (n == "gameOver") return ui && ui->gameOver && SceneShow::shown(ui->gameOverPanel);
     int dragons = 0;
     bool burning = false;
+    const ef::Camera* eyes = ef::Camera::main();
     engine.forEachActiveObject([&](ef::SceneObject& o) {
         if (o.getComponent<DragonMoving>()) ++dragons;
-        // The fire object is always there; the house burns while its flames are emitted.
+        // The fire object is always there; the house burns while its flames are emitted. It
+        // counts once the player can see it.
         if (auto* pe = o.getComponent<PathEnd>(); pe && pe->homeFire && pe->homeFire->activeInHierarchy())
-            if (auto* flames = pe->homeFire->getComponent<ef::ParticleEmitter>(); flames && flames->isPlaying()) burning = true;
+            if (auto* flames = pe->homeFire->getComponent<ef::ParticleEmitter>(); flames && flames->isPlaying())
+                if (eyes && onScreen(*eyes, pe->homeFire->transform().position())) burning = true;
     });
     if (n == "dragonsInView") return dragons >= 3;
     if (n == "houseBurning") return burning;
