@@ -206,9 +206,7 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
         ef::SceneObject* body = o->findChild("Body");
         const Vector3 aim = body && body->activeInHierarchy() ? body->transform().position() : o->transform().position();
         const Vector3 s = cam->worldToScreenPoint(aim);
-        if (s.z <= cam->nearClip || s.x < view.x || s.y < view.y || s.x > view.x + view.width ||
-            s.y > view.y + view.height)
-            continue;
+        if (!cam->viewportContains(s)) continue;
         float distance = glm::length(aim - eye);
         if (target_ && target_.get() == o.get()) distance *= 0.7f;
         if (!best || distance < bestDistance) {

@@ -84,15 +84,6 @@ bool isGameCondition(const std::string& n) {
     return false;
 }
 
-namespace {
-bool onScreen(const ef::Camera& cam, const ef::Vector3& p) {
-    const ef::Rect view = cam.pixelRect();
-    const ef::Vector3 s = cam.worldToScreenPoint(p);
-    return s.z > cam.nearClip && s.x >= view.x && s.y >= view.y && s.x <= view.x + view.width &&
-           s.y <= view.y + view.height;
-}
-}  // namespace
-
 bool gameConditionHolds(ef::Engine& engine, const std::string& n) {
     GameManager* gm = GameManager::instance;
     GameUI* ui = GameUI::instance;
@@ -111,7 +102,8 @@ bool gameConditionHolds(ef::Engine& engine, const std::string& n) {
         // counts once the player can see it.
         if (auto* pe = o.getComponent<PathEnd>(); pe && pe->homeFire && pe->homeFire->activeInHierarchy())
             if (auto* flames = pe->homeFire->getComponent<ef::ParticleEmitter>(); flames && flames->isPlaying())
-                if (eyes && onScreen(*eyes, pe->homeFire->transform().position())) burning = true;
+                if (eyes && eyes->viewportContains(eyes->worldToScreenPoint(pe->homeFire->transform().position())))
+                    burning = true;
     });
     if (n == "dragonsInView") return dragons >= 3;
     if (n == "houseBurning") return burning;

@@ -36,6 +36,21 @@ std::string resourcesFolder() { return ef::DataPath::get().string() + "/Resource
 
 bool failed(const ef::WebRequest& r) { return r.isNetworkError() || r.isHttpError(); }
 
+// Saves a download into the cache folder, written aside and then moved over the old copy so a
+// crash never leaves half a file; `what` names it in the log.
+bool saveToCache(const std::string& path, const std::vector<std::uint8_t>& bytes, const char* what) {
+    const std::string failure = std::string("IOException while ") + what + " Write: ";
+    if (!FileAccess::createDirectories(resourcesFolder())) {
+        Log::write(failure + "cannot create " + resourcesFolder());
+        return false;
+    }
+    if (!FileAccess::writeFileAtomic(path, bytes)) {
+        Log::write(failure + "cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
 // Waits until the request completes. The awaiter is a named local, never a temporary of the
 // co_await expression: GCC 12 destroys such temporaries twice (it freed the request early).
 ef::WaitAwaiter completionOf(const ef::WebRequest& request) {
@@ -48,8 +63,8 @@ CrossPromotionAds::CrossPromotionAds()
     : androidJSONUrl(serverBase() + kCataloguePath), bundleURL(serverBase() + kBundlePath) {}
 
 void CrossPromotionAds::awake() {
-    jsonPath = ef::DataPath::get().string() + "/Resources/crosspromotion.json";
-    bundlePath = ef::DataPath::get().string() + "/Resources/crosspromotionbundle.assetpack";
+    jsonPath = resourcesFolder() + "crosspromotion.json";
+    bundlePath = resourcesFolder() + "crosspromotionbundle.assetpack";
     if (instance == nullptr) {
         instance = this;
         ef::SceneManager::dontDestroyOnLoad(object());
@@ -131,15 +146,7 @@ ef::Routine CrossPromotionAds::GetJSONFile() {
         co_return;
     }
     JsonVersion = catalogue->version;
-    if (!FileAccess::createDirectories(resourcesFolder())) {
-        Log::write("IOException while Json Write: cannot create " + resourcesFolder());
-        co_return;
-    }
-    // Written aside and then moved over the old copy, so a crash never leaves half a catalogue.
-    if (!FileAccess::writeFileAtomic(jsonPath, request->bytes())) {
-        Log::write("IOException while Json Write: cannot write " + jsonPath);
-        co_return;
-    }
+    if (!saveToCache(jsonPath, request->bytes(), "Json")) co_return;
     if (JsonVersion > ef::Prefs::getInt(PrefKeys::JsonVersionOnDevice)) {
         if (!FileAccess::remove(bundlePath)) {
             Log::write("IOException while Json Write: cannot remove " + bundlePath);
@@ -185,15 +192,8 @@ ef::Routine CrossPromotionAds::SaveAssetBundle(int version) {
         Log::write("Catalogue bundle unreadable; not saved");
         co_return;
     }
-    if (!FileAccess::createDirectories(resourcesFolder())) {
-        Log::write("IOException while AssetBundle Write: cannot create " + resourcesFolder());
-        co_return;
-    }
     // The version moves only once the whole bundle is on disk; until then a later opening retries.
-    if (!FileAccess::writeFileAtomic(bundlePath, request->bytes())) {
-        Log::write("IOException while AssetBundle Write: cannot write " + bundlePath);
-        co_return;
-    }
+    if (!saveToCache(bundlePath, request->bytes(), "AssetBundle")) co_return;
     ef::Prefs::setInt(PrefKeys::JsonVersionOnDevice, version);
 }
 

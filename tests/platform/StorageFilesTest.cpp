@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stb/stb_image_write.h>
 #include <sys/resource.h>
 #include <zip.h>
 
@@ -11,12 +10,14 @@
 #include "platform/storage/AssetBundle.hpp"
 #include "platform/storage/DataPath.hpp"
 #include "platform/storage/FileAccess.hpp"
+#include "support/TestImages.hpp"
 
 using ef::AssetBundle;
 using ef::FileAccess;
 using storage_test::countLines;
 using storage_test::folderNames;
 using storage_test::TempDir;
+using test_support::png;
 
 namespace {
 
@@ -24,22 +25,6 @@ using Bytes = std::vector<std::uint8_t>;
 using Names = std::vector<std::string>;
 
 Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-// A width x height PNG filled with one colour.
-Bytes png(int width, int height, std::uint32_t rgba) {
-    Bytes pixels;
-    for (int i = 0; i < width * height; ++i) {
-        for (int shift : {24, 16, 8, 0}) pixels.push_back(static_cast<std::uint8_t>(rgba >> shift));
-    }
-    Bytes out;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            auto* o = static_cast<Bytes*>(ctx);
-            o->insert(o->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
-        },
-        &out, width, height, 4, pixels.data(), width * 4);
-    return out;
-}
 
 // A zip holding `entries` stored uncompressed, so tests can find and spoil an entry's bytes.
 Bytes zipOf(const std::vector<std::pair<std::string, Bytes>>& entries) {

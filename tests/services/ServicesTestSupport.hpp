@@ -1,7 +1,6 @@
 #pragma once
-// Helpers for the services tests: a scratch data folder, PNG and zip makers for icon bundles,
-// counting log lines.
-#include <stb/stb_image_write.h>
+// Helpers for the services tests: a scratch data folder, zip makers for icon bundles (PNGs from
+// the shared test images), counting log lines.
 #include <stdlib.h>
 #include <zip.h>
 
@@ -15,6 +14,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/storage/FileAccess.hpp"
+#include "support/TestImages.hpp"
 
 namespace services_test {
 
@@ -38,20 +38,7 @@ struct TempDir {
 inline Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 inline std::string textOf(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-// A width x height PNG of one colour.
-inline Bytes png(int width, int height, std::uint32_t rgba) {
-    Bytes pixels;
-    for (int i = 0; i < width * height; ++i)
-        for (int shift : {24, 16, 8, 0}) pixels.push_back(static_cast<std::uint8_t>(rgba >> shift));
-    Bytes out;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            auto* o = static_cast<Bytes*>(ctx);
-            o->insert(o->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
-        },
-        &out, width, height, 4, pixels.data(), width * 4);
-    return out;
-}
+using test_support::png;
 
 // A zip of `entries`, our icon bundle format when the entries are "<key>.png".
 inline Bytes zipOf(const std::vector<std::pair<std::string, Bytes>>& entries) {

@@ -90,6 +90,11 @@ Vector3 Camera::worldToScreenPoint(const Vector3& p) const {
     return {r.x + (clip.x / w * 0.5f + 0.5f) * r.width, r.y + (clip.y / w * 0.5f + 0.5f) * r.height, view.z};
 }
 
+bool Camera::viewportContains(const Vector3& s) const {
+    const Rect r = pixelRect();
+    return s.z > nearClip && s.x >= r.x && s.y >= r.y && s.x <= r.x + r.width && s.y <= r.y + r.height;
+}
+
 Ray Camera::screenPointToRay(const Vector2& pixel) const {
     const Rect r = pixelRect();
     const float nx = (pixel.x - r.x) / r.width * 2 - 1;

@@ -49,6 +49,8 @@ public:
     // Screen pixels (origin bottom-left) with z = distance in front of the camera (negative
     // behind it), using Screen::width/height.
     Vector3 worldToScreenPoint(const Vector3& p) const;
+    // A point from worldToScreenPoint lies in front of the near plane and inside the viewport.
+    bool viewportContains(const Vector3& screenPoint) const;
     Ray screenPointToRay(const Vector2& pixel) const;
     Ray screenPointToRay(const Vector3& pixel) const { return screenPointToRay(Vector2(pixel.x, pixel.y)); }
     // A point `pixel.z` in front of the camera under the screen pixel (x, y).
