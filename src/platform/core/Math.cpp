@@ -12,8 +12,14 @@ Quaternion angleAxis(float degrees, const Vector3& axis) {
 }
 
 Quaternion euler(float x, float y, float z) {
-    // Z first, then X, then Y: q = qy * qx * qz.
-    return angleAxis(y, up()) * angleAxis(x, right()) * angleAxis(z, forward());
+    // Z first, then X, then Y: q = qy * qx * qz, multiplied out. Animation calls this for every
+    // rotating bone every frame.
+    const float hx = x * kDeg2Rad * 0.5f, hy = y * kDeg2Rad * 0.5f, hz = z * kDeg2Rad * 0.5f;
+    const float cx = std::cos(hx), sx = std::sin(hx);
+    const float cy = std::cos(hy), sy = std::sin(hy);
+    const float cz = std::cos(hz), sz = std::sin(hz);
+    return Quaternion(cy * cx * cz + sy * sx * sz, cy * sx * cz + sy * cx * sz,
+                      sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz);
 }
 
 static float wrap360(float d) {

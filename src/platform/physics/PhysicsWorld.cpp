@@ -224,6 +224,8 @@ struct PhysicsWorld::Impl {
         // A moved body's box in the broadphase reaches three moves ahead along its motion, so
         // a steadily flying one is re-filed in the tree every few steps, not every step.
         broadphase.m_prediction = 3.0f;
+        // Only awake bodies' boxes are refreshed by a step; resting ones are refreshed when moved.
+        world.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
@@ -609,7 +611,11 @@ void PhysicsWorld::setPose(BodyHandle handle, glm::vec3 position, glm::quat rota
     } else {
         body->object->setWorldTransform(pose);
     }
-    if (body->inWorld && !impl_->boxesLeftToStep) impl_->world.updateSingleAabb(body->object.get());
+    // The step refreshes the boxes of awake bodies; a resting one (any static body) is
+    // refreshed here.
+    if (body->inWorld && !(impl_->boxesLeftToStep && body->object->isActive())) {
+        impl_->world.updateSingleAabb(body->object.get());
+    }
 }
 
 void PhysicsWorld::setBoxesLeftToStep(bool left) { impl_->boxesLeftToStep = left; }
@@ -778,10 +784,15 @@ void PhysicsWorld::step(float dt) {
             rb->setAngularVelocity(rb->getAngularVelocity() * (body.maxAngularSpeed / speed));
         }
     }
-    // Bullet moves bodies after its collision pass: bring the broadphase up to the new poses so
-    // rays and triggers see where things are now.
-    impl_->world.updateAabbs();
-    impl_->world.computeOverlappingPairs();
+    // Bullet moves dynamic bodies after its collision pass: bring their boxes up to the new
+    // poses so rays and triggers see where things are now. A moved box finds its new pairs on
+    // the spot; pairs that came apart are swept by the next step, and triggers test exactly.
+    // A second pair pass here would also file every box not moved twice per step as resting,
+    // and move it back at its next move: dragons flying on colliders alone would pay that
+    // every frame.
+    for (Body* dynamic : impl_->dynamics) {
+        if (dynamic->inWorld && dynamic->object->isActive()) impl_->world.updateSingleAabb(dynamic->object.get());
+    }
     impl_->updateTriggers();
 }
 
