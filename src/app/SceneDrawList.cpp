@@ -67,7 +67,7 @@ void SceneDrawList::collect(ef::Engine& engine) {
                 if (e->particleCount() > 0) {
                     float bottom = std::numeric_limits<float>::max();
                     for (const ef::Particle& p : e->particles())
-                        bottom = std::min(bottom, e->worldPosition(p).y - p.size * 0.5f);
+                        bottom = std::min(bottom, e->worldPosition(p).y - e->sizeOf(p) * 0.5f);
                     emitters_.push_back({e, o.layer, o.transform().position(), bottom});
                 }
             } else if (auto* l = dynamic_cast<const ef::Light*>(c.get())) {
@@ -181,9 +181,11 @@ void SceneDrawList::particlesFor(const ef::Camera& camera, std::vector<float>& o
     });
     for (const EmitterItem* e : shown) {
         for (const ef::Particle& p : e->emitter->particles()) {
-            if (p.color.a <= 0.004f || p.size <= 0) continue;
+            const ef::Color color = e->emitter->colorOf(p);
+            const float size = e->emitter->sizeOf(p);
+            if (color.a <= 0.004f || size <= 0) continue;
             const ef::Vector3 w = e->emitter->worldPosition(p);
-            out.insert(out.end(), {w.x, w.y, w.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a});
+            out.insert(out.end(), {w.x, w.y, w.z, size, color.r, color.g, color.b, color.a});
         }
     }
 }

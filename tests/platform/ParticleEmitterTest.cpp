@@ -39,7 +39,7 @@ TEST_F(ParticleEmitterTest, ParticlesDieAtTheEndOfTheirLifetime) {
     ASSERT_EQ(fx.particleCount(), 10);
     const ef::Particle& p = fx.particles()[0];
     EXPECT_NEAR(p.position.z, 9.0f, 0.3f);
-    EXPECT_NEAR(p.color.a, 0.1f, 0.03f);  // fading toward endColor
+    EXPECT_NEAR(fx.colorOf(p).a, 0.1f, 0.03f);  // fading toward endColor
     stepSeconds(0.2f);
     EXPECT_EQ(fx.particleCount(), 0);
 }

@@ -30,6 +30,7 @@ bool AudioSource::sameBackend(AudioBackend& backend) {
     backend_ = &backend;
     voice_ = kNoVoice;
     oneShots_.fill(kNoVoice);
+    applied_.valid = false;
     return false;
 }
 
@@ -51,6 +52,7 @@ void AudioSource::releaseVoices() {
     voice_ = kNoVoice;
     oneShots_.fill(kNoVoice);
     backend_ = nullptr;
+    applied_.valid = false;
 }
 
 void AudioSource::play() {
@@ -58,6 +60,7 @@ void AudioSource::play() {
     const VoiceId v = ensureVoice();
     AudioBackend& backend = AudioBackend::current();
     backend.play(v, clip, effectiveVolume(), pitch, loop, 0.0f);
+    applied_.valid = false;
     paused_ = false;
     heldByListener_ = false;
     applySettings(backend);
@@ -162,10 +165,18 @@ void AudioSource::applySettings(AudioBackend& backend) {
         }
     };
     if (voice_ != kNoVoice) {
-        backend.setVolume(voice_, effectiveVolume());
-        backend.setPitch(voice_, pitch);
-        backend.setLoop(voice_, loop);
-        place(voice_);
+        Applied& a = applied_;
+        const float vol = effectiveVolume();
+        if (!a.valid || a.volume != vol) backend.setVolume(voice_, vol);
+        if (!a.valid || a.pitch != pitch) backend.setPitch(voice_, pitch);
+        if (!a.valid || a.loop != loop) backend.setLoop(voice_, loop);
+        if (!a.valid || a.spatial != spatial || (spatial && a.where != where)) place(voice_);
+        a.valid = true;
+        a.volume = vol;
+        a.pitch = pitch;
+        a.loop = loop;
+        a.spatial = spatial;
+        a.where = where;
     }
     for (std::size_t i = 0; i < kOneShotVoices; ++i) {
         const VoiceId v = oneShots_[i];

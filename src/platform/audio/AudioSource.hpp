@@ -3,6 +3,7 @@
 
 #include "platform/audio/AudioBackend.hpp"
 #include "platform/audio/AudioClip.hpp"
+#include "platform/core/Math.hpp"
 #include "platform/scene/Component.hpp"
 
 namespace ef {
@@ -73,6 +74,23 @@ private:
     std::uint64_t oneShotSerial_ = 0;
     bool paused_ = false;        // paused by pause()
     bool heldByListener_ = false;  // paused because AudioListener::pause is set
+    // What the main voice was last given, so a frame only passes on what changed. A copy
+    // starts over: it has voices of its own.
+    struct Applied {
+        bool valid = false;
+        float volume = 0.0f;
+        float pitch = 0.0f;
+        bool loop = false;
+        bool spatial = false;
+        Vector3 where{0.0f};
+        Applied() = default;
+        Applied(const Applied&) {}
+        Applied& operator=(const Applied&) {
+            valid = false;
+            return *this;
+        }
+    };
+    Applied applied_;
     Link link_;
 };
 

@@ -42,7 +42,9 @@ bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && st
 void warn(const std::string& message) { Log::write("Physics: " + message); }
 
 glm::quat safeRotation(glm::quat q) {
-    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (std::fabs(lengthSquared - 1.0f) < 1e-6f) return q;  // already a rotation: most are
+    const float len = std::sqrt(lengthSquared);
     if (!std::isfinite(len) || len < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     return glm::quat(q.w / len, q.x / len, q.y / len, q.z / len);
 }

@@ -94,8 +94,6 @@ void ParticleEmitter::birth() {
     }
     Particle p;
     p.lifetime = startLifetime;
-    p.size = startSize;
-    p.color = startColor;
     if (simulationSpace == ParticleSimulationSpace::World) {
         const Transform& t = transform();
         p.position = t.transformPoint(where);
@@ -130,9 +128,6 @@ void ParticleEmitter::step(float dt) {
         }
         p.velocity += g * dt;
         p.position += p.velocity * dt;
-        const float t = p.age / p.lifetime;
-        p.color = mixColor(startColor, endColor, t);
-        p.size = startSize * (1.0f + (endSizeScale - 1.0f) * t);
     }
     if (isPlaying() && rate > 0 && std::isfinite(rate)) {
         emitDebt_ += rate * dt;
@@ -152,6 +147,16 @@ void ParticleEmitter::simulate(float seconds) {
         step(dt);
         seconds -= dt;
     }
+}
+
+float ParticleEmitter::sizeOf(const Particle& p) const {
+    const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+    return startSize * (1.0f + (endSizeScale - 1.0f) * t);
+}
+
+Color ParticleEmitter::colorOf(const Particle& p) const {
+    const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+    return mixColor(startColor, endColor, t);
 }
 
 Vector3 ParticleEmitter::worldPosition(const Particle& p) const {

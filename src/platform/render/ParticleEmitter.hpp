@@ -17,8 +17,6 @@ namespace ef {
 struct Particle {
     Vector3 position{0};
     Vector3 velocity{0};  // units per second, same space as position
-    float size = 1;       // edge length, units
-    Color color;          // startColor blended toward endColor over the lifetime
     float age = 0;        // seconds since birth
     float lifetime = 1;   // seconds; the particle dies when age reaches it
 };
@@ -77,6 +75,9 @@ public:
     int particleCount() const { return static_cast<int>(pool_.size()); }
     std::span<const Particle> particles() const { return pool_; }
     Vector3 worldPosition(const Particle& p) const;
+    // Size and colour follow from a particle's age; worked out when drawn, not every step.
+    float sizeOf(const Particle& p) const;  // edge length, units
+    Color colorOf(const Particle& p) const;  // startColor blended toward endColor over the lifetime
     float time() const { return elapsed_; }  // seconds since play
 
     void awake() override;
