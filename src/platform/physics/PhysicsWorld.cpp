@@ -27,6 +27,7 @@ namespace {
 
 constexpr float kMinExtent = 1e-3f;     // Bullet shapes break down at zero size
 constexpr float kBoxMargin = 0.04f;     // Bullet's default convex margin
+constexpr float kRefiledBoxMargin = 0.3f;  // room a moved box gets in the broadphase
 constexpr float kMinMass = 1e-7f;
 constexpr int kSlideIterations = 4;
 // Bullet's default ray-versus-convex test is approximate (about 1e-3 off on capsules).
@@ -226,6 +227,10 @@ struct PhysicsWorld::Impl {
         // A moved body's box in the broadphase reaches three moves ahead along its motion, so
         // a steadily flying one is re-filed in the tree every few steps, not every step.
         broadphase.m_prediction = 3.0f;
+        // And a re-filed box has room all round for a bob or a sway (the library keeps one
+        // such margin for every broadphase in the process). Flying dragons bob up and down
+        // as they flap; with the library's 5 cm they were re-filed at every turn of a bob.
+        gDbvtMargin = kRefiledBoxMargin;
         // Only awake bodies' boxes are refreshed by a step; resting ones are refreshed when moved.
         world.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);

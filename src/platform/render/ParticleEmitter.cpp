@@ -64,13 +64,25 @@ void ParticleEmitter::reserve() {
     if (pool_.capacity() < cap) pool_.reserve(cap);
 }
 
+void ParticleEmitter::Rng::seed(std::uint32_t s) {
+    state = 0;
+    next();
+    state += s;
+    next();
+    seeded = true;
+}
+
+std::uint32_t ParticleEmitter::Rng::next() {
+    const std::uint64_t old = state;
+    state = old * 6364136223846793005ULL + 1442695040888963407ULL;
+    const auto shifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+    const auto rot = static_cast<std::uint32_t>(old >> 59u);
+    return (shifted >> rot) | (shifted << ((32u - rot) & 31u));
+}
+
 float ParticleEmitter::random01() {
-    if (!rng_.seeded) {
-        const auto seed = randomSeed != 0 ? randomSeed : static_cast<std::uint32_t>(Random::engine()());
-        rng_.engine.seed(seed);
-        rng_.seeded = true;
-    }
-    return static_cast<float>(rng_.engine() >> 8) * (1.0f / 16777216.0f);
+    if (!rng_.seeded) rng_.seed(randomSeed != 0 ? randomSeed : static_cast<std::uint32_t>(Random::engine()()));
+    return static_cast<float>(rng_.next() >> 8) * (1.0f / 16777216.0f);
 }
 
 void ParticleEmitter::birth() {

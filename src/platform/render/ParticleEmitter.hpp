@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <random>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -116,9 +116,13 @@ private:
     float elapsed_ = 0;
     float emitDebt_ = 0;  // fractional births carried over between steps
     // Copies draw their own seed, so clones of one template do not move in lockstep.
+    // A small generator (PCG32): an emitter rides along on every flying dragon, and a
+    // Mersenne Twister's 5 KB of state each spread the flock over many more pages.
     struct Rng {
-        std::mt19937 engine;
+        std::uint64_t state = 0;
         bool seeded = false;
+        void seed(std::uint32_t s);
+        std::uint32_t next();
         Rng() = default;
         Rng(const Rng&) {}
         Rng& operator=(const Rng&) { return *this; }
