@@ -75,7 +75,7 @@ void PathFollowing(benchmark::State& state) {
 BENCHMARK(PathFollowing)->Arg(4)->Arg(40)->Arg(400)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
 // The three sizes and an empty scene in one run, one engine at a time (engines share the
-// clock and the input), four rounds each, the fastest round kept so a busy machine disturbs
+// clock and the input), eight rounds each, the fastest round kept so a busy machine disturbs
 // the figures less; ratios of the cost per frame, and of the cost above the empty scene.
 void PathFollowingGrowth(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
@@ -83,7 +83,7 @@ void PathFollowingGrowth(benchmark::State& state) {
     constexpr int kFrames = 300;
     double best[4] = {1e30, 1e30, 1e30, 1e30};
     for (auto _ : state) {
-        for (int round = 0; round < 4; ++round) {
+        for (int round = 0; round < 8; ++round) {
             for (int i = 0; i < 4; ++i) {
                 auto engine = flock(sizes[i]);
                 const auto t0 = Clock::now();
