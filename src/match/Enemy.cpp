@@ -38,7 +38,7 @@ void Enemy::update() {
     if (toTarget != ef::Vector3(0.0f))
         t.setRotation(Blend::nlerp(t.rotation(), ef::Math::lookRotation(toTarget), 5 * dt));
 
-    ef::ClipPlayer* clips = Myself ? Myself->getComponent<ef::ClipPlayer>() : nullptr;
+    ef::ClipPlayer* clips = this->clips();
     if (state == 0) {
         if (clips) clips->crossFade(RunPose, 0.3f);
         moveDirection = ef::Math::lerp(moveDirection, toTarget, Slip * dt);
@@ -52,8 +52,17 @@ void Enemy::update() {
     if (!isGrounded) fallvelocity += GravityMult * kFall * dt;
 }
 
+ef::ClipPlayer* Enemy::clips() {
+    ef::SceneObject* owner = Myself.get();
+    if (owner != clipsOwner_ || (owner && !clips_)) {
+        clipsOwner_ = owner;
+        clips_ = owner ? owner->getComponent<ef::ClipPlayer>() : nullptr;
+    }
+    return clips_.get();
+}
+
 bool Enemy::GroundChecking() {
-    auto* collider = getComponent<ef::Collider>();
+    ef::Collider* collider = characterController ? characterController.get() : getComponent<ef::Collider>();
     if (!collider) return false;
     if (characterController && characterController->isGrounded()) return true;
     const ef::Bounds b = collider->bounds();

@@ -9,6 +9,7 @@
 
 namespace ef {
 class CharacterController;
+class ClipPlayer;
 class SceneObject;
 }  // namespace ef
 
@@ -42,4 +43,8 @@ class Enemy : public ef::ComponentOf<Enemy> {
     int state = 0;
     ef::Ref<ef::CharacterController> characterController;
     bool isGrounded = false;
+    // The clip player of Myself, found again only when Myself changes.
+    ef::ClipPlayer* clips();
+    ef::SceneObject* clipsOwner_ = nullptr;
+    ef::Ref<ef::ClipPlayer> clips_;
 };

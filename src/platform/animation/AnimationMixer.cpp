@@ -254,8 +254,8 @@ void AnimationMixer::advance(float dt, SceneObject& owner, const Ref<Object>& se
 
 void AnimationMixer::fireEvents(std::size_t i, float from, float to, bool includeFrom, SceneObject& owner,
                                 const Ref<Object>& self, std::uint64_t gen, bool& aborted) {
+    if (!channels_[i].clip || channels_[i].clip->events.empty()) return;
     const AnimationClipPtr clip = channels_[i].clip;  // a handler may replace it
-    if (!clip || clip->events.empty()) return;
     const double len = clip->safeLength();
     const double a = from / len;
     const double b = to / len;
