@@ -217,41 +217,53 @@ TEST(PhysicsWorldShape, CapsuleHeightCountsTheCaps) {
 }
 
 // A kinematic sphere walks along X through a box trigger.
+// A kinematic sphere, and a static one moved by hand (as a collider riding on a flying
+// dragon is, at the start of each step); either is seen entering and leaving exactly once.
 TEST(PhysicsWorldTrigger, SphereReportsBeginAndEndOnce) {
-    PhysicsWorld world;
-    int triggerTag = 0, sphereTag = 0;
-    BodyDesc triggerDesc;
-    triggerDesc.kind = BodyKind::Trigger;
-    triggerDesc.shape = PhysicsShape::box({1, 1, 1});
-    triggerDesc.user = &triggerTag;
-    const BodyHandle trigger = world.createBody(triggerDesc);
-    addStatic(world, PhysicsShape::box({10, 0.5f, 10}), {0, -5, 0});  // ground, never touching
+    for (const BodyKind kind : {BodyKind::Kinematic, BodyKind::Static}) {
+        SCOPED_TRACE(kind == BodyKind::Static ? "static" : "kinematic");
+        PhysicsWorld world;
+        int triggerTag = 0, sphereTag = 0;
+        BodyDesc triggerDesc;
+        triggerDesc.kind = BodyKind::Trigger;
+        triggerDesc.shape = PhysicsShape::box({1, 1, 1});
+        triggerDesc.user = &triggerTag;
+        const BodyHandle trigger = world.createBody(triggerDesc);
+        addStatic(world, PhysicsShape::box({10, 0.5f, 10}), {0, -5, 0});  // ground, never touching
 
-    BodyDesc sphereDesc;
-    sphereDesc.kind = BodyKind::Kinematic;
-    sphereDesc.shape = PhysicsShape::sphere(0.5f);
-    sphereDesc.position = {-5, 0, 0};
-    sphereDesc.user = &sphereTag;
-    const BodyHandle sphere = world.createBody(sphereDesc);
+        BodyDesc sphereDesc;
+        sphereDesc.kind = kind;
+        sphereDesc.shape = PhysicsShape::sphere(0.5f);
+        sphereDesc.position = {-5, 0, 0};
+        sphereDesc.user = &sphereTag;
+        const BodyHandle sphere = world.createBody(sphereDesc);
 
-    std::vector<std::pair<float, TriggerEvent>> seen;
-    for (float x = -5.0f; x <= 5.0f; x += 0.25f) {
-        world.setPose(sphere, {x, 0, 0}, kIdentity);
-        world.step(kStep);
-        for (const TriggerEvent& e : world.triggerEvents()) seen.emplace_back(x, e);
-    }
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].second.phase, TriggerEvent::Phase::Begin);
-    EXPECT_GT(seen[0].first, -1.5f);  // touches once within 1.5 (half box + radius)
-    EXPECT_LE(seen[0].first, -1.25f);
-    EXPECT_EQ(seen[1].second.phase, TriggerEvent::Phase::End);
-    EXPECT_GE(seen[1].first, 1.5f);
-    EXPECT_LT(seen[1].first, 1.75f);
-    for (const auto& [x, e] : seen) {
-        EXPECT_EQ(e.trigger, trigger);
-        EXPECT_EQ(e.other, sphere);
-        EXPECT_EQ(e.triggerUser, &triggerTag);
-        EXPECT_EQ(e.otherUser, &sphereTag);
+        std::vector<std::pair<float, TriggerEvent>> seen;
+        for (float x = -5.0f; x <= 5.0f; x += 0.25f) {
+            world.setBoxesLeftToStep(true);
+            world.setPose(sphere, {x, 0, 0}, kIdentity);
+            world.setBoxesLeftToStep(false);
+            world.step(kStep);
+            for (const TriggerEvent& e : world.triggerEvents()) seen.emplace_back(x, e);
+        }
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].second.phase, TriggerEvent::Phase::Begin);
+        EXPECT_GT(seen[0].first, -1.5f);  // touches once within 1.5 (half box + radius)
+        EXPECT_LE(seen[0].first, -1.25f);
+        EXPECT_EQ(seen[1].second.phase, TriggerEvent::Phase::End);
+        EXPECT_GE(seen[1].first, 1.5f);
+        EXPECT_LT(seen[1].first, 1.75f);
+        for (const auto& [x, e] : seen) {
+            EXPECT_EQ(e.trigger, trigger);
+            EXPECT_EQ(e.other, sphere);
+            EXPECT_EQ(e.triggerUser, &triggerTag);
+            EXPECT_EQ(e.otherUser, &sphereTag);
+        }
+        // Rays find it where it ended, not where it passed.
+        EXPECT_FALSE(world.raycast({0, 10, 0}, {0, -1, 0}, 10.0f, kDefaultRaycastLayers, false).has_value());
+        const auto atEnd = world.raycast({5, 10, 0}, {0, -1, 0}, 20.0f);
+        ASSERT_TRUE(atEnd.has_value());
+        EXPECT_EQ(atEnd->handle, sphere);
     }
 }
 

@@ -797,8 +797,9 @@ void PhysicsWorld::step(float dt) {
     // A second pair pass here would also file every box not moved twice per step as resting,
     // and move it back at its next move: dragons flying on colliders alone would pay that
     // every frame.
+    // One put to sleep by this step may still have moved in it.
     for (Body* dynamic : impl_->dynamics) {
-        if (dynamic->inWorld && dynamic->object->isActive()) impl_->world.updateSingleAabb(dynamic->object.get());
+        if (dynamic->inWorld) impl_->world.updateSingleAabb(dynamic->object.get());
     }
     impl_->updateTriggers();
 }
