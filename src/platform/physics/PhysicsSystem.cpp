@@ -220,13 +220,20 @@ bool PhysicsSystem::sameChain(const Collider& c) {
     return i == chain.size();
 }
 
-void PhysicsSystem::recordChain(Collider& c) {
+PhysicsSystem::WorldPose PhysicsSystem::recordChain(Collider& c) {
     auto& chain = c.link_.chain;
     chain.clear();
-    for (const SceneObject* o = &c.object(); o; o = o->parent()) {
+    const Transform& own = c.object().transform();
+    WorldPose world{own.localPosition, own.localRotation, own.localScale};
+    chain.push_back({&c.object(), own.localPosition, own.localRotation, own.localScale});
+    for (const SceneObject* o = c.object().parent(); o; o = o->parent()) {
         const Transform& t = o->transform();
         chain.push_back({o, t.localPosition, t.localRotation, t.localScale});
+        world.position = t.localPosition + t.localRotation * (t.localScale * world.position);
+        world.rotation = t.localRotation * world.rotation;
+        world.scale *= t.localScale;
     }
+    return world;
 }
 
 void PhysicsSystem::syncCollider(Collider& c) {
@@ -237,7 +244,6 @@ void PhysicsSystem::syncCollider(Collider& c) {
         return;
     }
     SceneObject& obj = c.object();
-    const Transform& t = obj.transform();
     const BodyKind kind = c.isTrigger ? BodyKind::Trigger : c.upright() ? BodyKind::Kinematic : BodyKind::Static;
     if (link.body != kNoBody && link.kind == kind && obj.layer == link.layer && sameChain(c)) {
         // Not moved: the pose in the world is still right; only the collider's own size may
@@ -249,11 +255,11 @@ void PhysicsSystem::syncCollider(Collider& c) {
         }
         return;
     }
-    link.lossyScale = t.lossyScale();
+    const WorldPose world = recordChain(c);
+    link.lossyScale = world.scale;
     const PhysicsShape shape = c.worldShape(link.lossyScale);
-    const Vector3 pos = t.position();
-    const Quaternion rot = c.upright() ? Quaternion(1.0f, 0.0f, 0.0f, 0.0f) : t.rotation();
-    recordChain(c);
+    const Vector3 pos = world.position;
+    const Quaternion rot = c.upright() ? Quaternion(1.0f, 0.0f, 0.0f, 0.0f) : world.rotation;
 
     if (link.body == kNoBody || link.kind != kind) {
         if (link.body != kNoBody) world_.destroyBody(link.body);

@@ -49,7 +49,14 @@ private:
     void syncCollider(Collider& collider);
     // Whether the collider's object and its parents still have the local poses of its last sync.
     static bool sameChain(const Collider& collider);
-    static void recordChain(Collider& collider);
+    struct WorldPose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;  // lossy
+    };
+    // Records the chain and works out the collider's world pose in the same walk, exactly as
+    // the transform's own position, rotation and lossy scale would.
+    static WorldPose recordChain(Collider& collider);
     void applySettings(Rigidbody& body);
     void writeBack();
     void dispatch(const TriggerEvent& event);
