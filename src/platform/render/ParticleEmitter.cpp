@@ -16,6 +16,9 @@ constexpr int kPoolLimit = 100000;  // a typo in maxParticles must not eat the m
 constexpr float kSimulateStep = 1.0f / 30.0f;
 constexpr int kSimulateMaxSteps = 1800;  // longer runs take coarser steps
 
+// How far through its life a particle is, 0 to 1.
+float lifeFraction(const Particle& p) { return p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 0.0f; }
+
 Color mixColor(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -162,14 +165,10 @@ void ParticleEmitter::simulate(float seconds) {
 }
 
 float ParticleEmitter::sizeOf(const Particle& p) const {
-    const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
-    return startSize * (1.0f + (endSizeScale - 1.0f) * t);
+    return startSize * (1.0f + (endSizeScale - 1.0f) * lifeFraction(p));
 }
 
-Color ParticleEmitter::colorOf(const Particle& p) const {
-    const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
-    return mixColor(startColor, endColor, t);
-}
+Color ParticleEmitter::colorOf(const Particle& p) const { return mixColor(startColor, endColor, lifeFraction(p)); }
 
 Vector3 ParticleEmitter::worldPosition(const Particle& p) const {
     return simulationSpace == ParticleSimulationSpace::World ? p.position : transform().transformPoint(p.position);
