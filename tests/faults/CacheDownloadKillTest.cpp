@@ -130,12 +130,20 @@ TEST_F(CatalogueFaults, KilledMidDownloadRestartsOnWholeFilesAndCompletesTheCach
             EXPECT_TRUE(onDisk && *onDisk == served) << "the version moved ahead of its bundle";
         }
 
+        // A catalogue and a bundle both cached are used as they are, with no download. A kill
+        // between the bundle's save and its version's leaves a whole bundle under the old
+        // version; any other cut is completed by the restart's downloads.
+        const bool usedAsCached = json && onDisk;
+        const int bundleGetsBeforeRestart = server.requestCount(CrossPromotionAds::kBundlePath);
         const faults::LaunchResult restart = faults::launchCatalogue(data);
         EXPECT_TRUE(restart.settled);
         EXPECT_EQ(restart.buttons, 2);
         EXPECT_EQ(ef::FileAccess::readText(jsonFile(data)).value_or(""), catalogue);
         EXPECT_TRUE(ef::FileAccess::readBytes(bundleFile(data)).value_or(Bytes{}) == served);
-        EXPECT_EQ(versionOnDevice(data), 2);
+        EXPECT_EQ(versionOnDevice(data), usedAsCached ? version : 2);
+        if (usedAsCached) {
+            EXPECT_EQ(server.requestCount(CrossPromotionAds::kBundlePath), bundleGetsBeforeRestart);
+        }
         for (const auto& n : faults::namesIn(data / "Resources"))
             if (n.find(".tmp-") != std::string::npos) ++temporariesLeft;
     }
