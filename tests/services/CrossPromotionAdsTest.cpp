@@ -203,6 +203,8 @@ TEST_F(CrossPromotionTest, EveryRowOfTheCacheTable) {
         {"online, nothing cached, stale bundle on disk is replaced", true, false, kOldBundle, 2, 1, 2, both, false, 3},
         {"online, nothing cached, same version uses the bundle on disk", true, false, kBundle, 3, 1, 0, both, false, 3},
         {"online, catalogue and bundle cached", true, true, kBundle, 3, 0, 0, both, false, 3},
+        // What a kill between the bundle's save and its version's leaves: used as it is.
+        {"online, catalogue and bundle cached, version not saved", true, true, kBundle, 0, 0, 0, both, false, 0},
         {"online, catalogue cached, no bundle", true, true, std::nullopt, 0, 0, 2, both, false, 3},
     };
     serve(kCatalogueV3, kBundle);
