@@ -119,8 +119,8 @@ public:
 
     // Teleports the body (any kind); ray casts see the new pose at once.
     void setPose(BodyHandle body, glm::vec3 position, glm::quat rotation);
-    // While set, a pose change leaves the body's broadphase box to the next step, which
-    // refreshes every box anyway.
+    // While set, a pose change of an awake body leaves its broadphase box to the next step,
+    // which refreshes awake bodies' boxes; a resting body's box is still refreshed at once.
     void setBoxesLeftToStep(bool left);
     // Kinematic bodies: moves to the pose over the next step, so it pushes what it meets.
     void moveKinematic(BodyHandle body, glm::vec3 position, glm::quat rotation);

@@ -9,12 +9,12 @@
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Canvas.hpp"
-#include "scenes/game/PlayerRigParts.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/game/DragonContentParts.hpp"
 #include "scenes/game/GameScene.hpp"
+#include "scenes/game/PlayerRigParts.hpp"
 
 using namespace dragon_content;
 
