@@ -53,7 +53,8 @@ struct GameScene {
         for (int round = 0; round < 4; ++round) {
             const ef::Vector3 d = p - eyes().transform().position();
             look->rotationX = look->rotationXtemp = std::atan2(d.x, d.z) * ef::Math::kRad2Deg;
-            look->rotationY = look->rotationYtemp = std::atan2(d.y, std::hypot(d.x, d.z)) * ef::Math::kRad2Deg;
+            look->rotationY = look->rotationYtemp =
+                std::atan2(d.y, std::hypot(d.x, d.z)) * ef::Math::kRad2Deg;
             for (int i = 0; i < 20; ++i) engine->frame(kFrame);
         }
     }
@@ -107,7 +108,9 @@ void runFlights(benchmark::State& state, GameScene& game, const std::function<vo
         state.ResumeTiming();
     }
     const double rounds = static_cast<double>(state.iterations());
-    const auto ms = [&](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count() / rounds; };
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / rounds;
+    };
     state.counters["frames/flight"] = static_cast<double>(frames) / rounds;
     state.counters["flight_ms"] = ms(withBullet);
     state.counters["no_bullet_ms"] = ms(without);

@@ -19,7 +19,7 @@ void* counted(std::size_t n, std::size_t align = 0) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     gBytes.fetch_add(n, std::memory_order_relaxed);
     void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (n + align - 1) / align * align)
-                                                 : std::malloc(n ? n : 1);
+                                                : std::malloc(n ? n : 1);
     return p;
 }
 }  // namespace
@@ -75,9 +75,15 @@ void SteadyFrameAllocations(benchmark::State& state) {
     state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["bytes_per_frame"] = static_cast<double>(bytes) / frames;
-    state.counters["dragons"] = DragonSpawn::instance ? static_cast<double>(DragonSpawn::instance->totalDragons.size()) : 0;
+    state.counters["dragons"] =
+        DragonSpawn::instance ? static_cast<double>(DragonSpawn::instance->totalDragons.size()) : 0;
     BenchGame::restore();
 }
-BENCHMARK(SteadyFrameAllocations)->ArgName("warmup_s")->Arg(25)->Arg(180)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SteadyFrameAllocations)
+    ->ArgName("warmup_s")
+    ->Arg(25)
+    ->Arg(180)
+    ->Iterations(3600)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,8 +4,8 @@
 // how the cost grows: 400 dragons should cost about 100 times 4, not more.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -37,7 +37,8 @@ std::unique_ptr<ef::Engine> flock(int dragons) {
             for (int i = 0; i < kPointsPerRing; ++i) {
                 const float a = 2.0f * 3.14159265f * static_cast<float>(i) / kPointsPerRing;
                 ef::SceneObject& p = scene.createObject("ring" + std::to_string(r) + "_" + std::to_string(i));
-                p.transform().setPosition({radius * std::cos(a), 60.0f + 15.0f * static_cast<float>(r), radius * std::sin(a)});
+                p.transform().setPosition(
+                    {radius * std::cos(a), 60.0f + 15.0f * static_cast<float>(r), radius * std::sin(a)});
                 rings[static_cast<std::size_t>(r)].emplace_back(p);
             }
         }
@@ -48,10 +49,14 @@ std::unique_ptr<ef::Engine> flock(int dragons) {
             const auto& ring = rings[static_cast<std::size_t>(d % kRings)];
             const int start = (d / kRings * 7) % kPointsPerRing;
             mover->path.clear();
-            for (int i = 0; i < kPointsPerRing; ++i) mover->path.push_back(ring[static_cast<std::size_t>((start + i) % kPointsPerRing)]);
+            for (int i = 0; i < kPointsPerRing; ++i)
+                mover->path.push_back(ring[static_cast<std::size_t>((start + i) % kPointsPerRing)]);
             mover->startFlying = true;
             ef::SceneObject& clone = ef::instantiate(*t.flying);
-            const ef::Vector3 from = ring[static_cast<std::size_t>((start + kPointsPerRing - 1) % kPointsPerRing)]->transform().position();
+            const ef::Vector3 from =
+                ring[static_cast<std::size_t>((start + kPointsPerRing - 1) % kPointsPerRing)]
+                    ->transform()
+                    .position();
             clone.transform().setPosition(from);
         }
     });
@@ -64,7 +69,8 @@ void PathFollowing(benchmark::State& state) {
     auto engine = flock(static_cast<int>(state.range(0)));
     for (auto _ : state) engine->frame(kFrame);
     int flying = 0;
-    engine->forEachActiveObject([&](ef::SceneObject& o) { flying += o.getComponent<DragonMoving>() ? 1 : 0; });
+    engine->forEachActiveObject(
+        [&](ef::SceneObject& o) { flying += o.getComponent<DragonMoving>() ? 1 : 0; });
     state.counters["dragons"] = flying;
     state.counters["objects"] = static_cast<double>(engine->scenes().active().liveObjectCount());
     engine.reset();
@@ -88,7 +94,8 @@ void PathFollowingGrowth(benchmark::State& state) {
                 auto engine = flock(sizes[i]);
                 const auto t0 = Clock::now();
                 for (int f = 0; f < kFrames; ++f) engine->frame(kFrame);
-                best[i] = std::min(best[i], std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kFrames);
+                best[i] = std::min(
+                    best[i], std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kFrames);
             }
         }
     }

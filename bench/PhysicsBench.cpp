@@ -1,8 +1,8 @@
-#include "platform/physics/PhysicsWorld.hpp"
-
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+#include "platform/physics/PhysicsWorld.hpp"
 
 namespace {
 
@@ -14,9 +14,15 @@ std::unique_ptr<ef::PhysicsWorld> buildRange() {
         ef::BodyDesc desc;
         desc.kind = i % 5 == 0 ? ef::BodyKind::Kinematic : ef::BodyKind::Static;
         switch (i % 3) {
-            case 0: desc.shape = ef::PhysicsShape::box({1.5f, 1.0f, 2.0f}); break;
-            case 1: desc.shape = ef::PhysicsShape::sphere(1.2f); break;
-            default: desc.shape = ef::PhysicsShape::capsule(0.6f, 3.0f, {0, 0.5f, 0}, i % 2 ? 1 : 2); break;
+            case 0:
+                desc.shape = ef::PhysicsShape::box({1.5f, 1.0f, 2.0f});
+                break;
+            case 1:
+                desc.shape = ef::PhysicsShape::sphere(1.2f);
+                break;
+            default:
+                desc.shape = ef::PhysicsShape::capsule(0.6f, 3.0f, {0, 0.5f, 0}, i % 2 ? 1 : 2);
+                break;
         }
         const float offLine = i % 4 == 0 ? 6.0f : 0.0f;  // a quarter sit beside the ray
         desc.position = {offLine, 0.0f, 40.0f * static_cast<float>(i + 1)};

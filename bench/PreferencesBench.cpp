@@ -33,11 +33,12 @@ struct BareUpsert {
     sqlite3_stmt* stmt = nullptr;
     explicit BareUpsert(const std::filesystem::path& file) {
         sqlite3_open(file.c_str(), &db);
-        sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-                     "WITHOUT ROWID",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+            "WITHOUT ROWID",
+            nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db,
                            "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
@@ -60,7 +61,8 @@ const std::string kKey = "HH";
 void PrefsRead(benchmark::State& state) {
     ScratchDir dir;
     auto store = ef::PreferencesStore::openFile(dir.path / "prefs.sqlite");
-    for (const char* key : {"SC", "STM", "ATM", "HH", "OldHzap", "ReviveGame", "RewardedLife"}) store->setInt(key, 1);
+    for (const char* key : {"SC", "STM", "ATM", "HH", "OldHzap", "ReviveGame", "RewardedLife"})
+        store->setInt(key, 1);
     for (auto _ : state) benchmark::DoNotOptimize(store->getInt(kKey));
 }
 BENCHMARK(PrefsRead);

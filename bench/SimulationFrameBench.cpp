@@ -39,7 +39,8 @@ void SimulationFrameVsPhysicsStep(benchmark::State& state) {
     state.counters["frame_us"] = frameUs;
     state.counters["bare_step_us"] = stepUs;
     state.counters["ratio"] = frameUs / stepUs;
-    state.counters["dragons"] = DragonSpawn::instance ? static_cast<double>(DragonSpawn::instance->totalDragons.size()) : 0;
+    state.counters["dragons"] =
+        DragonSpawn::instance ? static_cast<double>(DragonSpawn::instance->totalDragons.size()) : 0;
     BenchGame::restore();
 }
 BENCHMARK(SimulationFrameVsPhysicsStep)->Unit(benchmark::kMillisecond);

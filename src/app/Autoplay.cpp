@@ -37,16 +37,20 @@ constexpr float kDefaultBulletSpeed = 790;
 // it when the bullet arrives.
 float bulletSpeed() {
     if (Gun::instance && Gun::instance->Bullets)
-        if (const AS_Bullet* b = Gun::instance->Bullets->getComponent<AS_Bullet>(); b && b->MuzzleVelocity > 0)
+        if (const AS_Bullet* b = Gun::instance->Bullets->getComponent<AS_Bullet>();
+            b && b->MuzzleVelocity > 0)
             return b->MuzzleVelocity;
     return kDefaultBulletSpeed;
 }
 
 }  // namespace
 
-Autoplay::Autoplay(std::uint64_t seed, AutoplayStyle style) : style_(style), rng_(seed ^ 0x9e3779b97f4a7c15ull) {}
+Autoplay::Autoplay(std::uint64_t seed, AutoplayStyle style)
+    : style_(style), rng_(seed ^ 0x9e3779b97f4a7c15ull) {}
 
-double Autoplay::uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+double Autoplay::uniform(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(rng_);
+}
 
 bool Autoplay::chance(double p) { return uniform(0, 1) < p; }
 
@@ -80,9 +84,11 @@ std::string Autoplay::panelChoice(ef::Engine& engine) {
         return panel;
     };
     if (takesTap(engine, "reviveAcceptButton"))
-        return decideOnce("reviveAcceptButton",
-                          [&] { return std::string(chance(0.5) ? "reviveAcceptButton" : "reviveDeclineButton"); });
-    if (takesTap(engine, "rateUsCloseButton")) return decideOnce("rateUsCloseButton", [] { return std::string("rateUsCloseButton"); });
+        return decideOnce("reviveAcceptButton", [&] {
+            return std::string(chance(0.5) ? "reviveAcceptButton" : "reviveDeclineButton");
+        });
+    if (takesTap(engine, "rateUsCloseButton"))
+        return decideOnce("rateUsCloseButton", [] { return std::string("rateUsCloseButton"); });
     if (takesTap(engine, "replayButton"))
         return decideOnce("replayButton", [&] {
             return std::string(style_.leaveMatches && chance(0.4) ? "homeButton" : "replayButton");
@@ -93,7 +99,8 @@ std::string Autoplay::panelChoice(ef::Engine& engine) {
             detour_.clear();
             return b;
         });
-    if (takesTap(engine, "resumeButton")) return decideOnce("resumeButton", [] { return std::string("resumeButton"); });
+    if (takesTap(engine, "resumeButton"))
+        return decideOnce("resumeButton", [] { return std::string("resumeButton"); });
     // The menu scene.
     const ef::Scene& scene = engine.scenes().active();
     if (shown(scene, "SplashCanvas") || shown(scene, "LoadingPanel")) return {};
@@ -173,7 +180,8 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
     sinceShot_ += dt;
 
     if (style_.leaveMatches) {
-        if (nextDetour_ <= 0) nextDetour_ = matchSeconds_ + style_.matchMinutesPerDetour * 60 * uniform(0.5, 1.5);
+        if (nextDetour_ <= 0)
+            nextDetour_ = matchSeconds_ + style_.matchMinutesPerDetour * 60 * uniform(0.5, 1.5);
         if (matchSeconds_ >= nextDetour_ && takesTap(engine, "pauseButton")) {
             const double d = uniform(0, 1);
             detour_ = d < 0.5 ? "restartButton" : d < 0.8 ? "homeButton" : "resumeButton";
@@ -204,7 +212,8 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
         if (o->parent() || !o->isLive() || o->destroyRequested() || !o->activeInHierarchy()) continue;
         if (!o->compareTag("Dragon") && (careless_ || !o->compareTag("Attack"))) continue;
         ef::SceneObject* body = o->findChild("Body");
-        const Vector3 aim = body && body->activeInHierarchy() ? body->transform().position() : o->transform().position();
+        const Vector3 aim =
+            body && body->activeInHierarchy() ? body->transform().position() : o->transform().position();
         const Vector3 s = cam->worldToScreenPoint(aim);
         if (!cam->viewportContains(s)) continue;
         float distance = glm::length(aim - eye);

@@ -32,7 +32,7 @@ struct AutoplayStyle {
 // game's state itself, and its own dice are apart from the game's, so a replay of what it fed
 // plays the same match.
 class Autoplay {
-public:
+  public:
     explicit Autoplay(std::uint64_t seed, AutoplayStyle style = {});
 
     // The inputs for the coming frame; `dt` is the frame's real length in seconds.
@@ -42,12 +42,12 @@ public:
         long long shots = 0;
         long long scopeRaises = 0;
         long long backKeys = 0;
-        long long aimFrames = 0;  // frames with a dragon in view and the finger on it
+        long long aimFrames = 0;                   // frames with a dragon in view and the finger on it
         std::map<std::string, long long> presses;  // button name -> taps
     };
     const Figures& figures() const { return figures_; }
 
-private:
+  private:
     struct Plan {
         std::string button;  // what to tap once the reaction time is over
         double waitSeconds = 0;
@@ -86,9 +86,9 @@ private:
     ef::Vector3 targetVelocity_{0};  // and how fast it moves, for leading the shot
     double sinceShot_ = 10;
     int followFrames_ = 0;
-    double scopeUpFor_ = -1;  // seconds the scope has been up by our tap; < 0 when down
-    double sinceScope_ = 10;  // since the scope last went up or down by our tap
-    double noTargetFor_ = 0;  // with the scope up
+    double scopeUpFor_ = -1;     // seconds the scope has been up by our tap; < 0 when down
+    double sinceScope_ = 10;     // since the scope last went up or down by our tap
+    double noTargetFor_ = 0;     // with the scope up
     bool scopeDecided_ = false;  // whether to raise the scope for the dragon followed now
     double sweepSign_ = 1;
     double sweepFor_ = 0;
@@ -96,5 +96,6 @@ private:
     double nextDetour_ = 0;
     std::string detour_;
     const ef::Scene* match_ = nullptr;  // the match scene being played, to notice a new match
-    bool careless_ = false;  // what to tap on the pause panel we opened: restartButton, homeButton, resumeButton
+    bool careless_ =
+        false;  // what to tap on the pause panel we opened: restartButton, homeButton, resumeButton
 };

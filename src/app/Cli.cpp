@@ -65,18 +65,24 @@ CliResult parseCli(const std::vector<std::string>& args) {
             o.version = true;
         } else if (a == "--scene") {
             if (auto* v = need(i, a)) {
-                if (toInt(*v, n) && n >= 0 && n < 3) o.scene = static_cast<int>(n);
-                else r.error = "--scene takes 0, 1 or 2";
+                if (toInt(*v, n) && n >= 0 && n < 3)
+                    o.scene = static_cast<int>(n);
+                else
+                    r.error = "--scene takes 0, 1 or 2";
             }
         } else if (a == "--seconds") {
             if (auto* v = need(i, a)) {
-                if (toDouble(*v, d) && d >= 0) o.seconds = d;
-                else r.error = "--seconds takes a number of seconds";
+                if (toDouble(*v, d) && d >= 0)
+                    o.seconds = d;
+                else
+                    r.error = "--seconds takes a number of seconds";
             }
         } else if (a == "--seed") {
             if (auto* v = need(i, a)) {
-                if (toInt(*v, n) && n >= 0) o.seed = static_cast<unsigned long long>(n);
-                else r.error = "--seed takes a whole number";
+                if (toInt(*v, n) && n >= 0)
+                    o.seed = static_cast<unsigned long long>(n);
+                else
+                    r.error = "--seed takes a whole number";
             }
         } else if (a == "--data-dir") {
             if (auto* v = need(i, a)) o.dataDir = *v;
@@ -114,8 +120,8 @@ CliResult parseCli(const std::vector<std::string>& args) {
             if (auto* v = need(i, a)) {
                 const auto x = v->find('x');
                 long long w = 0, h = 0;
-                if (x != std::string::npos && toInt(v->substr(0, x), w) && toInt(v->substr(x + 1), h) && w >= 320 &&
-                    h >= 240 && w <= 16384 && h <= 16384) {
+                if (x != std::string::npos && toInt(v->substr(0, x), w) && toInt(v->substr(x + 1), h) &&
+                    w >= 320 && h >= 240 && w <= 16384 && h <= 16384) {
                     o.width = static_cast<int>(w);
                     o.height = static_cast<int>(h);
                 } else {
@@ -124,19 +130,24 @@ CliResult parseCli(const std::vector<std::string>& args) {
             }
         } else if (a == "--lives") {
             if (auto* v = need(i, a)) {
-                if (toInt(*v, n) && n >= 0 && n <= 1000000000) o.lives = static_cast<int>(n);
-                else r.error = "--lives takes a whole number of lives";
+                if (toInt(*v, n) && n >= 0 && n <= 1000000000)
+                    o.lives = static_cast<int>(n);
+                else
+                    r.error = "--lives takes a whole number of lives";
             }
         } else if (a == "--bench-frames") {
             if (auto* v = need(i, a)) {
-                if (toInt(*v, n) && n > 0) o.benchFrames = static_cast<int>(n);
-                else r.error = "--bench-frames takes a positive whole number";
+                if (toInt(*v, n) && n > 0)
+                    o.benchFrames = static_cast<int>(n);
+                else
+                    r.error = "--bench-frames takes a positive whole number";
             }
         } else {
             r.error = "unknown option: " + a;
         }
     }
-    if (r.error.empty() && !o.record.empty() && !o.replay.empty()) r.error = "--record and --replay exclude each other";
+    if (r.error.empty() && !o.record.empty() && !o.replay.empty())
+        r.error = "--record and --replay exclude each other";
     if (r.error.empty() && !o.replay.empty() && (o.autoplay || !o.script.empty()))
         r.error = "--replay plays the recorded inputs; it excludes --script, --autoplay and --soak";
     return r;

@@ -12,8 +12,9 @@
 namespace {
 constexpr float kSizes[] = {18, 32, 60};
 // Latin-1 plus the punctuation game texts use.
-const std::uint32_t kExtras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122,
-                                 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2713, 0x2715, 0x25B6, 0x2665};
+const std::uint32_t kExtras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                 0x2026, 0x20AC, 0x2122, 0x2190, 0x2191, 0x2192, 0x2193,
+                                 0x2605, 0x2713, 0x2715, 0x25B6, 0x2665};
 
 std::vector<unsigned char> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -83,7 +84,8 @@ bool FontAtlas::load(const std::string& regularPath, const std::string& boldPath
             range.num_chars = static_cast<int>(codepoints.size());
             range.chardata_for_range = chars.data();
             stbtt_PackSetOversampling(&pc, size < 24 ? 2 : 1, 1);
-            if (!stbtt_PackFontRanges(&pc, file.data(), 0, &range, 1)) ef::Log::write("font: atlas full at size " + std::to_string(static_cast<int>(size)));
+            if (!stbtt_PackFontRanges(&pc, file.data(), 0, &range, 1))
+                ef::Log::write("font: atlas full at size " + std::to_string(static_cast<int>(size)));
             Baked b;
             b.pixelSize = size;
             const float scale = stbtt_ScaleForPixelHeight(&info, size);
@@ -195,7 +197,9 @@ FontAtlas::Layout FontAtlas::layout(std::string_view text, const ef::Rect& rect,
                                  : rect.y + out.height;
     const float invW = 1.0f / kWidth, invH = 1.0f / kHeight;
     for (std::size_t l = 0; l < lines.size(); ++l) {
-        float pen = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - widths[l]) * 0.5f : rect.x + rect.width - widths[l];
+        float pen = col == 0   ? rect.x
+                    : col == 1 ? rect.x + (rect.width - widths[l]) * 0.5f
+                               : rect.x + rect.width - widths[l];
         const float baseline = top - b.ascent * scale - lineH * static_cast<float>(l);
         for (std::uint32_t cp : lines[l]) {
             const Glyph* g = glyph(b, cp);

@@ -13,12 +13,12 @@
 // single-channel atlas, with a white patch for plain rectangles, and the text layout that
 // turns a string into glyph quads. No GL here: the renderer uploads `pixels()`.
 class FontAtlas {
-public:
+  public:
     static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
     struct Quad {
-        ef::Rect rect;  // screen pixels, bottom-left origin
+        ef::Rect rect;         // screen pixels, bottom-left origin
         ef::Vector2 uv0, uv1;  // uv0 at the rect's bottom-left, uv1 at its top-right
     };
     struct Layout {
@@ -41,14 +41,14 @@ public:
 
     // Lays `text` (UTF-8, "\n" breaks lines) out in `rect` (bottom-left pixels) at `size`
     // pixels, wrapping at the rect's width when `wrap` is set.
-    Layout layout(std::string_view text, const ef::Rect& rect, float size, ef::TextAnchor alignment, bool wrap,
-                  bool bold) const;
+    Layout layout(std::string_view text, const ef::Rect& rect, float size, ef::TextAnchor alignment,
+                  bool wrap, bool bold) const;
     // Width in pixels of one line at `size`.
     float measure(std::string_view line, float size, bool bold) const;
 
     static std::vector<std::uint32_t> decodeUtf8(std::string_view s);
 
-private:
+  private:
     static constexpr int kWidth = 2048;
     static constexpr int kHeight = 1024;
     static constexpr int kWhiteRows = 4;

@@ -8,7 +8,7 @@
 // The game set up for a run: settings, data path, preferences, network answer, random seed, the
 // engine with its build list, and the first scene loaded. Shared by the window and headless runs.
 class GameRuntime {
-public:
+  public:
     // Returns null and sets `error` when the run cannot start (an unreadable settings file).
     static std::unique_ptr<GameRuntime> create(const CliOptions& options, std::string& error);
     ~GameRuntime();
@@ -23,7 +23,7 @@ public:
     // Closes the preferences store cleanly; safe to call twice.
     void shutdown();
 
-private:
+  private:
     GameRuntime() = default;
     std::unique_ptr<ef::Engine> engine_;
     int qaLives_ = -1;

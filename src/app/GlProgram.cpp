@@ -28,7 +28,8 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::build(const char* vertex, const char* fragment, bool gles, const std::string& defines) {
-    const std::string head = std::string(gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + defines;
+    const std::string head =
+        std::string(gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + defines;
     GLuint vs = compile(GL_VERTEX_SHADER, head + vertex, error_);
     if (!vs) return false;
     GLuint fs = compile(GL_FRAGMENT_SHADER, head + fragment, error_);

@@ -7,7 +7,7 @@
 // A linked GLSL program written to the subset GLSL 3.30 core and GLSL ES 3.00 share; the
 // version line is chosen for the context.
 class GlProgram {
-public:
+  public:
     GlProgram() = default;
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
@@ -20,7 +20,7 @@ public:
     GLuint id() const { return id_; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     GLuint id_ = 0;
     std::unordered_map<std::string, GLint> uniforms_;
     std::string error_;

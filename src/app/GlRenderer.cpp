@@ -175,7 +175,9 @@ struct PackedVertex {
     float uv[2];
 };
 
-std::uint8_t unit(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t unit(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 void setInstanceAttribs(std::size_t byteOffset) {
     for (GLuint i = 0; i < 4; ++i) {
@@ -244,7 +246,8 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 8, nullptr);
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 8, reinterpret_cast<const void*>(sizeof(float) * 4));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 8,
+                          reinterpret_cast<const void*>(sizeof(float) * 4));
     glVertexAttribDivisor(2, 1);
 
     glGenVertexArrays(1, &uiVao_);
@@ -292,8 +295,9 @@ GlProgram* GlRenderer::litProgram(int variant) {
     if (litFailed_[variant]) return nullptr;
     if (!p.build(kLitVs, kLitFs, gles_, kLitDefines[variant])) {
         litFailed_[variant] = true;
-        ef::Log::write(std::string("renderer: a lit shader variant does not build, its meshes are not drawn: ") +
-                       p.error());
+        ef::Log::write(
+            std::string("renderer: a lit shader variant does not build, its meshes are not drawn: ") +
+            p.error());
         return nullptr;
     }
     return &p;
@@ -327,11 +331,12 @@ void GlRenderer::buildSkyDome() {
     glBindVertexArray(skyVao_);
     glGenBuffers(1, &skyVbo_);
     glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(),
+                 GL_STATIC_DRAW);
     glGenBuffers(1, &skyIbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint16_t)), idx.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint16_t)),
+                 idx.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
@@ -366,14 +371,15 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<const ef::Mesh>& 
                  GL_STATIC_DRAW);
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
+                 idx.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<const void*>(0));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<const void*>(12));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex), reinterpret_cast<const void*>(24));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex),
+                          reinterpret_cast<const void*>(24));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<const void*>(28));
     glBindVertexArray(0);
@@ -397,7 +403,8 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<const ef::Sprite>& sprite) {
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 img.rgba.data());
     // No mipmaps: sprites are drawn near their own size, and memory is tight.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -491,7 +498,8 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
     if (++frames_ % 300 == 0) collectGarbage();
     drawList_.collect(engine);
     std::vector<ef::Camera*> cams = ef::Camera::allCameras();
-    std::stable_sort(cams.begin(), cams.end(), [](const ef::Camera* a, const ef::Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const ef::Camera* a, const ef::Camera* b) { return a->depth < b->depth; });
     preparePasses(cams);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -569,7 +577,8 @@ void GlRenderer::clearFor(const Pass& pass, bool depthFresh) {
         case ef::CameraClearFlags::DepthOnly:
             if (!depthFresh) glClear(GL_DEPTH_BUFFER_BIT);
             break;
-        case ef::CameraClearFlags::Nothing: break;
+        case ef::CameraClearFlags::Nothing:
+            break;
     }
     glDisable(GL_SCISSOR_TEST);
 }
@@ -630,10 +639,13 @@ void GlRenderer::setLights(GlProgram& p, const Pass& pass) {
     static const char* const kDirColor[] = {"uDirColor[0]", "uDirColor[1]"};
     static const char* const kPointPos[] = {"uPointPosRange[0]", "uPointPosRange[1]", "uPointPosRange[2]",
                                             "uPointPosRange[3]"};
-    static const char* const kPointColor[] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]"};
-    static_assert(std::size(kDirDir) == SceneDrawList::kMaxDirectional && std::size(kPointPos) == SceneDrawList::kMaxPoint);
+    static const char* const kPointColor[] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]",
+                                              "uPointColor[3]"};
+    static_assert(std::size(kDirDir) == SceneDrawList::kMaxDirectional &&
+                  std::size(kPointPos) == SceneDrawList::kMaxPoint);
     for (std::size_t i = 0; i < SceneDrawList::kMaxDirectional; ++i) {
-        const ef::Vector3 d = i < dirs.size() ? ef::Math::normalizeSafe(dirs[i].direction) : ef::Vector3(0, -1, 0);
+        const ef::Vector3 d =
+            i < dirs.size() ? ef::Math::normalizeSafe(dirs[i].direction) : ef::Vector3(0, -1, 0);
         const ef::Vector3 c = i < dirs.size() ? dirs[i].color : ef::Vector3(0);
         glUniform3f(p.uniform(kDirDir[i]), d.x, d.y, d.z);
         glUniform3f(p.uniform(kDirColor[i]), c.x, c.y, c.z);
@@ -642,7 +654,8 @@ void GlRenderer::setLights(GlProgram& p, const Pass& pass) {
     const std::size_t n = std::min(pts.size(), SceneDrawList::kMaxPoint);
     glUniform1i(p.uniform("uPointCount"), static_cast<GLint>(n));
     for (std::size_t i = 0; i < n; ++i) {
-        glUniform4f(p.uniform(kPointPos[i]), pts[i].position.x, pts[i].position.y, pts[i].position.z, pts[i].range);
+        glUniform4f(p.uniform(kPointPos[i]), pts[i].position.x, pts[i].position.y, pts[i].position.z,
+                    pts[i].range);
         glUniform3f(p.uniform(kPointColor[i]), pts[i].color.x, pts[i].color.y, pts[i].color.z);
     }
 }
@@ -674,7 +687,8 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Lay
     instanceData_.clear();
     for (std::size_t i = 0; i < groups.size(); ++i)
         if (wanted(i))
-            for (const auto& m : groups[i].models) instanceData_.insert(instanceData_.end(), &m[0][0], &m[0][0] + 16);
+            for (const auto& m : groups[i].models)
+                instanceData_.insert(instanceData_.end(), &m[0][0], &m[0][0] + 16);
     if (instanceData_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), nullptr,
@@ -783,9 +797,10 @@ bool GlRenderer::saveScreenshot(const std::string& path, int width, int height) 
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     // GL's first row is the bottom one; PNG's is the top.
     for (int y = 0; y < height / 2; ++y)
-        std::swap_ranges(rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row),
-                         rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * row),
-                         rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row));
+        std::swap_ranges(
+            rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row),
+            rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * row),
+            rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row));
     if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), static_cast<int>(row))) {
         ef::Log::write("screenshot: cannot write " + path);
         return false;

@@ -22,7 +22,7 @@ struct Sprite;
 // meshes instanced by mesh and material, particles as camera-facing quads, transparent meshes
 // last), then the screen-space UI and the UI-draw list on top. Needs a current GL context.
 class GlRenderer {
-public:
+  public:
     struct Stats {
         int cameras = 0;
         int drawCalls = 0;
@@ -47,7 +47,7 @@ public:
     const Stats& stats() const { return stats_; }
     const FontAtlas& font() const { return *font_; }
 
-private:
+  private:
     struct GpuMesh {
         std::weak_ptr<const ef::Mesh> source;
         GLuint vao = 0, vbo = 0, ibo = 0;

@@ -63,13 +63,16 @@ int runHeadless(const CliOptions& options) {
     std::printf("%s", stateSummary(state).c_str());
     if (inputs->autoplay() && !soak) {
         const Autoplay::Figures& f = inputs->autoplay()->figures();
-        std::printf("autoplay   %lld shots, %lld scope raises, %lld frames aimed at a dragon, %lld frames run\n", f.shots,
-                    f.scopeRaises, f.aimFrames, frame);
+        std::printf(
+            "autoplay   %lld shots, %lld scope raises, %lld frames aimed at a dragon, %lld frames run\n",
+            f.shots, f.scopeRaises, f.aimFrames, frame);
     }
     if (soak) {
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const bool ok = soak->passed();
-        std::printf("%s", soak->report(inputs->autoplay() ? &inputs->autoplay()->figures() : nullptr, wall).c_str());
+        std::printf(
+            "%s", soak->report(inputs->autoplay() ? &inputs->autoplay()->figures() : nullptr, wall).c_str());
         if (!ok && rc == 0) rc = 3;
     }
     rt->shutdown();

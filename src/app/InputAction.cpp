@@ -13,11 +13,21 @@ constexpr const char* kKindNames[] = {"down", "move", "up", "press", "backDown",
 
 bool InputAction::apply(ef::Engine& engine) const {
     switch (kind) {
-        case Kind::FingerDown: ef::Input::fingerDown(finger, at); return true;
-        case Kind::FingerMove: ef::Input::fingerMove(finger, at); return true;
-        case Kind::FingerUp: ef::Input::fingerUp(finger, at); return true;
-        case Kind::BackDown: ef::Input::keyDown(ef::Key::Escape); return true;
-        case Kind::BackUp: ef::Input::keyUp(ef::Key::Escape); return true;
+        case Kind::FingerDown:
+            ef::Input::fingerDown(finger, at);
+            return true;
+        case Kind::FingerMove:
+            ef::Input::fingerMove(finger, at);
+            return true;
+        case Kind::FingerUp:
+            ef::Input::fingerUp(finger, at);
+            return true;
+        case Kind::BackDown:
+            ef::Input::keyDown(ef::Key::Escape);
+            return true;
+        case Kind::BackUp:
+            ef::Input::keyUp(ef::Key::Escape);
+            return true;
         case Kind::Press: {
             ef::Button* b = ef::ui::findButton(engine.scenes().active(), name);
             if (!b) b = ef::ui::findButton(engine.scenes().survivors(), name);
@@ -39,9 +49,12 @@ nlohmann::json InputAction::toJson() const {
             j["finger"] = finger;
             j["at"] = {at.x, at.y};
             break;
-        case Kind::Press: j["name"] = name; break;
+        case Kind::Press:
+            j["name"] = name;
+            break;
         case Kind::BackDown:
-        case Kind::BackUp: break;
+        case Kind::BackUp:
+            break;
     }
     return j;
 }

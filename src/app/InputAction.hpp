@@ -23,7 +23,9 @@ struct InputAction {
     static InputAction fingerMove(int finger, ef::Vector2 at) { return {Kind::FingerMove, finger, at, {}}; }
     static InputAction fingerUp(int finger, ef::Vector2 at) { return {Kind::FingerUp, finger, at, {}}; }
     static InputAction press(std::string name) { return {Kind::Press, 0, ef::Vector2(0), std::move(name)}; }
-    static InputAction back(bool down) { return {down ? Kind::BackDown : Kind::BackUp, 0, ef::Vector2(0), {}}; }
+    static InputAction back(bool down) {
+        return {down ? Kind::BackDown : Kind::BackUp, 0, ef::Vector2(0), {}};
+    }
 
     // Feeds the input. A press clicks the active button of that name the way a tap does;
     // returns false (and logs) when there is none, which in a replay means the runs parted.

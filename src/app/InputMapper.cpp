@@ -10,29 +10,58 @@ namespace {
 bool mapKey(SDL_Keycode k, ef::Key& out) {
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: out = ef::Key::Escape; return true;
-        case SDLK_SPACE: out = ef::Key::Space; return true;
-        case SDLK_RETURN: out = ef::Key::Return; return true;
-        case SDLK_LEFT: out = ef::Key::Left; return true;
-        case SDLK_RIGHT: out = ef::Key::Right; return true;
-        case SDLK_UP: out = ef::Key::Up; return true;
-        case SDLK_DOWN: out = ef::Key::Down; return true;
-        case SDLK_w: out = ef::Key::W; return true;
-        case SDLK_a: out = ef::Key::A; return true;
-        case SDLK_s: out = ef::Key::S; return true;
-        case SDLK_d: out = ef::Key::D; return true;
-        case SDLK_TAB: out = ef::Key::Tab; return true;
-        default: return false;
+        case SDLK_AC_BACK:
+            out = ef::Key::Escape;
+            return true;
+        case SDLK_SPACE:
+            out = ef::Key::Space;
+            return true;
+        case SDLK_RETURN:
+            out = ef::Key::Return;
+            return true;
+        case SDLK_LEFT:
+            out = ef::Key::Left;
+            return true;
+        case SDLK_RIGHT:
+            out = ef::Key::Right;
+            return true;
+        case SDLK_UP:
+            out = ef::Key::Up;
+            return true;
+        case SDLK_DOWN:
+            out = ef::Key::Down;
+            return true;
+        case SDLK_w:
+            out = ef::Key::W;
+            return true;
+        case SDLK_a:
+            out = ef::Key::A;
+            return true;
+        case SDLK_s:
+            out = ef::Key::S;
+            return true;
+        case SDLK_d:
+            out = ef::Key::D;
+            return true;
+        case SDLK_TAB:
+            out = ef::Key::Tab;
+            return true;
+        default:
+            return false;
     }
 }
 
 // SDL: 1 left, 2 middle, 3 right. Engine: 0 left, 1 right, 2 middle.
 int mapButton(Uint8 b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 }  // namespace
@@ -61,7 +90,8 @@ bool InputMapper::handle(const SDL_Event& e, Window& window, ef::Engine& engine)
         return toEngine(x, y, window.pointScaleX(), window.pointScaleY(), window.height());
     };
     switch (e.type) {
-        case SDL_QUIT: return false;
+        case SDL_QUIT:
+            return false;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -78,10 +108,16 @@ bool InputMapper::handle(const SDL_Event& e, Window& window, ef::Engine& engine)
                     if (minimised_) engine.postApplicationPause(false);
                     minimised_ = false;
                     break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: engine.postApplicationFocus(false); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: engine.postApplicationFocus(true); break;
-                case SDL_WINDOWEVENT_CLOSE: return false;
-                default: break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    engine.postApplicationFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    engine.postApplicationFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    return false;
+                default:
+                    break;
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
@@ -96,7 +132,8 @@ bool InputMapper::handle(const SDL_Event& e, Window& window, ef::Engine& engine)
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             ef::Input::mouseMove(point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             if (mouseHeld_)
-                ef::Input::fingerMove(kMouseFinger, point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                ef::Input::fingerMove(kMouseFinger,
+                                      point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -150,7 +187,8 @@ bool InputMapper::handle(const SDL_Event& e, Window& window, ef::Engine& engine)
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return true;
 }

@@ -16,7 +16,7 @@ class Engine;
 // engine's bottom-left screen pixels here. Minimising or leaving the window posts the
 // application pause and focus events.
 class InputMapper {
-public:
+  public:
     static constexpr int kMouseFinger = 0;
 
     // Returns false when the event asks the player to close.
@@ -25,7 +25,7 @@ public:
     // SDL's top-left point in window points to engine pixels (bottom-left origin).
     static ef::Vector2 toEngine(float x, float y, float scaleX, float scaleY, int drawableHeight);
 
-private:
+  private:
     int fingerFor(std::int64_t sdlFinger, bool allocate);
     bool mouseHeld_ = false;
     bool minimised_ = false;

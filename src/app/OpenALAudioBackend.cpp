@@ -1,11 +1,11 @@
 #include "app/OpenALAudioBackend.hpp"
 
+#include <AL/efx.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <AL/efx.h>
 
 #include "platform/core/Log.hpp"
 
@@ -46,13 +46,12 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::create(const char* devic
         return nullptr;
     }
     const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
-    auto backend = std::unique_ptr<OpenALAudioBackend>(
-        new OpenALAudioBackend(device, context, name ? name : ""));
+    auto backend =
+        std::unique_ptr<OpenALAudioBackend>(new OpenALAudioBackend(device, context, name ? name : ""));
     return backend;
 }
 
-OpenALAudioBackend::OpenALAudioBackend(ALCdevice* device, ALCcontext* context,
-                                       std::string deviceName)
+OpenALAudioBackend::OpenALAudioBackend(ALCdevice* device, ALCcontext* context, std::string deviceName)
     : device_(device), context_(context), deviceName_(std::move(deviceName)) {
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alDopplerFactor(0.0f);  // nothing reports velocities; moving emitters must not warble
@@ -140,8 +139,8 @@ ALuint OpenALAudioBackend::bufferFor(const AudioClipPtr& clip) {
     }
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
-                 static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), clip->sampleRate());
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(ALshort)),
+                 clip->sampleRate());
     if (alGetError() != AL_NO_ERROR) {
         if (alIsBuffer(buffer)) alDeleteBuffers(1, &buffer);
         if (!reportedError_) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <AL/al.h>
+#include <AL/alc.h>
+
 #include <memory>
 #include <string>
 #include <unordered_map>
-
-#include <AL/al.h>
-#include <AL/alc.h>
 
 #include "platform/audio/AudioBackend.hpp"
 
@@ -16,7 +16,7 @@ namespace ef {
 // position, so they sound centred whatever the camera does. OpenAL has one current context per
 // process: keep a single instance alive at a time.
 class OpenALAudioBackend : public AudioBackend {
-public:
+  public:
     // Opens the default device (or the named one). Without a usable device this logs one line
     // and returns nullptr; the caller keeps the NullAudioBackend and the game runs silent.
     static std::unique_ptr<OpenALAudioBackend> create(const char* deviceName = nullptr);
@@ -44,8 +44,7 @@ public:
     State state(VoiceId id) const override;
     float positionSeconds(VoiceId id) const override;
 
-    void setListener(const glm::vec3& position, const glm::vec3& forward,
-                     const glm::vec3& up) override;
+    void setListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) override;
     void setMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
 
@@ -54,7 +53,7 @@ public:
     const std::string& deviceName() const { return deviceName_; }
     std::size_t bufferCount() const { return buffers_.size(); }
 
-private:
+  private:
     struct Voice {
         ALuint source = 0;  // 0 when the device ran out of sources: the voice stays silent
         AudioClipPtr clip;

@@ -1,8 +1,7 @@
 #include "app/PlayerApp.hpp"
 
-#include <epoxy/gl.h>
-
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -38,7 +37,8 @@ struct Stamp {
         return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
     }
     static Stamp now() {
-        return {clockMs(CLOCK_MONOTONIC), clockMs(CLOCK_THREAD_CPUTIME_ID), clockMs(CLOCK_PROCESS_CPUTIME_ID)};
+        return {clockMs(CLOCK_MONOTONIC), clockMs(CLOCK_THREAD_CPUTIME_ID),
+                clockMs(CLOCK_PROCESS_CPUTIME_ID)};
     }
     Stamp operator-(const Stamp& o) const { return {wall - o.wall, thread - o.thread, process - o.process}; }
     Stamp operator+(const Stamp& o) const { return {wall + o.wall, thread + o.thread, process + o.process}; }
@@ -148,7 +148,8 @@ int PlayerApp::run(const PlayerOptions& o) {
     }
     ef::Engine& engine = *o.engine;
     if (!openWindow(o)) return 1;
-    engine.setRenderCallback([this, &engine] { renderer_->render(engine, window_->width(), window_->height()); });
+    engine.setRenderCallback(
+        [this, &engine] { renderer_->render(engine, window_->width(), window_->height()); });
 
     quit_ = false;
     auto last = Clock::now();

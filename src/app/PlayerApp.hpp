@@ -32,16 +32,16 @@ struct FrameCosts {
         double wallMs = 0, threadCpuMs = 0, processCpuMs = 0;
     };
     int frames = 0;
-    Cost empty;       // clear and swap only
-    Cost simulation;  // the engine's frame without drawing
-    Cost render;      // drawing the frame and the swap
+    Cost empty;         // clear and swap only
+    Cost simulation;    // the engine's frame without drawing
+    Cost render;        // drawing the frame and the swap
     int drawCalls = 0;  // of the last game frame
 };
 
 // The desktop player: opens the window, maps SDL input to the engine's, runs the frame loop
 // on the real clock and draws every frame.
 class PlayerApp {
-public:
+  public:
     PlayerApp();
     ~PlayerApp();
     PlayerApp(const PlayerApp&) = delete;
@@ -60,7 +60,7 @@ public:
     // Milliseconds from run() to the first frame on screen (0 before it).
     double firstFrameMilliseconds() const { return firstFrameMs_; }
 
-private:
+  private:
     bool openWindow(const PlayerOptions& options);
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;

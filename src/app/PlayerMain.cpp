@@ -40,15 +40,17 @@ int runPlayer(const CliOptions& o) {
         // Frame costs of the running scene (the match with --scene 1) beside an empty clear-and-swap.
         const FrameCosts c = app.benchmark(po, o.benchFrames, 600);
         auto row = [](const char* what, const FrameCosts::Cost& k) {
-            std::printf("%-22s wall %7.3f ms   main-thread CPU %7.3f ms   process CPU %7.3f ms\n", what, k.wallMs,
-                        k.threadCpuMs, k.processCpuMs);
+            std::printf("%-22s wall %7.3f ms   main-thread CPU %7.3f ms   process CPU %7.3f ms\n", what,
+                        k.wallMs, k.threadCpuMs, k.processCpuMs);
         };
-        std::printf("median of %d frames at %dx%d, %d draw calls\n", c.frames, o.width, o.height, c.drawCalls);
+        std::printf("median of %d frames at %dx%d, %d draw calls\n", c.frames, o.width, o.height,
+                    c.drawCalls);
         row("empty clear+swap", c.empty);
         row("simulation", c.simulation);
         row("render", c.render);
         if (c.empty.wallMs > 0)
-            std::printf("rendered frame / empty frame: %.2fx wall, %.2fx process CPU\n", c.render.wallMs / c.empty.wallMs,
+            std::printf("rendered frame / empty frame: %.2fx wall, %.2fx process CPU\n",
+                        c.render.wallMs / c.empty.wallMs,
                         c.empty.processCpuMs > 0 ? c.render.processCpuMs / c.empty.processCpuMs : 0.0);
         rt->shutdown();
         return c.frames > 0 ? 0 : 1;

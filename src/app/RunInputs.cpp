@@ -1,7 +1,6 @@
 #include "app/RunInputs.hpp"
 
 #include "app/StateDump.hpp"
-
 #include "platform/storage/FileAccess.hpp"
 
 std::unique_ptr<RunInputs> RunInputs::create(CliOptions& o, std::string& error) {
@@ -65,7 +64,8 @@ bool RunInputs::beforeFrame(ef::Engine& engine, long long frame, double runTime,
         go = script_->beforeFrame(engine, runTime);
     }
     if (replay_) {
-        for (; nextEntry_ < replay_->entries.size() && replay_->entries[nextEntry_].frame <= frame; ++nextEntry_) {
+        for (; nextEntry_ < replay_->entries.size() && replay_->entries[nextEntry_].frame <= frame;
+             ++nextEntry_) {
             const auto& e = replay_->entries[nextEntry_];
             if (!e.isScript) e.action.apply(engine);
         }

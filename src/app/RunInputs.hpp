@@ -16,7 +16,7 @@ class Engine;
 // Everything that feeds the player's side of a run, frame by frame: the script, autoplay, or a
 // recording played back; and, with --record, the recording of what was fed.
 class RunInputs {
-public:
+  public:
     // Reads the script or recording the options name. With --replay, `options` takes the
     // recorded seed, start scene and frame length (the replay must start where the run did).
     static std::unique_ptr<RunInputs> create(CliOptions& options, std::string& error);
@@ -34,7 +34,7 @@ public:
     // Frames the replayed run lasted; 0 when not replaying.
     long long replayFrames() const { return replay_ ? replay_->frames : 0; }
 
-private:
+  private:
     RunInputs() = default;
 
     std::unique_ptr<ScriptPlayer> script_;

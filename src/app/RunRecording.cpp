@@ -6,27 +6,43 @@ nlohmann::json scriptStepJson(const ScriptStep& s) {
     nlohmann::json j;
     j["at"] = s.at;
     switch (s.kind) {
-        case ScriptStep::Kind::Press: j["press"] = s.name; break;
-        case ScriptStep::Kind::Tap: j["tap"] = {s.from.x, s.from.y}; break;
+        case ScriptStep::Kind::Press:
+            j["press"] = s.name;
+            break;
+        case ScriptStep::Kind::Tap:
+            j["tap"] = {s.from.x, s.from.y};
+            break;
         case ScriptStep::Kind::Drag:
             j["drag"] = {{s.from.x, s.from.y}, {s.to.x, s.to.y}};
             j["seconds"] = s.seconds;
             break;
-        case ScriptStep::Kind::Key: j["key"] = s.name; break;
-        case ScriptStep::Kind::App: j["app"] = s.name; break;
-        case ScriptStep::Kind::Screenshot: j["screenshot"] = s.name; break;
-        case ScriptStep::Kind::Quit: j["quit"] = true; break;
+        case ScriptStep::Kind::Key:
+            j["key"] = s.name;
+            break;
+        case ScriptStep::Kind::App:
+            j["app"] = s.name;
+            break;
+        case ScriptStep::Kind::Screenshot:
+            j["screenshot"] = s.name;
+            break;
+        case ScriptStep::Kind::Quit:
+            j["quit"] = true;
+            break;
     }
     return j;
 }
 
 std::string RunRecording::toText() const {
     std::ostringstream out;
-    out << nlohmann::json{{"emberfallRecording", kFormat}, {"seed", seed}, {"scene", scene}, {"frameSeconds", frameSeconds}}
+    out << nlohmann::json{{"emberfallRecording", kFormat},
+                          {"seed", seed},
+                          {"scene", scene},
+                          {"frameSeconds", frameSeconds}}
                .dump()
         << "\n";
     for (const Entry& e : entries) {
-        nlohmann::json j = e.isScript ? nlohmann::json{{"script", scriptStepJson(e.step)}} : e.action.toJson();
+        nlohmann::json j =
+            e.isScript ? nlohmann::json{{"script", scriptStepJson(e.step)}} : e.action.toJson();
         j["frame"] = e.frame;
         out << j.dump() << "\n";
     }
@@ -50,20 +66,22 @@ std::optional<RunRecording> RunRecording::parse(const std::string& text, std::st
         const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
         if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
         if (!header) {
-            if (j.value("emberfallRecording", 0) != kFormat || !j.contains("seed") || !j["seed"].is_number_unsigned() ||
-                !j.contains("scene") || !j["scene"].is_number_integer() || !j.contains("frameSeconds") ||
-                !j["frameSeconds"].is_number())
+            if (j.value("emberfallRecording", 0) != kFormat || !j.contains("seed") ||
+                !j["seed"].is_number_unsigned() || !j.contains("scene") || !j["scene"].is_number_integer() ||
+                !j.contains("frameSeconds") || !j["frameSeconds"].is_number())
                 return fail("not an emberfall recording header");
             r.seed = j["seed"].get<unsigned long long>();
             r.scene = j["scene"].get<int>();
             r.frameSeconds = j["frameSeconds"].get<double>();
-            if (r.scene < 0 || r.scene > 2 || !(r.frameSeconds > 0 && r.frameSeconds <= 1)) return fail("header out of range");
+            if (r.scene < 0 || r.scene > 2 || !(r.frameSeconds > 0 && r.frameSeconds <= 1))
+                return fail("header out of range");
             header = true;
             continue;
         }
         if (end) return fail("input after the end line");
         if (j.contains("frames")) {
-            if (!j["frames"].is_number_integer() || j["frames"].get<long long>() < 0) return fail("bad frame count");
+            if (!j["frames"].is_number_integer() || j["frames"].get<long long>() < 0)
+                return fail("bad frame count");
             r.frames = j["frames"].get<long long>();
             end = true;
             continue;

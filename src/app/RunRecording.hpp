@@ -10,7 +10,7 @@
 // and single inputs (autoplay's). Stored as JSON lines: a header with the seed, start scene and
 // frame length, then one line per input, then the number of frames the run lasted.
 class RunRecording {
-public:
+  public:
     static constexpr int kFormat = 1;
 
     unsigned long long seed = 1;
@@ -21,8 +21,8 @@ public:
     struct Entry {
         long long frame = 0;
         bool isScript = false;
-        ScriptStep step;      // isScript
-        InputAction action;   // otherwise
+        ScriptStep step;     // isScript
+        InputAction action;  // otherwise
     };
     std::vector<Entry> entries;  // in the order they were fed
 

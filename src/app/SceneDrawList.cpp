@@ -23,7 +23,8 @@ struct PairHash {
 // The view volume's six planes (normal points inward) from a clip-from-world matrix.
 std::array<ef::Vector4, 6> frustumPlanes(const ef::Matrix4& m) {
     const ef::Matrix4 t = glm::transpose(m);
-    std::array<ef::Vector4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    std::array<ef::Vector4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                    t[3] - t[1], t[3] + t[2], t[3] - t[2]};
     for (auto& v : p) v /= glm::length(ef::Vector3(v));
     return p;
 }
@@ -105,7 +106,8 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
         const float d = glm::length(it.center - eye);
         if (fresh) {
             groups.push_back({it.renderer->mesh, it.renderer->material, {}, d});
-            isTransparent.push_back(it.renderer->material->transparent || it.renderer->material->color.a < 0.999f);
+            isTransparent.push_back(it.renderer->material->transparent ||
+                                    it.renderer->material->color.a < 0.999f);
         }
         Group& g = groups[pos->second];
         g.models.push_back(it.model);
@@ -113,7 +115,8 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
     }
     for (std::size_t i = 0; i < groups.size(); ++i)
         (isTransparent[i] ? out.transparent : out.opaque).push_back(std::move(groups[i]));
-    std::sort(out.opaque.begin(), out.opaque.end(), [](const Group& a, const Group& b) { return a.distance < b.distance; });
+    std::sort(out.opaque.begin(), out.opaque.end(),
+              [](const Group& a, const Group& b) { return a.distance < b.distance; });
     findFloor(camera, shown, out);
     std::sort(out.transparent.begin(), out.transparent.end(),
               [](const Group& a, const Group& b) { return a.distance > b.distance; });
@@ -128,7 +131,8 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
     for (const LightItem& l : lights_) {
         (l.light->type == ef::LightType::Directional ? dirs : points).push_back(&l);
     }
-    std::sort(dirs.begin(), dirs.end(), [](auto* a, auto* b) { return a->light->intensity > b->light->intensity; });
+    std::sort(dirs.begin(), dirs.end(),
+              [](auto* a, auto* b) { return a->light->intensity > b->light->intensity; });
     auto weight = [&](const LightItem* l) {
         const float d = glm::length(l->position - eye);
         return l->light->intensity * std::max(0.0f, 1.0f - d / std::max(1e-3f, l->light->range * 4));
@@ -136,21 +140,24 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
     std::sort(points.begin(), points.end(), [&](auto* a, auto* b) { return weight(a) > weight(b); });
     for (std::size_t i = 0; i < dirs.size() && i < kMaxDirectional; ++i) {
         const ef::Light& l = *dirs[i]->light;
-        out.directional.push_back({dirs[i]->forward, ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
+        out.directional.push_back(
+            {dirs[i]->forward, ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
     }
     if (out.directional.empty()) {
         const ef::RenderSettings& rs = ef::RenderSettings::current();
         const ef::Vector3 c{rs.fallbackSunColor.r, rs.fallbackSunColor.g, rs.fallbackSunColor.b};
-        if (c != ef::Vector3(0)) out.directional.push_back({ef::Math::normalizeSafe(rs.fallbackSunDirection), c});
+        if (c != ef::Vector3(0))
+            out.directional.push_back({ef::Math::normalizeSafe(rs.fallbackSunDirection), c});
     }
     for (std::size_t i = 0; i < points.size() && i < kMaxPoint; ++i) {
         const ef::Light& l = *points[i]->light;
         out.points.push_back({points[i]->position, std::max(0.01f, l.range),
-                           ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
+                              ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
     }
 }
 
-void SceneDrawList::findFloor(const ef::Camera& camera, const std::vector<const Item*>& shown, View& out) const {
+void SceneDrawList::findFloor(const ef::Camera& camera, const std::vector<const Item*>& shown,
+                              View& out) const {
     out.floor = -1;
     // The lowest level item in the view. Only what the view shows can show through it.
     const Item* floor = nullptr;

@@ -21,7 +21,7 @@ class ParticleEmitter;
 // transparent ones back to front, and the lights that reach the view. Plain CPU work, so it
 // can be checked without a window.
 class SceneDrawList {
-public:
+  public:
     struct Group {
         std::shared_ptr<const ef::Mesh> mesh;
         std::shared_ptr<ef::Material> material;
@@ -67,7 +67,7 @@ public:
     const std::vector<PointLight>& pointLights() const { return view_.points; }
     std::size_t collectedRenderers() const { return items_.size(); }
 
-private:
+  private:
     struct Item {
         const ef::MeshRenderer* renderer;
         int layer;

@@ -48,13 +48,15 @@ ScriptParse parseScript(const std::string& text, const std::function<bool(const 
         ScriptStep s;
         s.at = j["at"].get<double>();
         int actions = 0;
-        for (const char* k : {"press", "tap", "drag", "key", "app", "screenshot", "quit"}) actions += j.contains(k) ? 1 : 0;
+        for (const char* k : {"press", "tap", "drag", "key", "app", "screenshot", "quit"})
+            actions += j.contains(k) ? 1 : 0;
         if (actions != 1) {
             fail("exactly one of press, tap, drag, key, app, screenshot, quit is needed");
             return out;
         }
         if (j.contains("press")) {
-            if (!j["press"].is_string() || j["press"].get<std::string>().empty()) return fail("\"press\" takes an object name"), out;
+            if (!j["press"].is_string() || j["press"].get<std::string>().empty())
+                return fail("\"press\" takes an object name"), out;
             s.kind = ScriptStep::Kind::Press;
             s.name = j["press"].get<std::string>();
         } else if (j.contains("tap")) {
@@ -68,7 +70,8 @@ ScriptParse parseScript(const std::string& text, const std::function<bool(const 
             s.kind = ScriptStep::Kind::Drag;
             s.seconds = 0.5;
             if (j.contains("seconds")) {
-                if (!j["seconds"].is_number() || j["seconds"].get<double>() < 0 || j["seconds"].get<double>() > 3600)
+                if (!j["seconds"].is_number() || j["seconds"].get<double>() < 0 ||
+                    j["seconds"].get<double>() > 3600)
                     return fail("\"seconds\" must be a number from 0 to 3600"), out;
                 s.seconds = j["seconds"].get<double>();
             }
@@ -93,11 +96,13 @@ ScriptParse parseScript(const std::string& text, const std::function<bool(const 
                 s.when = j["when"].get<std::string>();
             }
             if (j.contains("after")) {
-                if (!j["after"].is_number() || j["after"].get<double>() < 0) return fail("\"after\" takes seconds"), out;
+                if (!j["after"].is_number() || j["after"].get<double>() < 0)
+                    return fail("\"after\" takes seconds"), out;
                 s.after = j["after"].get<double>();
             }
             if (j.contains("within")) {
-                if (!j["within"].is_number() || j["within"].get<double>() < 0) return fail("\"within\" takes seconds"), out;
+                if (!j["within"].is_number() || j["within"].get<double>() < 0)
+                    return fail("\"within\" takes seconds"), out;
                 s.within = j["within"].get<double>();
             }
         } else {
@@ -201,12 +206,14 @@ void ScriptPlayer::run(ef::Engine& engine, const ScriptStep& s, double runTime) 
                 ef::Log::write("script: screenshots need the window; skipped " + s.name);
             }
             break;
-        case ScriptStep::Kind::Quit: quit_ = true; break;
+        case ScriptStep::Kind::Quit:
+            quit_ = true;
+            break;
     }
 }
 
-std::optional<std::vector<ScriptStep>> readScriptFile(const std::string& path, std::string& error,
-                                                      const std::function<bool(const std::string&)>& isCondition) {
+std::optional<std::vector<ScriptStep>> readScriptFile(
+    const std::string& path, std::string& error, const std::function<bool(const std::string&)>& isCondition) {
     auto text = ef::FileAccess::readText(path);
     if (!text) {
         error = "cannot read script " + path;

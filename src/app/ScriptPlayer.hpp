@@ -30,11 +30,12 @@ struct ScriptParse {
 };
 
 // `isCondition` tells which "when" names exist (null: any name).
-ScriptParse parseScript(const std::string& text, const std::function<bool(const std::string&)>& isCondition = {});
+ScriptParse parseScript(const std::string& text,
+                        const std::function<bool(const std::string&)>& isCondition = {});
 
 // Plays a script into the engine's input, frame by frame.
 class ScriptPlayer {
-public:
+  public:
     explicit ScriptPlayer(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
     // Before each frame, with the run's unscaled time. Returns false once a quit step ran.
     bool beforeFrame(ef::Engine& engine, double runTime);
@@ -42,10 +43,11 @@ public:
     // Answers "has this moment come?" for screenshots with "when".
     std::function<bool(const std::string&)> condition;
     bool finished() const {
-        return next_ >= steps_.size() && drags_.empty() && pendingUps_.empty() && waiting_.empty() && delayed_.empty();
+        return next_ >= steps_.size() && drags_.empty() && pendingUps_.empty() && waiting_.empty() &&
+               delayed_.empty();
     }
 
-private:
+  private:
     void run(ef::Engine& engine, const ScriptStep& step, double runTime);
     struct ActiveDrag {
         int finger;
@@ -60,7 +62,7 @@ private:
         ef::Vector2 at;
     };
     std::vector<PendingUp> pendingUps_;
-    std::vector<ScriptStep> waiting_;  // screenshots waiting for their moment
+    std::vector<ScriptStep> waiting_;                     // screenshots waiting for their moment
     std::vector<std::pair<double, ScriptStep>> delayed_;  // moment came: take at this run time
     bool backHeld_ = false;
     int nextFinger_ = 100;
@@ -68,5 +70,6 @@ private:
 };
 
 // Reads and parses a script file; nothing, with `error` set ("FILE: line N: ..."), when it cannot.
-std::optional<std::vector<ScriptStep>> readScriptFile(const std::string& path, std::string& error,
-                                                      const std::function<bool(const std::string&)>& isCondition = {});
+std::optional<std::vector<ScriptStep>> readScriptFile(
+    const std::string& path, std::string& error,
+    const std::function<bool(const std::string&)>& isCondition = {});

@@ -30,18 +30,20 @@ std::string seatProblem(const std::vector<int>& free, int seats, ef::Engine& eng
     std::set<int> seen;
     for (int s : free) {
         if (s < 1 || s > seats) return std::string(what) + " list holds seat " + std::to_string(s);
-        if (!seen.insert(s).second) return std::string(what) + " list holds seat " + std::to_string(s) + " twice";
+        if (!seen.insert(s).second)
+            return std::string(what) + " list holds seat " + std::to_string(s) + " twice";
     }
     std::string problem;
     engine.forEachActiveObject([&](ef::SceneObject& o) {
         if (!problem.empty() || !o.isLive() || o.isTemplate()) return;
         auto* m = o.getComponent<Mover>();
         if (!m || !m->enabled() || m->isDead || m->seat == 0) return;
-        if constexpr (requires(Mover& x) { x.dying(); }) {
+        if constexpr (requires(Mover & x) { x.dying(); }) {
             if (m->dying()) return;
         }
         if (!seen.insert(m->seat).second)
-            problem = std::string(what) + " seat " + std::to_string(m->seat) + " is both free and flown, or flown twice";
+            problem = std::string(what) + " seat " + std::to_string(m->seat) +
+                      " is both free and flown, or flown twice";
     });
     return problem;
 }
@@ -98,17 +100,21 @@ void Soak::check(ef::Engine& engine) {
     if (isMatchScene(engine.scenes().active().buildIndex()) && ef::Time::timeScale() == 1.0f) {
         if (normalStep_ == 0) normalStep_ = ef::Time::fixedDeltaTime();
         if (std::abs(ef::Time::fixedDeltaTime() - normalStep_) > 1e-6f)
-            fail("at " + std::to_string(static_cast<long long>(runSeconds_)) + " s: the physics step at full speed is " +
-                 std::to_string(ef::Time::fixedDeltaTime()) + " s, not " + std::to_string(normalStep_) + " s");
+            fail("at " + std::to_string(static_cast<long long>(runSeconds_)) +
+                 " s: the physics step at full speed is " + std::to_string(ef::Time::fixedDeltaTime()) +
+                 " s, not " + std::to_string(normalStep_) + " s");
     }
-    const std::size_t live = engine.scenes().active().liveObjectCount() + engine.scenes().survivors().liveObjectCount();
+    const std::size_t live =
+        engine.scenes().active().liveObjectCount() + engine.scenes().survivors().liveObjectCount();
     if (isMatchScene(engine.scenes().active().buildIndex())) {
         liveMin_ = liveMin_ == 0 ? live : std::min(liveMin_, live);
         liveMax_ = std::max(liveMax_, live);
-        if (matchSeconds_ <= std::max(600.0, targetSeconds_ * 0.1)) liveWarmMax_ = std::max(liveWarmMax_, live);
+        if (matchSeconds_ <= std::max(600.0, targetSeconds_ * 0.1))
+            liveWarmMax_ = std::max(liveWarmMax_, live);
     }
     rss_.push_back({runSeconds_, residentBytes(),
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count(), frames_});
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count(),
+                    frames_});
 }
 
 bool Soak::passed() {
@@ -116,8 +122,8 @@ bool Soak::passed() {
         endChecked_ = true;
         // Objects: after the first ten minutes no count beyond half again the warm-up's highest.
         if (liveWarmMax_ > 0 && liveMax_ > liveWarmMax_ + liveWarmMax_ / 2)
-            fail("live objects grew from at most " + std::to_string(liveWarmMax_) + " in the first minutes to " +
-                 std::to_string(liveMax_));
+            fail("live objects grew from at most " + std::to_string(liveWarmMax_) +
+                 " in the first minutes to " + std::to_string(liveMax_));
         // Memory: the last quarter of the run holds no more than 16 MiB over the second quarter.
         if (rss_.size() >= 8) {
             auto mean = [&](std::size_t from, std::size_t to) {
@@ -128,8 +134,8 @@ bool Soak::passed() {
             const std::size_t n = rss_.size();
             const double warm = mean(n / 4, n / 2), late = mean(n * 3 / 4, n);
             if (late - warm > 16.0 * kMiB)
-                fail("resident memory grew by " + std::to_string(static_cast<long long>((late - warm) / kMiB)) +
-                     " MiB after warm-up");
+                fail("resident memory grew by " +
+                     std::to_string(static_cast<long long>((late - warm) / kMiB)) + " MiB after warm-up");
         }
         if (matches_ < 3) fail("only " + std::to_string(matches_) + " matches were played");
     }
@@ -140,20 +146,23 @@ std::string Soak::report(const Autoplay::Figures* a, double wallSeconds) const {
     std::ostringstream out;
     char line[256];
     auto mib = [](std::size_t b) { return static_cast<double>(b) / kMiB; };
-    std::snprintf(line, sizeof line, "soak: %.0f s of match time in %.0f s of run time, %lld frames, %.0f s on the wall\n",
+    std::snprintf(line, sizeof line,
+                  "soak: %.0f s of match time in %.0f s of run time, %lld frames, %.0f s on the wall\n",
                   matchSeconds_, runSeconds_, frames_, wallSeconds);
     out << line;
-    out << "soak: matches " << matches_ << " (restarts " << restarts_ << ", returns to the menu " << menuReturns_ << ")\n";
+    out << "soak: matches " << matches_ << " (restarts " << restarts_ << ", returns to the menu "
+        << menuReturns_ << ")\n";
     out << "soak: checks " << checks_ << ", seat-list checks " << seatChecks_ << "\n";
-    out << "soak: live scene objects in a match: " << liveMin_ << " to " << liveMax_ << " (first minutes: up to "
-        << liveWarmMax_ << ")\n";
+    out << "soak: live scene objects in a match: " << liveMin_ << " to " << liveMax_
+        << " (first minutes: up to " << liveWarmMax_ << ")\n";
     if (!rss_.empty()) {
         const std::size_t n = rss_.size();
         std::size_t warmEnd = rss_[n / 4].rss, peak = 0;
         for (std::size_t i = n / 4; i < n; ++i) peak = std::max(peak, rss_[i].rss);
-        std::snprintf(line, sizeof line,
-                      "soak: resident memory MiB: start %.1f, after warm-up %.1f, peak after warm-up %.1f, end %.1f\n",
-                      mib(rss_.front().rss), mib(warmEnd), mib(peak), mib(rss_.back().rss));
+        std::snprintf(
+            line, sizeof line,
+            "soak: resident memory MiB: start %.1f, after warm-up %.1f, peak after warm-up %.1f, end %.1f\n",
+            mib(rss_.front().rss), mib(warmEnd), mib(peak), mib(rss_.back().rss));
         out << line;
         // Wall time per frame in the first and the last quarter: a frame that keeps getting
         // dearer shows here even when memory stays flat.
@@ -163,14 +172,16 @@ std::string Soak::report(const Autoplay::Figures* a, double wallSeconds) const {
         };
         if (n >= 8) {
             const double first = msPerFrame(0, n / 4), last = msPerFrame(n * 3 / 4, n - 1);
-            std::snprintf(line, sizeof line, "soak: wall ms per frame: first quarter %.3f, last quarter %.3f%s\n", first,
-                          last, last > 3 * first ? " (WARNING: frames grew dearer; the machine may also be busier)" : "");
+            std::snprintf(
+                line, sizeof line, "soak: wall ms per frame: first quarter %.3f, last quarter %.3f%s\n",
+                first, last,
+                last > 3 * first ? " (WARNING: frames grew dearer; the machine may also be busier)" : "");
             out << line;
         }
     }
     if (a) {
-        out << "soak: autoplay shots " << a->shots << ", scope raises " << a->scopeRaises << ", back keys " << a->backKeys
-            << ", frames aimed " << a->aimFrames << "\n";
+        out << "soak: autoplay shots " << a->shots << ", scope raises " << a->scopeRaises << ", back keys "
+            << a->backKeys << ", frames aimed " << a->aimFrames << "\n";
         out << "soak: taps:";
         for (const auto& [name, n] : a->presses) out << " " << name << " " << n;
         out << "\n";

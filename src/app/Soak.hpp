@@ -15,7 +15,7 @@ class Engine;
 // most once, that the live scene objects stay bounded and that resident memory stays flat
 // once warmed up. Prints the figures; a broken check fails the run.
 class Soak {
-public:
+  public:
     explicit Soak(double matchSeconds);
 
     void beforeFrame(ef::Engine& engine);
@@ -29,7 +29,7 @@ public:
     // Resident set of this process in bytes, from /proc/self/statm; 0 when unreadable.
     static std::size_t residentBytes();
 
-private:
+  private:
     void check(ef::Engine& engine);
     void fail(std::string what);
 

@@ -5,10 +5,9 @@
 #include "dragons/AttackDragon.hpp"
 #include "dragons/DragonMoving.hpp"
 #include "dragons/PathEnd.hpp"
-#include "match/SceneShow.hpp"
-#include "shooting/Gun.hpp"
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
+#include "match/SceneShow.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/render/Camera.hpp"
@@ -16,12 +15,15 @@
 #include "platform/storage/FileAccess.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/time/Time.hpp"
+#include "shooting/Gun.hpp"
 
 namespace {
 // Panels and overlays a player would see: shown objects named "...Panel", "...panel" or
 // "...Overlay".
 bool isPanelName(const std::string& n) {
-    auto ends = [&](std::string_view s) { return n.size() >= s.size() && n.compare(n.size() - s.size(), s.size(), s) == 0; };
+    auto ends = [&](std::string_view s) {
+        return n.size() >= s.size() && n.compare(n.size() - s.size(), s.size(), s) == 0;
+    };
     return ends("Panel") || ends("panel") || ends("Overlay");
 }
 }  // namespace
@@ -79,7 +81,8 @@ std::string stateSummary(const nlohmann::json& s) {
 }
 
 bool isGameCondition(const std::string& n) {
-    for (const char* k : {"dragonsInView", "scoped", "bulletTime", "houseBurning", "attackMovie", "reviveOffer", "gameOver"})
+    for (const char* k :
+         {"dragonsInView", "scoped", "bulletTime", "houseBurning", "attackMovie", "reviveOffer", "gameOver"})
         if (n == k) return true;
     return false;
 }
@@ -101,8 +104,10 @@ bool gameConditionHolds(ef::Engine& engine, const std::string& n) {
         // The fire object is always there; the house burns while its flames are emitted. It
         // counts once the player can see it.
         if (auto* pe = o.getComponent<PathEnd>(); pe && pe->homeFire && pe->homeFire->activeInHierarchy())
-            if (auto* flames = pe->homeFire->getComponent<ef::ParticleEmitter>(); flames && flames->isPlaying())
-                if (eyes && eyes->viewportContains(eyes->worldToScreenPoint(pe->homeFire->transform().position())))
+            if (auto* flames = pe->homeFire->getComponent<ef::ParticleEmitter>();
+                flames && flames->isPlaying())
+                if (eyes &&
+                    eyes->viewportContains(eyes->worldToScreenPoint(pe->homeFire->transform().position())))
                     burning = true;
     });
     if (n == "dragonsInView") return dragons >= 3;

@@ -32,11 +32,12 @@ void UiBatcher::clear() {
 }
 
 void UiBatcher::use(const std::shared_ptr<const ef::Sprite>& sprite) {
-    if (batches_.empty() || batches_.back().sprite != sprite) batches_.push_back({sprite, vertices_.size(), 0});
+    if (batches_.empty() || batches_.back().sprite != sprite)
+        batches_.push_back({sprite, vertices_.size(), 0});
 }
 
-void UiBatcher::triangle(ef::Vector2 a, ef::Vector2 b, ef::Vector2 c, ef::Vector2 ua, ef::Vector2 ub, ef::Vector2 uc,
-                         ef::Color col) {
+void UiBatcher::triangle(ef::Vector2 a, ef::Vector2 b, ef::Vector2 c, ef::Vector2 ua, ef::Vector2 ub,
+                         ef::Vector2 uc, ef::Color col) {
     vertices_.push_back({a.x, a.y, ua.x, ua.y, col.r, col.g, col.b, col.a});
     vertices_.push_back({b.x, b.y, ub.x, ub.y, col.r, col.g, col.b, col.a});
     vertices_.push_back({c.x, c.y, uc.x, uc.y, col.r, col.g, col.b, col.a});
@@ -56,8 +57,8 @@ void UiBatcher::addRect(const ef::Rect& rect, ef::Color color, const FontAtlas& 
     quad(rect, w, w, color);
 }
 
-void UiBatcher::addSprite(const ef::Rect& rect, const std::shared_ptr<const ef::Sprite>& sprite, ef::Color color,
-                          const FontAtlas& font) {
+void UiBatcher::addSprite(const ef::Rect& rect, const std::shared_ptr<const ef::Sprite>& sprite,
+                          ef::Color color, const FontAtlas& font) {
     if (!sprite || sprite->image.width <= 0 || sprite->image.rgba.empty()) {
         addRect(rect, color, font);
         return;
@@ -68,7 +69,8 @@ void UiBatcher::addSprite(const ef::Rect& rect, const std::shared_ptr<const ef::
     quad(rect, {0, 1}, {1, 0}, color);
 }
 
-void UiBatcher::addImage(const ef::Image& image, const ef::Rect& rectIn, ef::Color tint, const FontAtlas& font) {
+void UiBatcher::addImage(const ef::Image& image, const ef::Rect& rectIn, ef::Color tint,
+                         const FontAtlas& font) {
     const ef::Color color = mul(image.color, tint);
     if (color.a <= 0) return;
     ef::Rect rect = rectIn;
@@ -152,8 +154,12 @@ void UiBatcher::addCommands(const std::vector<ef::UiDraw::Command>& commands, in
     for (const auto& c : commands) {
         const ef::Rect r = ef::UiDraw::toScreen(c.rect, screenHeight);
         switch (c.kind) {
-            case ef::UiDraw::Command::Kind::Rect: addRect(r, c.color, font); break;
-            case ef::UiDraw::Command::Kind::Texture: addSprite(r, c.sprite, c.color, font); break;
+            case ef::UiDraw::Command::Kind::Rect:
+                addRect(r, c.color, font);
+                break;
+            case ef::UiDraw::Command::Kind::Texture:
+                addSprite(r, c.sprite, c.color, font);
+                break;
             case ef::UiDraw::Command::Kind::Label:
                 addLabel(c.text, r, c.fontSize, c.color, c.alignment, true, false, font);
                 break;

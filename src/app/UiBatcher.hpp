@@ -18,7 +18,7 @@ class Text;
 // the same picture form one batch; plain rectangles and text share the font atlas, so a
 // whole HUD is usually a handful of draws. Screen pixels, bottom-left origin.
 class UiBatcher {
-public:
+  public:
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
@@ -34,21 +34,22 @@ public:
 
     void addImage(const ef::Image& image, const ef::Rect& rect, ef::Color tint, const FontAtlas& font);
     void addText(const ef::Text& text, const ef::Rect& rect, float scale, const FontAtlas& font);
-    void addCommands(const std::vector<ef::UiDraw::Command>& commands, int screenHeight, const FontAtlas& font);
+    void addCommands(const std::vector<ef::UiDraw::Command>& commands, int screenHeight,
+                     const FontAtlas& font);
     void addRect(const ef::Rect& rect, ef::Color color, const FontAtlas& font);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<Batch>& batches() const { return batches_; }
 
-private:
+  private:
     void use(const std::shared_ptr<const ef::Sprite>& sprite);
     void quad(const ef::Rect& r, ef::Vector2 uv0, ef::Vector2 uv1, ef::Color c);
     void triangle(ef::Vector2 a, ef::Vector2 b, ef::Vector2 c, ef::Vector2 ua, ef::Vector2 ub, ef::Vector2 uc,
                   ef::Color col);
     void addSprite(const ef::Rect& rect, const std::shared_ptr<const ef::Sprite>& sprite, ef::Color color,
                    const FontAtlas& font);
-    void addLabel(const std::string& text, const ef::Rect& rect, float size, ef::Color color, ef::TextAnchor align,
-                  bool wrap, bool bold, const FontAtlas& font);
+    void addLabel(const std::string& text, const ef::Rect& rect, float size, ef::Color color,
+                  ef::TextAnchor align, bool wrap, bool bold, const FontAtlas& font);
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
 };

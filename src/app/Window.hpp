@@ -6,7 +6,7 @@ struct SDL_Window;
 // The SDL2 window with its GL context (OpenGL 3.3 core, or OpenGL ES 3.0 where that is all
 // there is). Sizes are drawable pixels.
 class Window {
-public:
+  public:
     struct Options {
         std::string title = "Emberfall";
         int width = 1280;
@@ -25,7 +25,7 @@ public:
     void close();
     void swap();
 
-    int width() const { return width_; }   // drawable pixels
+    int width() const { return width_; }  // drawable pixels
     int height() const { return height_; }
     // Window points to drawable pixels (differs on high-DPI screens).
     float pointScaleX() const;
@@ -35,7 +35,7 @@ public:
     const std::string& error() const { return error_; }
     SDL_Window* handle() const { return window_; }
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;

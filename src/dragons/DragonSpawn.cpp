@@ -79,7 +79,8 @@ void DragonSpawn::spawnFlyingDragon() {
 
 int DragonSpawn::getFreeSeat() const {
     if (availableSeats.empty()) return 0;
-    return availableSeats[static_cast<std::size_t>(ef::Random::range(0, static_cast<int>(availableSeats.size())))];
+    return availableSeats[static_cast<std::size_t>(
+        ef::Random::range(0, static_cast<int>(availableSeats.size())))];
 }
 
 const DragonSpawn::Path& DragonSpawn::getPath(int seat) const {

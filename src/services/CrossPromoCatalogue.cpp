@@ -102,7 +102,8 @@ std::optional<CrossPromoCatalogue> CrossPromoCatalogue::parse(std::string_view t
             continue;
         }
         if (!isSafePackageName(*package)) {
-            ef::Log::write(where + "package identifier is not three or more words of letters, digits and \"_\"");
+            ef::Log::write(where +
+                           "package identifier is not three or more words of letters, digits and \"_\"");
             continue;
         }
         if (!title) {
@@ -112,7 +113,10 @@ std::optional<CrossPromoCatalogue> CrossPromoCatalogue::parse(std::string_view t
         const std::size_t first = package->find('.');
         const std::size_t second = package->find('.', first + 1);
         const std::size_t third = package->find('.', second + 1);
-        catalogue.entries.push_back({*package, package->substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1), *title});
+        catalogue.entries.push_back(
+            {*package,
+             package->substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1),
+             *title});
     }
     return catalogue;
 }

@@ -8,7 +8,7 @@
 // order. The file comes from a server, so nothing in it is trusted: a document that cannot be
 // used at all is refused whole; a game entry that cannot be shown safely is left out, logged.
 class CrossPromoCatalogue {
-public:
+  public:
     struct Entry {
         std::string package;  // checked store package identifier
         std::string iconKey;  // third word of the identifier: the icon's name in the bundle

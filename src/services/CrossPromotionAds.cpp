@@ -85,7 +85,9 @@ void CrossPromotionAds::onApplicationPause(bool pauseStatus) { isPaused = pauseS
 
 void CrossPromotionAds::onApplicationFocus(bool hasFocus) { isPaused = !hasFocus; }
 
-bool CrossPromotionAds::panelOpen() const { return PanelGameObjectRef && PanelGameObjectRef->activeInHierarchy(); }
+bool CrossPromotionAds::panelOpen() const {
+    return PanelGameObjectRef && PanelGameObjectRef->activeInHierarchy();
+}
 
 bool CrossPromotionAds::haveBundle() const { return bundle != nullptr || FileAccess::exists(bundlePath); }
 
@@ -109,10 +111,12 @@ void CrossPromotionAds::Show(ef::Ref<ef::SceneObject> RefObj, ef::Ref<ef::SceneO
     }
     std::string error;
     const std::optional<std::string> text = FileAccess::readText(jsonPath);
-    const std::optional<CrossPromoCatalogue> cached = text ? CrossPromoCatalogue::parse(*text, error) : std::nullopt;
+    const std::optional<CrossPromoCatalogue> cached =
+        text ? CrossPromoCatalogue::parse(*text, error) : std::nullopt;
     if (!cached) {
         // A damaged cache is worth nothing: fetch the catalogue again (it is only replaced by a good one).
-        Log::write("Cached catalogue unreadable, fetching it again: " + (text ? error : std::string("cannot read")));
+        Log::write("Cached catalogue unreadable, fetching it again: " +
+                   (text ? error : std::string("cannot read")));
         startRoutine(GetJSONFile());
         return;
     }
@@ -238,7 +242,8 @@ void CrossPromotionAds::ShowCrossPromoGames() {
         copy.tag = kButtonTag;
         const auto& parts = copy.children();
         if (!parts.empty())
-            if (auto* image = parts[0]->getComponent<ef::Image>()) image->sprite = ef::Sprite::make(entry.iconKey, std::move(*icon));
+            if (auto* image = parts[0]->getComponent<ef::Image>())
+                image->sprite = ef::Sprite::make(entry.iconKey, std::move(*icon));
         if (parts.size() > 1)
             if (auto* title = parts[1]->getComponent<ef::Text>()) title->text = entry.title;
         copy.transform().localScale = ef::Vector3(1);

@@ -15,8 +15,9 @@ class SceneObject;
 // caches both under the data path, and builds the panel's game buttons. The first one of a run
 // stays for the whole run; its isPaused flag gates the rewarded video.
 class CrossPromotionAds : public ef::ComponentOf<CrossPromotionAds> {
-public:
-    static constexpr const char* kCataloguePath = "/games/android/crosspromotion/newcrosspromotion/gamespromotion.JSON";
+  public:
+    static constexpr const char* kCataloguePath =
+        "/games/android/crosspromotion/newcrosspromotion/gamespromotion.JSON";
     static constexpr const char* kBundlePath =
         "/games/android/crosspromotion/newcrosspromotion/crosspromotionbundle.assetpack";
     static constexpr const char* kButtonTag = "prototype";
@@ -41,13 +42,13 @@ public:
     void onApplicationPause(bool pauseStatus) override;
     void onApplicationFocus(bool hasFocus) override;
 
-    void Show(ef::Ref<ef::SceneObject> RefObj, ef::Ref<ef::SceneObject> RefButton, ef::Ref<ef::SceneObject> RefContent,
-              ef::Ref<ef::SceneObject> RefLoading);
+    void Show(ef::Ref<ef::SceneObject> RefObj, ef::Ref<ef::SceneObject> RefButton,
+              ef::Ref<ef::SceneObject> RefContent, ef::Ref<ef::SceneObject> RefLoading);
     ef::Routine GetJSONFile();
     ef::Routine GetAssetBundle(int version);
     void ShowCrossPromoGames();
 
-private:
+  private:
     void ShowGamesIfFilesExistAtPath();
     ef::Routine SaveAssetBundle(int version);
     void DestroyAll();

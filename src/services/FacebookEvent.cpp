@@ -29,7 +29,8 @@ void FacebookEvent::LogEvent() {
     LogTestingAppEvent("Log Event", text, 10);
 }
 
-void FacebookEvent::LogTestingAppEvent(const std::string& loggedIn, const std::string& time, double valToSum) {
+void FacebookEvent::LogTestingAppEvent(const std::string& loggedIn, const std::string& time,
+                                       double valToSum) {
     const std::map<std::string, std::string> parameters{{"TestEvent", loggedIn}, {"Time", time}};
     ef::AppEventsReporter::logAppEvent("TestingAppEvent", static_cast<float>(valToSum), parameters);
 }

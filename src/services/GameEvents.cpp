@@ -32,12 +32,14 @@ void GameEvents::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void GameEvents::OnTokenReceived(ef::PushClient& /*sender*/, const ef::PushClient::TokenReceivedEventArgs& /*token*/) {
+void GameEvents::OnTokenReceived(ef::PushClient& /*sender*/,
+                                 const ef::PushClient::TokenReceivedEventArgs& /*token*/) {
     // The token identifies this device to the push service: it is never written out.
     ef::Log::write("Received Registration Token: ");
 }
 
-void GameEvents::OnMessageReceived(ef::PushClient& /*sender*/, const ef::PushClient::MessageReceivedEventArgs& e) {
+void GameEvents::OnMessageReceived(ef::PushClient& /*sender*/,
+                                   const ef::PushClient::MessageReceivedEventArgs& e) {
     const ef::PushClient::Message& m = e.message;
     ef::Log::write("Received a new message from: " + m.from);
     if (!m.from.empty()) ef::Log::write("from: " + m.from);

@@ -5,7 +5,7 @@
 // Makes sure the push-messaging and analytics client can run, switches analytics on, and
 // writes push registrations and messages to the log. The first one of a run stays for the run.
 class GameEvents : public ef::ComponentOf<GameEvents> {
-public:
+  public:
     static GameEvents* instance;
 
     void awake() override;

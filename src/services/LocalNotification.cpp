@@ -11,25 +11,31 @@ LocalNotification* LocalNotification::instance = nullptr;
 
 std::int64_t LocalNotification::secondsOf(State1 delay) {
     switch (delay) {
-        case State1::thirtyMinutes: return 1800;
-        case State1::twoMinute: return 120;
-        case State1::fiveMinute: return 300;
+        case State1::thirtyMinutes:
+            return 1800;
+        case State1::twoMinute:
+            return 120;
+        case State1::fiveMinute:
+            return 300;
     }
     return 0;
 }
 
 std::int64_t LocalNotification::secondsOf(State2 interval) {
     switch (interval) {
-        case State2::oneDay: return 86400;
-        case State2::oneMinute: return 60;
-        case State2::fiveMinute: return 300;
+        case State2::oneDay:
+            return 86400;
+        case State2::oneMinute:
+            return 60;
+        case State2::fiveMinute:
+            return 300;
     }
     return 0;
 }
 
 std::map<std::string, std::string> LocalNotification::userData() {
-    return {{"image_url",
-             "http://" + ef::Settings::current().bannerHost + kBannerPath + ef::Device::applicationIdentifier() + ".webp"}};
+    return {{"image_url", "http://" + ef::Settings::current().bannerHost + kBannerPath +
+                              ef::Device::applicationIdentifier() + ".webp"}};
 }
 
 void LocalNotification::awake() {
@@ -63,7 +69,8 @@ void LocalNotification::Initialize() {
     notifications.setBadge(0);
     const std::string key = PrefKeys::notificationScheduled();
     if (!ready || ef::Prefs::getInt(key) != 0) return;
-    notifications.scheduleRepeating(secondsOf(firstTriggerInSecond), secondsOf(intervalSeconds), notificationTitle,
-                                    notificationText, ScheduledNotificationId, data, profileName, 1, {});
+    notifications.scheduleRepeating(secondsOf(firstTriggerInSecond), secondsOf(intervalSeconds),
+                                    notificationTitle, notificationText, ScheduledNotificationId, data,
+                                    profileName, 1, {});
     ef::Prefs::setInt(key, 1);
 }

@@ -9,7 +9,7 @@
 // Schedules, once per installation, a repeating reminder that invites the player back, and
 // clears the icon badge at every launch. The first one of a run stays for the whole run.
 class LocalNotification : public ef::ComponentOf<LocalNotification> {
-public:
+  public:
     enum class State1 { thirtyMinutes = 0, twoMinute = 1, fiveMinute = 2 };
     enum class State2 { oneDay = 0, oneMinute = 1, fiveMinute = 2 };
 
@@ -34,6 +34,6 @@ public:
     // The notification's user data: its banner picture on the maker's server.
     static std::map<std::string, std::string> userData();
 
-private:
+  private:
     ef::Routine InitializingNotification();
 };

@@ -82,7 +82,8 @@ void RewardVideoAds::ShowRewardedVideo() {
     if (SurePressed && loadsInFlight_ == 0) RequestRewardedVideo();
 }
 
-void RewardVideoAds::HandleRewardBasedVideoLoaded(ef::RewardBasedVideoAd& /*sender*/, const ef::AdEventArgs& /*args*/) {
+void RewardVideoAds::HandleRewardBasedVideoLoaded(ef::RewardBasedVideoAd& /*sender*/,
+                                                  const ef::AdEventArgs& /*args*/) {
     if (loadsInFlight_ > 0) --loadsInFlight_;
     if (SurePressed) ShowRewardedVideo();
 }
@@ -93,11 +94,14 @@ void RewardVideoAds::HandleRewardBasedVideoFailedToLoad(ef::RewardBasedVideoAd& 
     if (ef::Network::isOnline()) RequestRewardedVideo();
 }
 
-void RewardVideoAds::HandleRewardBasedVideoOpened(ef::RewardBasedVideoAd& /*sender*/, const ef::AdEventArgs& /*args*/) {}
+void RewardVideoAds::HandleRewardBasedVideoOpened(ef::RewardBasedVideoAd& /*sender*/,
+                                                  const ef::AdEventArgs& /*args*/) {}
 
-void RewardVideoAds::HandleRewardBasedVideoStarted(ef::RewardBasedVideoAd& /*sender*/, const ef::AdEventArgs& /*args*/) {}
+void RewardVideoAds::HandleRewardBasedVideoStarted(ef::RewardBasedVideoAd& /*sender*/,
+                                                   const ef::AdEventArgs& /*args*/) {}
 
-void RewardVideoAds::HandleRewardBasedVideoRewarded(ef::RewardBasedVideoAd& /*sender*/, const ef::Reward& /*args*/) {
+void RewardVideoAds::HandleRewardBasedVideoRewarded(ef::RewardBasedVideoAd& /*sender*/,
+                                                    const ef::Reward& /*args*/) {
     userRewarded = true;
     ef::Log::write("VideoRewarded..");
     if (ef::Prefs::getInt(PrefKeys::ReviveGame) != 1) return;
@@ -111,7 +115,8 @@ void RewardVideoAds::HandleRewardBasedVideoRewarded(ef::RewardBasedVideoAd& /*se
     if (GameUI::instance) GameUI::instance->resumeGameplay();
 }
 
-void RewardVideoAds::HandleRewardBasedVideoClosed(ef::RewardBasedVideoAd& /*sender*/, const ef::AdEventArgs& /*args*/) {
+void RewardVideoAds::HandleRewardBasedVideoClosed(ef::RewardBasedVideoAd& /*sender*/,
+                                                  const ef::AdEventArgs& /*args*/) {
     if (!ef::Network::isOnline()) return;
     RequestRewardedVideo();
     SurePressed = false;
@@ -131,10 +136,12 @@ void RewardVideoAds::makeToast(std::string msg) {
 void RewardVideoAds::showToastOnUiThread(std::string text) {
     ef::AndroidBridge& bridge = ef::AndroidBridge::current();
     const ef::AndroidBridge::Object activity = currentActivity;
-    bridge.runOnUiThread(activity, [&bridge, activity, text = std::move(text)] { showToast(bridge, activity, text); });
+    bridge.runOnUiThread(activity,
+                         [&bridge, activity, text = std::move(text)] { showToast(bridge, activity, text); });
 }
 
-void RewardVideoAds::showToast(ef::AndroidBridge& bridge, ef::AndroidBridge::Object activity, const std::string& text) {
+void RewardVideoAds::showToast(ef::AndroidBridge& bridge, ef::AndroidBridge::Object activity,
+                               const std::string& text) {
     ef::Log::write("Running on UI thread");
     bridge.showToast(bridge.applicationContext(activity), text);
 }

@@ -9,7 +9,7 @@
 // video watched to its reward gives the player one more life. Also posts Android toasts.
 // The first one of a run stays for the whole run; a later copy removes its own object.
 class RewardVideoAds : public ef::ComponentOf<RewardVideoAds> {
-public:
+  public:
     static constexpr const char* kOfflineToast = "Check your internet connection & try again!";
     static constexpr const char* kNoVideoToast = "Video is not avilable,Try again!";
 
@@ -29,7 +29,8 @@ public:
 
     // The SDK's events, delivered on the main thread.
     void HandleRewardBasedVideoLoaded(ef::RewardBasedVideoAd& sender, const ef::AdEventArgs& args);
-    void HandleRewardBasedVideoFailedToLoad(ef::RewardBasedVideoAd& sender, const ef::AdFailedToLoadEventArgs& args);
+    void HandleRewardBasedVideoFailedToLoad(ef::RewardBasedVideoAd& sender,
+                                            const ef::AdFailedToLoadEventArgs& args);
     void HandleRewardBasedVideoOpened(ef::RewardBasedVideoAd& sender, const ef::AdEventArgs& args);
     void HandleRewardBasedVideoStarted(ef::RewardBasedVideoAd& sender, const ef::AdEventArgs& args);
     void HandleRewardBasedVideoRewarded(ef::RewardBasedVideoAd& sender, const ef::Reward& args);
@@ -42,10 +43,11 @@ public:
     // Loads asked of the SDK whose loaded or failed event has not come back yet.
     int loadsInFlight() const { return loadsInFlight_; }
 
-private:
+  private:
     void showToastOnUiThread(std::string text);
     // The UI-thread task: each toast carries its own activity and text.
-    static void showToast(ef::AndroidBridge& bridge, ef::AndroidBridge::Object activity, const std::string& text);
+    static void showToast(ef::AndroidBridge& bridge, ef::AndroidBridge::Object activity,
+                          const std::string& text);
 
     int loadsInFlight_ = 0;
 };

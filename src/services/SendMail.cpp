@@ -33,8 +33,8 @@ std::string SendMail::MyEscapeURL(std::string_view url) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string escaped;
     for (unsigned char c : url) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || c == '.' || c == '~';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '.' || c == '~';
         if (plain) {
             escaped += static_cast<char>(c);
         } else if (c == ' ') {
@@ -57,15 +57,16 @@ std::string SendMail::feedbackBody(const std::string& productName, const std::st
     // A one-word model names the maker only: no model word to show.
     const std::string brand = model[0];
     const std::string modelName = model.size() > 1 ? model[1] : std::string();
-    return "Please Enter your message here\n\n\n\n Game Name: " + productName + "\n\n\nDevice details:\n\nBrand: " +
-           brand + "\n\nModel: " + modelName + "\n\nAndroid Version: " + os[0] + "\n\nGame Version: " + gameVersion +
+    return "Please Enter your message here\n\n\n\n Game Name: " + productName +
+           "\n\n\nDevice details:\n\nBrand: " + brand + "\n\nModel: " + modelName +
+           "\n\nAndroid Version: " + os[0] + "\n\nGame Version: " + gameVersion +
            "\n\n________________________________\n\n";
 }
 
 std::string SendMail::feedbackLink() const {
     const std::string subject = MyEscapeURL(kProductTitle);
-    const std::string body = MyEscapeURL(
-        feedbackBody(ef::Device::productName(), ef::Device::model(), ef::Device::operatingSystem(), ef::Device::version()));
+    const std::string body = MyEscapeURL(feedbackBody(ef::Device::productName(), ef::Device::model(),
+                                                      ef::Device::operatingSystem(), ef::Device::version()));
     return "mailto:" + email + "?subject=" + subject + "&body=" + body;
 }
 

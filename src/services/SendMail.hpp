@@ -7,7 +7,7 @@
 // On the rate-us panel: writes a feedback mail with the device's details, opens the game's
 // store page to rate it, and closes the panel.
 class SendMail : public ef::ComponentOf<SendMail> {
-public:
+  public:
     static constexpr const char* kProductTitle = "Emberfall";
 
     std::string PackageName;  // store page opened by GiveStar (setting ratePackage)
@@ -25,6 +25,6 @@ public:
     static std::string feedbackBody(const std::string& productName, const std::string& deviceModel,
                                     const std::string& operatingSystem, const std::string& gameVersion);
 
-private:
+  private:
     static std::string MyEscapeURL(std::string_view url);
 };

@@ -9,7 +9,7 @@ class SceneObject;
 // On the cross-promotion panel: each time the panel opens it hands itself and its parts to the
 // catalogue, which fills it.
 class ShowCrossPromoGames : public ef::ComponentOf<ShowCrossPromoGames> {
-public:
+  public:
     ef::Ref<ef::SceneObject> PrototypeButton;   // the game button template
     ef::Ref<ef::SceneObject> PrototypeContent;  // where the game buttons go
     ef::Ref<ef::SceneObject> PrototypeLoading;  // the loading indicator
@@ -19,6 +19,6 @@ public:
     // when every object of the scene exists.
     void start() override;
 
-private:
+  private:
     bool missedOpening_ = false;
 };

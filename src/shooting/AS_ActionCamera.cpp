@@ -89,7 +89,8 @@ void AS_ActionCamera::positionUpdate() {
         t.setPosition(ef::Math::lerp(t.position(), cameraPosition, ef::Math::clamp01(Damping)));
     }
     if (auto* cam = object().getComponent<ef::Camera>())
-        cam->fieldOfView = ef::Math::lerp(cam->fieldOfView, FOVTarget, ef::Math::clamp01(ef::Time::timeScale() * 0.5f));
+        cam->fieldOfView =
+            ef::Math::lerp(cam->fieldOfView, FOVTarget, ef::Math::clamp01(ef::Time::timeScale() * 0.5f));
     // The tracked bullet is read before the turn: turning to last step's point (or to the
     // cleared zero point at the first step) would set a forward that the follow goal below
     // keeps for the whole flight, with the bullet outside the view.
@@ -169,7 +170,8 @@ void AS_ActionCamera::CameraRestore() {
     const std::vector<ef::Camera*> found = object().scene().findObjectsOfType<ef::Camera>();
     cams.assign(found.begin(), found.end());
     // A camera that came or went meanwhile makes the saved states meaningless: leave all as they are.
-    if (!cameraEnabledTemp || !audiolistenerEnabledTemp || found.empty() || found.size() != cameraEnabledTemp->size())
+    if (!cameraEnabledTemp || !audiolistenerEnabledTemp || found.empty() ||
+        found.size() != cameraEnabledTemp->size())
         return;
     for (std::size_t i = 0; i < found.size(); ++i) {
         found[i]->setEnabled((*cameraEnabledTemp)[i]);

@@ -16,7 +16,7 @@ class AS_ActionPreset;
 // The bullet-time camera: takes over the view while a bullet flies at a target, follows and
 // watches it, keeps clear of walls and the ground, and owns the global time scale.
 class AS_ActionCamera : public ef::ComponentOf<AS_ActionCamera> {
-public:
+  public:
     std::vector<ef::Ref<AS_ActionPreset>> ActionPresets;
     float FOVTarget = 0;
     ef::Ref<ef::SceneObject> ObjectLookAt;
@@ -75,7 +75,7 @@ public:
     void TimeSet(float scale);
     void TimeSetNow(float scale);
 
-private:
+  private:
     void timeUpdate();
     void positionUpdate();
     void collision();

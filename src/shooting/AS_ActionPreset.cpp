@@ -20,7 +20,8 @@ void AS_ActionPreset::FirstDetected(AS_Bullet& bullet, AS_BulletHiter& receiver,
     if (!ActionCam) return;
     ActionCam->Detected = true;
     ActionCam->ObjectLookAtRoot = receiver.RootObject;
-    startRoutine(checkBulletPassing(ef::Ref<ef::SceneObject>(bullet.object()), ef::Ref<ef::SceneObject>(receiver.object())));
+    startRoutine(checkBulletPassing(ef::Ref<ef::SceneObject>(bullet.object()),
+                                    ef::Ref<ef::SceneObject>(receiver.object())));
 }
 
 void AS_ActionPreset::TargetDetected(AS_Bullet& /*bullet*/, AS_BulletHiter& receiver, ef::Vector3 /*point*/) {
@@ -43,7 +44,8 @@ void AS_ActionPreset::OnBulletDestroy() {
     ActionCam->timeScaleTarget = 1;
 }
 
-ef::Routine AS_ActionPreset::checkBulletPassing(ef::Ref<ef::SceneObject> bullet, ef::Ref<ef::SceneObject> target) {
+ef::Routine AS_ActionPreset::checkBulletPassing(ef::Ref<ef::SceneObject> bullet,
+                                                ef::Ref<ef::SceneObject> target) {
     if (!bullet || !target) co_return;
     const ef::Vector3 t = target->transform().position();
     float current = ef::Math::distance(bullet->transform().position(), t);

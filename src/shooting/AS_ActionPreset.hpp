@@ -14,7 +14,7 @@ class AS_BulletHiter;
 // What the bullet-time camera does for a shot: receives the bullet's reports and drives the
 // camera. This base keeps the target bookkeeping and ends bullet time on a near miss.
 class AS_ActionPreset : public ef::ComponentOf<AS_ActionPreset> {
-public:
+  public:
     ef::Ref<AS_ActionCamera> ActionCam;
 
     void start() override;

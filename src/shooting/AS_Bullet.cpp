@@ -60,7 +60,8 @@ void AS_Bullet::start() {
     }
     ef::destroy(object(), LifeTime);
     if (rigidBodyComp) rigidBodyComp->setVelocity(initialVelocity);
-    if (ef::Math::sqrMagnitude(initialVelocity) > 0) transform().setRotation(ef::Math::lookRotation(initialVelocity));
+    if (ef::Math::sqrMagnitude(initialVelocity) > 0)
+        transform().setRotation(ef::Math::lookRotation(initialVelocity));
 }
 
 void AS_Bullet::fixedUpdate() {
@@ -88,8 +89,9 @@ void AS_Bullet::update() {
 }
 
 bool AS_Bullet::RayShoot(bool first) {
-    ef::Vector3 dir = first ? initialDirection
-                            : ef::Math::normalizeSafe(rigidBodyComp ? rigidBodyComp->velocity() : transform().forward());
+    ef::Vector3 dir =
+        first ? initialDirection
+              : ef::Math::normalizeSafe(rigidBodyComp ? rigidBodyComp->velocity() : transform().forward());
     if (ef::Math::sqrMagnitude(dir) <= 0) dir = transform().forward();
     float length = first ? FirstRaylength : runningmMagnitude;
     if (length <= kMinRayLength) length = kMinRayLength;
@@ -115,7 +117,8 @@ bool AS_Bullet::RayShoot(bool first) {
         if (!tagCheck(struck.tag)) continue;
         if (&struck == &object()) continue;
         if (!hitedCheck(h.collider)) continue;
-        candidates.push_back({static_cast<int>(i), ef::Math::distance(initialPosition, h.point), struck.name});
+        candidates.push_back(
+            {static_cast<int>(i), ef::Math::distance(initialPosition, h.point), struck.name});
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const casthit& a, const casthit& b) { return a.distance < b.distance; });
@@ -144,7 +147,8 @@ bool AS_Bullet::RayShoot(bool first) {
             if (ParticleHit) impact = &ef::instantiate(*ParticleHit, h.point, struckRotation);
         } else {
             ef::Log::write("Particles Spreading");
-            if (receiver->ParticleHit) impact = &ef::instantiate(*receiver->ParticleHit, h.point, struckRotation);
+            if (receiver->ParticleHit)
+                impact = &ef::instantiate(*receiver->ParticleHit, h.point, struckRotation);
             if (receiver->ParticleFlow) {
                 flow = &ef::instantiate(*receiver->ParticleFlow, transform().position(), struckRotation);
                 flow->setParent(&object());
@@ -208,7 +212,8 @@ void AS_Bullet::FirstDetectTarget() { detectAlong(DetectorLength, false); }
 void AS_Bullet::RunningDetectTarget() { detectAlong(RunningRaylength, true); }
 
 void AS_Bullet::PredictionTrajectory() {
-    const ef::Vector3 g = rigidBodyComp && rigidBodyComp->useGravity ? ef::Physics::gravity() : ef::Vector3(0);
+    const ef::Vector3 g =
+        rigidBodyComp && rigidBodyComp->useGravity ? ef::Physics::gravity() : ef::Vector3(0);
     const int n = static_cast<int>(DetectorLength);
     if (n < 1) {
         showBlood = false;

@@ -17,7 +17,7 @@ class AS_ActionPreset;
 // The sniper bullet: carried by its rigid body, it looks ahead for hit receivers, checks each
 // stretch it flies with rays, applies every impact and reports to the bullet-time preset.
 class AS_Bullet : public ef::ComponentOf<AS_Bullet> {
-public:
+  public:
     // Impact rays look through layers 2, 4, 26, 27 and 29.
     static constexpr int kIgnoreWalkThru = -738197525;
     // Detection and prediction rays look through layer 2 only.
@@ -68,8 +68,8 @@ public:
     int hitcount = 0;
     bool targetdetected = false;
 
-    void awake() override;   // creation
-    void start() override;   // launch
+    void awake() override;  // creation
+    void start() override;  // launch
     void fixedUpdate() override;
     void update() override;
 
@@ -83,7 +83,7 @@ public:
     bool hitedCheck(ef::Collider* collider);
     void manageSound(int status);
 
-private:
+  private:
     void detectAlong(float length, bool running);
     void spend();
 };

@@ -33,13 +33,13 @@ void AS_BulletHiter::AddAudio(ef::Vector3 point) {
     ef::destroy(o, kSoundObjectLifetime);
 }
 
-void AS_BulletHiter::hitWithDamage(const ef::RaycastHit& hit, AS_Bullet& bullet, DamageManager* handler, int suffix,
-                                   float damageMult) {
+void AS_BulletHiter::hitWithDamage(const ef::RaycastHit& hit, AS_Bullet& bullet, DamageManager* handler,
+                                   int suffix, float damageMult) {
     const float distance = ef::Math::distance(bullet.pointShoot, hit.point);
     if (handler) {
         const int damage = static_cast<int>(static_cast<float>(bullet.Damage) * damageMult);
-        handler->ApplyDamage(damage, bullet.transform().forward() * static_cast<float>(bullet.HitForce), distance,
-                             suffix);
+        handler->ApplyDamage(damage, bullet.transform().forward() * static_cast<float>(bullet.HitForce),
+                             distance, suffix);
     }
     AddAudio(hit.point);
     AS_BulletHiter::OnHit(hit, bullet);

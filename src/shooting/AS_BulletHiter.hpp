@@ -16,7 +16,7 @@ class DamageManager;
 // Marks a collider as something a bullet may detect and strike. Its root object is the target
 // as a whole; the hit variants add an impact sound and pass damage to the target's handler.
 class AS_BulletHiter : public ef::ComponentOf<AS_BulletHiter> {
-public:
+  public:
     ef::Ref<ef::SceneObject> ParticleHit;
     ef::Ref<ef::SceneObject> ParticleFlow;
     float ParticleLifeTime = 5;
@@ -31,7 +31,7 @@ public:
     virtual void OnHit(const ef::RaycastHit& hit, AS_Bullet& bullet);
     void AddAudio(ef::Vector3 point);
 
-protected:
+  protected:
     // The body and head variants: damage by the bullet, then sound and lingering effect.
     void hitWithDamage(const ef::RaycastHit& hit, AS_Bullet& bullet, DamageManager* handler, int suffix,
                        float damageMult);

@@ -17,7 +17,8 @@ void AS_SoundOnHit::start() {
     if (!audiosource || Sounds.empty()) return;
     audiosource->pitch = pitchNow();
     const int i = ef::Random::range(0, static_cast<int>(Sounds.size()));
-    if (Sounds[static_cast<std::size_t>(i)]) audiosource->playOneShot(Sounds[static_cast<std::size_t>(i)], 1.0f);
+    if (Sounds[static_cast<std::size_t>(i)])
+        audiosource->playOneShot(Sounds[static_cast<std::size_t>(i)], 1.0f);
 }
 
 void AS_SoundOnHit::update() {

@@ -11,7 +11,7 @@ class AudioSource;
 
 // Plays one impact sound once, its pitch following the time scale but never below half.
 class AS_SoundOnHit : public ef::ComponentOf<AS_SoundOnHit> {
-public:
+  public:
     ef::Ref<ef::AudioSource> audiosource;
     std::vector<ef::AudioClipPtr> Sounds;
 

@@ -12,7 +12,9 @@ void CameraFixedPlacement::update() { place(); }
 
 void CameraFixedPlacement::place() {
     if (!camera) return;
-    auto halfTan = [](float fov) { return std::tan(std::clamp(fov, 0.5f, 170.0f) * ef::Math::kDeg2Rad * 0.5f); };
+    auto halfTan = [](float fov) {
+        return std::tan(std::clamp(fov, 0.5f, 170.0f) * ef::Math::kDeg2Rad * 0.5f);
+    };
     const float k = halfTan(camera->fieldOfView) / halfTan(referenceFieldOfView);
     transform().localPosition = {restPosition.x * k, restPosition.y * k, restPosition.z};
     transform().localScale = {restScale.x * k, restScale.y * k, restScale.z * k};

@@ -11,8 +11,8 @@ class Camera;
 // the screen while the camera's field of view zooms: its local offset and scale across the view
 // follow the tangent of the half angle.
 class CameraFixedPlacement : public ef::ComponentOf<CameraFixedPlacement> {
-public:
-    ef::Ref<ef::Camera> camera;      // the parent camera
+  public:
+    ef::Ref<ef::Camera> camera;       // the parent camera
     float referenceFieldOfView = 60;  // the field of view the placement below was made for
     ef::Vector3 restPosition{0};      // local position at the reference field of view
     ef::Vector3 restScale{1};         // local scale at the reference field of view

@@ -10,10 +10,10 @@ class CharacterController;
 // The rig's movement component: the player stands on the rooftop, so it only keeps the body on
 // the ground and carries what the look controller reads (boost, body velocity, jump request).
 class CharacterMotor : public ef::ComponentOf<CharacterMotor> {
-public:
+  public:
     float boostMults = 1;
     bool inputJump = false;
-    ef::Vector3 inputMoveDirection{0};     // world units per second asked by movement input
+    ef::Vector3 inputMoveDirection{0};  // world units per second asked by movement input
     float jumpSpeed = 4;
     float gravity = 9.81f;
     ef::Ref<ef::CharacterController> controller;  // the character body; found on creation
@@ -25,6 +25,6 @@ public:
     ef::Vector3 velocity() const;
     float speed() const;
 
-private:
+  private:
     float verticalSpeed_ = 0;
 };

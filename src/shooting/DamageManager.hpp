@@ -7,7 +7,7 @@
 // The damage handler of a generic target (a practice dummy): health, death and a log line of
 // each hit. The dragons take their damage from the bullet-follow preset instead.
 class DamageManager : public ef::ComponentOf<DamageManager> {
-public:
+  public:
     int HP = 100;
     bool hideOnDeath = true;  // the target's object is switched off when it dies
     // What the last hit carried.

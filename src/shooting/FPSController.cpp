@@ -58,8 +58,8 @@ void FPSController::update() {
     rotationY = ClampAngle(rotationY, minimumY, maximumY);
     rotationYtemp = ClampAngle(rotationYtemp, minimumY, maximumY);
 
-    const ef::Quaternion look = originalRotation * angleAxis(rotationX, {0, 1, 0}) *
-                                angleAxis(rotationY + stunY, {-1, 0, 0});
+    const ef::Quaternion look =
+        originalRotation * angleAxis(rotationX, {0, 1, 0}) * angleAxis(rotationY + stunY, {-1, 0, 0});
     if (FPSmain) {
         FPSmain->transform().localRotation = look;
     } else {
@@ -92,10 +92,11 @@ void FPSController::fixedUpdate() {
     if (!FPSCamera) return;
     const float t = static_cast<float>(ef::Time::fixedTime());
     ef::Transform& cam = FPSCamera->transform();
-    const ef::Vector3 bob{amplitude * std::sin(frequency * t * 5) * 0.2f, amplitude * std::cos(frequency * t * 10) * 0.3f,
-                          0};
+    const ef::Vector3 bob{amplitude * std::sin(frequency * t * 5) * 0.2f,
+                          amplitude * std::cos(frequency * t * 10) * 0.3f, 0};
     cam.localPosition = ef::Math::lerp(cam.localPosition, localCameraPositionTemp + bob, k);
-    const ef::Quaternion goal = ef::Math::euler(ef::Math::eulerAngles(localCameraRotationTemp) + localCameraRotationOffset);
+    const ef::Quaternion goal =
+        ef::Math::euler(ef::Math::eulerAngles(localCameraRotationTemp) + localCameraRotationOffset);
     cam.localRotation = ef::Math::slerp(cam.localRotation, goal, k);
 }
 

@@ -12,7 +12,7 @@ class CharacterMotor;
 // First-person look: smooths the view toward the look goals, clamps it to the aiming sector,
 // adds the scope's aim sway (damped by holding breath), decays stun, bobs and kicks the camera.
 class FPSController : public ef::ComponentOf<FPSController> {
-public:
+  public:
     ef::Ref<CharacterMotor> motor;
     ef::Vector2 mouseDirection{0};
     ef::Ref<ef::Camera> FPSCamera;

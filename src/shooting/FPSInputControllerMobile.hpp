@@ -14,7 +14,7 @@ class GunHanddle;
 // Turns touches into aiming (a drag anywhere turns the view) and serves the fire and zoom
 // buttons and the zoom knob.
 class FPSInputControllerMobile : public ef::ComponentOf<FPSInputControllerMobile> {
-public:
+  public:
     static FPSInputControllerMobile* instance;
 
     ef::Ref<GunHanddle> gunHanddle;

@@ -158,8 +158,9 @@ void Gun::ejectShell() {
     ef::SceneObject& shell = ef::instantiate(*Shell, spawn.position(), spawn.rotation());
     if (auto* body = shell.getComponent<ef::Rigidbody>()) {
         body->addForce(spawn.right() * 2.0f);
-        const ef::Quaternion spin = ef::Math::euler(ef::Random::range(0.0f, 360.0f), ef::Random::range(0.0f, 360.0f),
-                                                    ef::Random::range(0.0f, 360.0f));
+        const ef::Quaternion spin =
+            ef::Math::euler(ef::Random::range(0.0f, 360.0f), ef::Random::range(0.0f, 360.0f),
+                            ef::Random::range(0.0f, 360.0f));
         body->addTorque(ef::Math::eulerAngles(spin) * 10.0f);
     }
     ef::destroy(shell, kShellLifetime);
@@ -245,7 +246,8 @@ void Gun::stateStep(ef::ClipPlayer& anim) {
 }
 
 void Gun::update() {
-    if (HideGunWhileZooming && FPSmotor && NormalCamera && NormalCamera->enabled()) FPSmotor->HideGun(!Zooming);
+    if (HideGunWhileZooming && FPSmotor && NormalCamera && NormalCamera->enabled())
+        FPSmotor->HideGun(!Zooming);
     ef::ClipPlayer* anim = clips();
     if (!anim || !Active) return;
     stateStep(*anim);

@@ -21,7 +21,7 @@ class FPSController;
 // and cases it spawns, the scope (field of view, overlay, look sensitivity), sway and crosshair.
 // The bolt's end closes the shot for the match: HUD unlock, life check, attack-wave check.
 class Gun : public ef::ComponentOf<Gun> {
-public:
+  public:
     enum State : int { Ready = 0, Cooldown = 1, BoltCycle = 2, ReloadStart = 3, Reloading = 4 };
 
     static Gun* instance;
@@ -92,7 +92,7 @@ public:
     void OffsetAdjust(ef::Vector2 adj) { Offset += adj; }
     int zoomValue();
 
-private:
+  private:
     ef::ClipPlayer* clips() const;
     void lowerModel();
     void ejectShell();

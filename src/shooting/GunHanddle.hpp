@@ -13,7 +13,7 @@ class Gun;
 
 // Holds the rig's guns, activates one and forwards the player's commands to it.
 class GunHanddle : public ef::ComponentOf<GunHanddle> {
-public:
+  public:
     ef::Ref<ef::Camera> FPScamera;
     std::vector<ef::Ref<Gun>> Guns;
     int GunIndex = 0;

@@ -5,7 +5,7 @@
 
 // A body part: passes the bullet's damage (times DamageMult) to the target's damage handler.
 class Hit_Body : public ef::ComponentOf<Hit_Body, AS_BulletHiter> {
-public:
+  public:
     int Suffix = 0;
     float DamageMult = 1.0f;
     ef::Ref<DamageManager> damageManage;

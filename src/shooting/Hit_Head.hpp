@@ -5,7 +5,7 @@
 
 // A head: like a body part, with triple damage and its own suffix.
 class Hit_Head : public ef::ComponentOf<Hit_Head, AS_BulletHiter> {
-public:
+  public:
     int Suffix = 2;
     float DamageMult = 3.0f;
     ef::Ref<DamageManager> damageManage;

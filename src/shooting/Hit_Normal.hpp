@@ -3,6 +3,6 @@
 
 // A receiver that only sounds and leaves its lingering effect.
 class Hit_Normal : public ef::ComponentOf<Hit_Normal, AS_BulletHiter> {
-public:
+  public:
     void OnHit(const ef::RaycastHit& hit, AS_Bullet& bullet) override;
 };

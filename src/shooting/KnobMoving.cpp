@@ -76,9 +76,11 @@ bool KnobMoving::enterNotch(int i) {
 }
 
 void KnobMoving::zooming(int i) {
-    if (enterNotch(i) && FPSInputControllerMobile::instance) FPSInputControllerMobile::instance->lenceZooming(1);
+    if (enterNotch(i) && FPSInputControllerMobile::instance)
+        FPSInputControllerMobile::instance->lenceZooming(1);
 }
 
 void KnobMoving::zoomingReduce(int i) {
-    if (enterNotch(i) && FPSInputControllerMobile::instance) FPSInputControllerMobile::instance->lenceZooming(-1);
+    if (enterNotch(i) && FPSInputControllerMobile::instance)
+        FPSInputControllerMobile::instance->lenceZooming(-1);
 }

@@ -8,7 +8,7 @@
 // The rotary zoom knob: dragging it down turns it from rest (350 degrees) toward 280 degrees,
 // and each notch entered steps the scope's zoom by one.
 class KnobMoving : public ef::ComponentOf<KnobMoving> {
-public:
+  public:
     bool moveKnob = false;
     ef::Vector3 ip{0};
     std::vector<int> keys;
@@ -24,7 +24,7 @@ public:
     // The pointer as the knob reads it (the first touch, else the mouse).
     static ef::Vector3 pointerPosition();
 
-private:
+  private:
     ef::Routine knobSequence();
     bool enterNotch(int i);
     bool sequenceRunning_ = false;

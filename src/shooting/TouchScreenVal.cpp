@@ -27,15 +27,42 @@ void TouchScreenVal::Initial() {
     float x = bx;
     float y = by;
     switch (Position) {
-        case TouchPosition::Top: x = bx + halfSw - hw; y = by; break;
-        case TouchPosition::Middle: x = bx + halfSw - hw; y = by + halfSh - hh; break;
-        case TouchPosition::Bottom: x = bx + halfSw - hw; y = fsh - h + by; break;
-        case TouchPosition::TopLeft: x = bx; y = by; break;
-        case TouchPosition::TopRight: x = fsw - w + bx; y = by; break;
-        case TouchPosition::MiddleLeft: x = bx; y = by + halfSh - hh; break;
-        case TouchPosition::MiddleRight: x = fsw - w + bx; y = by + halfSh - hh; break;
-        case TouchPosition::BottomLeft: x = bx; y = fsh - h + by; break;
-        case TouchPosition::BottomRight: x = fsw - w + bx; y = fsh - h + by; break;
+        case TouchPosition::Top:
+            x = bx + halfSw - hw;
+            y = by;
+            break;
+        case TouchPosition::Middle:
+            x = bx + halfSw - hw;
+            y = by + halfSh - hh;
+            break;
+        case TouchPosition::Bottom:
+            x = bx + halfSw - hw;
+            y = fsh - h + by;
+            break;
+        case TouchPosition::TopLeft:
+            x = bx;
+            y = by;
+            break;
+        case TouchPosition::TopRight:
+            x = fsw - w + bx;
+            y = by;
+            break;
+        case TouchPosition::MiddleLeft:
+            x = bx;
+            y = by + halfSh - hh;
+            break;
+        case TouchPosition::MiddleRight:
+            x = fsw - w + bx;
+            y = by + halfSh - hh;
+            break;
+        case TouchPosition::BottomLeft:
+            x = bx;
+            y = fsh - h + by;
+            break;
+        case TouchPosition::BottomRight:
+            x = fsw - w + bx;
+            y = fsh - h + by;
+            break;
     }
     AreaTouch = ef::Rect{x, y, w, h};
     buttonPositionInitial = AreaTouch.center();
@@ -113,7 +140,7 @@ void TouchScreenVal::Draw() {
     if (ImgBG) ef::UiDraw::texture(AreaTouch, ImgBG);
     if (ImgButton) {
         const float side = AreaTouch.width * 0.5f * (IsPressed ? 1.5f : 1.0f);
-        ef::UiDraw::texture(ef::Rect{buttonPosition.x - side * 0.5f, buttonPosition.y - side * 0.5f, side, side},
-                            ImgButton);
+        ef::UiDraw::texture(
+            ef::Rect{buttonPosition.x - side * 0.5f, buttonPosition.y - side * 0.5f, side, side}, ImgButton);
     }
 }

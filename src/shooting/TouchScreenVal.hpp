@@ -19,7 +19,7 @@ enum class TouchPosition : int {
 // One touch area on the screen, anchored to a side or corner, reading this frame's drag.
 // Areas are in screen pixels with the origin at the top left.
 class TouchScreenVal {
-public:
+  public:
     TouchPosition Position = TouchPosition::Middle;
     ef::Rect ButtonArea;
     ef::Rect AreaTouch;

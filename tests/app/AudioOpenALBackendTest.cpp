@@ -32,7 +32,7 @@ bool within(std::chrono::milliseconds limit, F done) {
 }
 
 class OpenALAudioBackendTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The null driver of OpenAL Soft mixes on its own clock without a sound card.
         setenv("ALSOFT_DRIVERS", "null", 1);

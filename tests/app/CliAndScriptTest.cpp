@@ -4,8 +4,8 @@
 #include "app/ScriptPlayer.hpp"
 
 TEST(Cli, ReadsTheHeadlessRunnerFlags) {
-    const CliResult r = parseCli({"--headless", "--scene", "1", "--seconds", "12.5", "--seed", "7", "--data-dir", "/tmp/x",
-                                  "--offline", "--size", "800x600"});
+    const CliResult r = parseCli({"--headless", "--scene", "1", "--seconds", "12.5", "--seed", "7",
+                                  "--data-dir", "/tmp/x", "--offline", "--size", "800x600"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.scene, 1);
@@ -18,9 +18,13 @@ TEST(Cli, ReadsTheHeadlessRunnerFlags) {
 }
 
 TEST(Cli, RefusesWhatItDoesNotKnow) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--frobnicate"}, {"--scene"}, {"--scene", "7"}, {"--seconds", "soon"}, {"--size", "12x"},
-             {"--record", "a", "--replay", "b"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--frobnicate"},
+                                               {"--scene"},
+                                               {"--scene", "7"},
+                                               {"--seconds", "soon"},
+                                               {"--size", "12x"},
+                                               {"--record", "a", "--replay", "b"}}) {
         EXPECT_NE(parseCli(args).error, "") << args[0];
     }
 }
@@ -49,14 +53,12 @@ TEST(Script, NamesTheLineOfTheFirstMalformedStep) {
         const char* text;
         const char* error;
     };
-    for (const Case& c : {Case{"{\"at\": 1, \"quit\": true}\nnot json\n", "line 2:"},
-                          Case{"{\"press\": \"x\"}\n", "line 1:"},
-                          Case{"{\"at\": -1, \"quit\": true}\n", "line 1:"},
-                          Case{"{\"at\": 1, \"tap\": [1]}\n", "line 1:"},
-                          Case{"{\"at\": 1, \"tap\": [1, 2], \"quit\": true}\n", "line 1:"},
-                          Case{"{\"at\": 1, \"key\": \"menu\"}\n", "line 1:"},
-                          Case{"\n\n{\"at\": 1, \"app\": \"sleep\"}\n", "line 3:"},
-                          Case{"[1, 2]\n", "line 1:"}}) {
+    for (const Case& c :
+         {Case{"{\"at\": 1, \"quit\": true}\nnot json\n", "line 2:"}, Case{"{\"press\": \"x\"}\n", "line 1:"},
+          Case{"{\"at\": -1, \"quit\": true}\n", "line 1:"}, Case{"{\"at\": 1, \"tap\": [1]}\n", "line 1:"},
+          Case{"{\"at\": 1, \"tap\": [1, 2], \"quit\": true}\n", "line 1:"},
+          Case{"{\"at\": 1, \"key\": \"menu\"}\n", "line 1:"},
+          Case{"\n\n{\"at\": 1, \"app\": \"sleep\"}\n", "line 3:"}, Case{"[1, 2]\n", "line 1:"}}) {
         const ScriptParse p = parseScript(c.text);
         EXPECT_EQ(p.error.rfind(c.error, 0), 0u) << c.text << " -> " << p.error;
         EXPECT_TRUE(p.steps.empty());
@@ -65,11 +67,13 @@ TEST(Script, NamesTheLineOfTheFirstMalformedStep) {
 
 TEST(Script, ScreenshotsCanWaitForAMomentOfTheGame) {
     auto known = [](const std::string& n) { return n == "bulletTime"; };
-    const ScriptParse ok =
-        parseScript("{\"at\": 1, \"screenshot\": \"a.png\", \"when\": \"bulletTime\", \"within\": 9, \"after\": 0.5}\n", known);
+    const ScriptParse ok = parseScript(
+        "{\"at\": 1, \"screenshot\": \"a.png\", \"when\": \"bulletTime\", \"within\": 9, \"after\": 0.5}\n",
+        known);
     ASSERT_EQ(ok.error, "");
     EXPECT_EQ(ok.steps[0].when, "bulletTime");
     EXPECT_DOUBLE_EQ(ok.steps[0].within, 9);
     EXPECT_DOUBLE_EQ(ok.steps[0].after, 0.5);
-    EXPECT_NE(parseScript("{\"at\": 1, \"screenshot\": \"a.png\", \"when\": \"teatime\"}\n", known).error, "");
+    EXPECT_NE(parseScript("{\"at\": 1, \"screenshot\": \"a.png\", \"when\": \"teatime\"}\n", known).error,
+              "");
 }

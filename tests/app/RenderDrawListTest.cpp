@@ -13,7 +13,7 @@ using namespace ef;
 namespace {
 
 class RenderDrawListTest : public SceneFixture {
-protected:
+  protected:
     RenderDrawListTest() {
         Screen::setSize(1280, 720);
         emptyScene();
@@ -90,7 +90,7 @@ TEST_F(RenderDrawListTest, BlendedGroupsComeFarFirstAfterOpaqueNearFirst) {
 TEST_F(RenderDrawListTest, LevelFloorIsBackgroundOnlyWhenItHidesNothing) {
     struct Case {
         const char* what;
-        float boxY;          // centre height of a unit box standing on or sinking through it
+        float boxY;  // centre height of a unit box standing on or sinking through it
         int boxLayer;
         float cameraY;
         float floorTiltDeg;  // about X

@@ -31,7 +31,9 @@ float area(const UiBatcher& b) {
     float sum = 0;
     const auto& v = b.vertices();
     for (std::size_t i = 0; i + 2 < v.size(); i += 3)
-        sum += std::abs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) * 0.5f;
+        sum += std::abs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) -
+                        (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) *
+               0.5f;
     return sum;
 }
 
@@ -87,7 +89,7 @@ TEST(RenderUiBatch, FilledImagesShowTheirShare) {
 }
 
 class RenderUiSceneTest : public SceneFixture {
-protected:
+  protected:
     RenderUiSceneTest() {
         Screen::setSize(1280, 720);
         emptyScene();
@@ -149,9 +151,14 @@ TEST(RenderText, LinesWrapAtTheRectAndAlign) {
 }
 
 TEST(RenderText, Utf8DecodesAndBadBytesShowAsMarks) {
-    EXPECT_EQ(FontAtlas::decodeUtf8("a\xC3\xA9\xE2\x82\xAC"), (std::vector<std::uint32_t>{'a', 0xE9, 0x20AC}));
-    EXPECT_EQ(FontAtlas::decodeUtf8("\xFF" "b\xE2\x82"), (std::vector<std::uint32_t>{0xFFFD, 'b', 0xFFFD, 0xFFFD}));
-    EXPECT_FALSE(font().layout("\xFF\xFE caf\xC3\xA9", {0, 0, 300, 50}, 18, TextAnchor::UpperLeft, true, false).quads.empty());
+    EXPECT_EQ(FontAtlas::decodeUtf8("a\xC3\xA9\xE2\x82\xAC"),
+              (std::vector<std::uint32_t>{'a', 0xE9, 0x20AC}));
+    EXPECT_EQ(FontAtlas::decodeUtf8("\xFF"
+                                    "b\xE2\x82"),
+              (std::vector<std::uint32_t>{0xFFFD, 'b', 0xFFFD, 0xFFFD}));
+    EXPECT_FALSE(font()
+                     .layout("\xFF\xFE caf\xC3\xA9", {0, 0, 300, 50}, 18, TextAnchor::UpperLeft, true, false)
+                     .quads.empty());
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include <cstdlib>
@@ -33,7 +32,7 @@ struct PauseLog : ComponentOf<PauseLog> {
 };
 
 class RenderWindowTest : public SceneFixture {
-protected:
+  protected:
     void SetUp() override {
         if (!haveDisplay()) GTEST_SKIP() << "no display";
     }
@@ -78,7 +77,8 @@ TEST_F(RenderWindowTest, ScreenshotIsUprightAndTheWorldIsNotMirrored) {
     };
     EXPECT_EQ(at(10, 10), (std::vector<int>{0, 255, 0})) << "top-left patch";
     EXPECT_EQ(at(10, h - 10), at(w / 4, h / 2)) << "bottom-left is background";
-    const int xr = w / 2 + static_cast<int>(0.4f * h / (2 * std::tan(30 * Math::kDeg2Rad)));  // x of the block
+    const int xr =
+        w / 2 + static_cast<int>(0.4f * h / (2 * std::tan(30 * Math::kDeg2Rad)));  // x of the block
     EXPECT_EQ(at(xr, h / 2), (std::vector<int>{255, 0, 0})) << "block on the right";
     EXPECT_NE(at(w - xr, h / 2), (std::vector<int>{255, 0, 0})) << "nothing on the left";
     stbi_image_free(px);
@@ -149,7 +149,8 @@ TEST_F(RenderWindowTest, LaterCamerasDrawOverEarlierOnes) {
         const unsigned char* mid = px + (static_cast<std::size_t>(h / 2) * w + w / 2) * 4;
         const unsigned char* edge = px + (static_cast<std::size_t>(h / 2) * w + 5) * 4;
         EXPECT_EQ((std::vector<int>{mid[0], mid[1], mid[2]}), c.centre) << static_cast<int>(c.overlayClear);
-        const std::vector<int> aside = c.blueCover ? std::vector<int>{0, 0, 255} : std::vector<int>{255, 0, 0};
+        const std::vector<int> aside =
+            c.blueCover ? std::vector<int>{0, 0, 255} : std::vector<int>{255, 0, 0};
         EXPECT_EQ((std::vector<int>{edge[0], edge[1], edge[2]}), aside) << "beside the block";
         stbi_image_free(px);
     }
@@ -193,7 +194,8 @@ TEST_F(RenderWindowTest, SdlEventsBecomeTouchesKeysAndAppEvents) {
     stepFrames(1);
 
     ASSERT_EQ(Input::touchCount(), 2);
-    const Touch& mouse = Input::touches()[0].fingerId == InputMapper::kMouseFinger ? Input::touches()[0] : Input::touches()[1];
+    const Touch& mouse =
+        Input::touches()[0].fingerId == InputMapper::kMouseFinger ? Input::touches()[0] : Input::touches()[1];
     const Touch& finger = &mouse == &Input::touches()[0] ? Input::touches()[1] : Input::touches()[0];
     EXPECT_EQ(mouse.phase, TouchPhase::Began);
     EXPECT_FLOAT_EQ(mouse.position.x, 30 * sx);

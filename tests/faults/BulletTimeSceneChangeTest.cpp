@@ -12,7 +12,7 @@
 #include "support/SceneFixture.hpp"
 
 class BulletTimeSceneChange : public SceneFixture {
-protected:
+  protected:
     void SetUp() override { ef::PreferencesStore::resetShared(); }
     void TearDown() override {
         engine.scenes().reset();
@@ -48,5 +48,6 @@ TEST_F(BulletTimeSceneChange, LeavingAMatchInSlowMotionGivesTheClockBack) {
         EXPECT_FLOAT_EQ(ef::Time::fixedDeltaTime(), normalStep_);
     }
     stepFrames(60);
-    EXPECT_FLOAT_EQ(ef::Time::fixedDeltaTime(), normalStep_) << "the match's camera took a shortened step for the normal one";
+    EXPECT_FLOAT_EQ(ef::Time::fixedDeltaTime(), normalStep_)
+        << "the match's camera took a shortened step for the normal one";
 }

@@ -25,7 +25,7 @@ using services_test::Bytes;
 namespace {
 
 class CatalogueFaults : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = ef::Settings::current();
         savedTimeouts_ = ef::HttpClient::timeouts();
@@ -65,12 +65,15 @@ protected:
         server.serve(CrossPromotionAds::kCataloguePath, catalogue);
         server.serve(CrossPromotionAds::kBundlePath, services_test::textOf(b));
     }
-    static std::filesystem::path jsonFile(const std::filesystem::path& data) { return data / "Resources" / "crosspromotion.json"; }
+    static std::filesystem::path jsonFile(const std::filesystem::path& data) {
+        return data / "Resources" / "crosspromotion.json";
+    }
     static std::filesystem::path bundleFile(const std::filesystem::path& data) {
         return data / "Resources" / "crosspromotionbundle.assetpack";
     }
     static int versionOnDevice(const std::filesystem::path& data) {
-        return ef::PreferencesStore::openFile(data / ef::PreferencesStore::kFileName)->getInt(PrefKeys::JsonVersionOnDevice);
+        return ef::PreferencesStore::openFile(data / ef::PreferencesStore::kFileName)
+            ->getInt(PrefKeys::JsonVersionOnDevice);
     }
 
     LocalHttpServer server;
@@ -89,7 +92,8 @@ TEST_F(CatalogueFaults, KilledMidDownloadRestartsOnWholeFilesAndCompletesTheCach
     // How long an uninterrupted first launch takes, to spread the kills over it.
     TempDir calibration;
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(faults::inChild([&] { return faults::launchCatalogue(calibration.path).buttons == 2 ? 0 : 1; }), 0);
+    ASSERT_EQ(faults::inChild([&] { return faults::launchCatalogue(calibration.path).buttons == 2 ? 0 : 1; }),
+              0);
     const auto whole = std::chrono::steady_clock::now() - start;
 
     int temporariesLeft = 0;
@@ -106,7 +110,8 @@ TEST_F(CatalogueFaults, KilledMidDownloadRestartsOnWholeFilesAndCompletesTheCach
             return 0;
         });
         if (stalled) {
-            while (server.requestCount(CrossPromotionAds::kBundlePath) == bundleGetsBefore) std::this_thread::sleep_for(1ms);
+            while (server.requestCount(CrossPromotionAds::kBundlePath) == bundleGetsBefore)
+                std::this_thread::sleep_for(1ms);
             std::this_thread::sleep_for(100ms);
         } else {
             std::this_thread::sleep_for(whole * 1.2 * (round + 0.5) / kRounds);
@@ -171,7 +176,8 @@ TEST_F(CatalogueFaults, FullDiskDuringSavesLeavesNoTornFileAndALaterLaunchComple
         auto fill = [&](std::size_t leave) {
             std::FILE* f = std::fopen((data / "filler").c_str(), "wb");
             std::vector<char> block(4096, 'x');
-            while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {}
+            while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+            }
             std::fclose(f);
             // Give back `leave` bytes of the filler.
             const auto size = std::filesystem::file_size(data / "filler");
@@ -204,8 +210,10 @@ TEST_F(CatalogueFaults, FullDiskDuringSavesLeavesNoTornFileAndALaterLaunchComple
         ef::Log::clearRecent();
         r = faults::launchCatalogue(data);
         expect(r.settled, "the second launch did not settle");
-        expect(logged("IOException while AssetBundle Write: "), "no \"IOException while AssetBundle Write: \" line");
-        expect(ef::FileAccess::readText(jsonFile(data)).value_or("") == catalogue, "the catalogue is not whole");
+        expect(logged("IOException while AssetBundle Write: "),
+               "no \"IOException while AssetBundle Write: \" line");
+        expect(ef::FileAccess::readText(jsonFile(data)).value_or("") == catalogue,
+               "the catalogue is not whole");
         expect(!ef::FileAccess::exists(bundleFile(data)), "a bundle was left on a full disk");
         expect(noTemporaries(), "a temporary file was left behind");
         expect(versionOnDevice(data) == 0, "the version moved without its bundle");
@@ -215,7 +223,8 @@ TEST_F(CatalogueFaults, FullDiskDuringSavesLeavesNoTornFileAndALaterLaunchComple
         std::filesystem::remove(data / "filler");
         r = faults::launchCatalogue(data);
         expect(r.settled && r.buttons == 2, "the launch with room did not fill the panel");
-        expect(ef::FileAccess::readBytes(bundleFile(data)).value_or(Bytes{}) == served, "the bundle is not whole");
+        expect(ef::FileAccess::readBytes(bundleFile(data)).value_or(Bytes{}) == served,
+               "the bundle is not whole");
         expect(versionOnDevice(data) == 2, "the version did not follow the saved bundle");
 
         const bool ok = problems.empty();
@@ -225,7 +234,8 @@ TEST_F(CatalogueFaults, FullDiskDuringSavesLeavesNoTornFileAndALaterLaunchComple
     ::close(fds[1]);
     std::string problems;
     char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) problems.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        problems.append(buf, static_cast<std::size_t>(n));
     ::close(fds[0]);
     if (code == faults::kSkipped) GTEST_SKIP() << "cannot mount a tmpfs here";
     EXPECT_EQ(code, 0) << problems;

@@ -17,8 +17,10 @@ struct Target {
     Body body;
 };
 
-const Target kTargets[] = {{"prefs_file", fuzz::preferencesFile}, {"asset_bundle", fuzz::assetBundle},
-                           {"script_reader", fuzz::scriptReader},  {"catalogue", fuzz::catalogue},
+const Target kTargets[] = {{"prefs_file", fuzz::preferencesFile},
+                           {"asset_bundle", fuzz::assetBundle},
+                           {"script_reader", fuzz::scriptReader},
+                           {"catalogue", fuzz::catalogue},
                            {"escape_url", fuzz::escapeUrl}};
 
 std::vector<std::filesystem::path> inputsOf(const std::string& target) {
@@ -27,7 +29,8 @@ std::vector<std::filesystem::path> inputsOf(const std::string& target) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(root / "corpus" / target, ec))
         if (e.path().filename().string().starts_with("seed-")) out.push_back(e.path());
-    for (const auto& e : std::filesystem::directory_iterator(root / "regressions" / target, ec)) out.push_back(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(root / "regressions" / target, ec))
+        out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -13,8 +13,8 @@
 #include "FaultTestSupport.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 
-using faults::TempDir;
 using ef::PreferencesStore;
+using faults::TempDir;
 using Values = std::map<std::string, std::int32_t>;
 
 namespace {
@@ -53,7 +53,8 @@ int committedRows(const std::filesystem::path& file) {
     int rows = 0;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &q, nullptr) == SQLITE_OK &&
+            sqlite3_step(q) == SQLITE_ROW)
             rows = sqlite3_column_int(q, 0);
         sqlite3_finalize(q);
     }
@@ -112,9 +113,10 @@ TEST(PreferencesUnderKill, KilledGameLeavesAFileThatOpensCleanly) {
         SCOPED_TRACE("round " + std::to_string(round));
         TempDir dir;
         const auto data = dir / "data";
-        const pid_t pid = faults::startGame({"--headless", "--autoplay", "--seconds", "100000", "--offline", "--seed",
-                                             std::to_string(round + 1), "--data-dir", data.string()},
-                                            dir / "game.log");
+        const pid_t pid =
+            faults::startGame({"--headless", "--autoplay", "--seconds", "100000", "--offline", "--seed",
+                               std::to_string(round + 1), "--data-dir", data.string()},
+                              dir / "game.log");
         // Once the first-run values are in the file (read by a reader of our own), the kill lands
         // at a random moment of the launch or the match that follows.
         const auto file = data / PreferencesStore::kFileName;
@@ -122,7 +124,8 @@ TEST(PreferencesUnderKill, KilledGameLeavesAFileThatOpensCleanly) {
         while (committedRows(file) == 0 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_GT(committedRows(file), 0) << "the game wrote no preferences";
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1500)(dice)));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1500)(dice)));
         ::kill(pid, SIGKILL);
         ASSERT_EQ(faults::waitChild(pid), 128 + SIGKILL);
 

@@ -24,7 +24,7 @@
 using namespace std::chrono_literals;
 
 class StalledServer : public SceneFixture {
-protected:
+  protected:
     void SetUp() override {
         saved_ = ef::Settings::current();
         savedTimeouts_ = ef::HttpClient::timeouts();
@@ -82,7 +82,8 @@ TEST_F(StalledServer, GameGoesOnAndTheRequestEndsInAnError) {
             }
         }
         dragons = 0;
-        engine.forEachActiveObject([&](ef::SceneObject& o) { dragons += o.getComponent<DragonMoving>() ? 1 : 0; });
+        engine.forEachActiveObject(
+            [&](ef::SceneObject& o) { dragons += o.getComponent<DragonMoving>() ? 1 : 0; });
         std::this_thread::sleep_for(1ms);
     }
     ASSERT_TRUE(requested);
@@ -94,7 +95,8 @@ TEST_F(StalledServer, GameGoesOnAndTheRequestEndsInAnError) {
     EXPECT_EQ(engine.scenes().active().buildIndex(), 1) << "the player did not get into a match";
     EXPECT_GT(dragons, 0);
     bool stallLogged = false;
-    for (const auto& l : ef::Log::recent()) stallLogged = stallLogged || l.find("stalled") != std::string::npos;
+    for (const auto& l : ef::Log::recent())
+        stallLogged = stallLogged || l.find("stalled") != std::string::npos;
     EXPECT_TRUE(stallLogged) << "no log line says the transfer stalled";
     EXPECT_FALSE(ef::FileAccess::exists(data.path / "Resources" / "crosspromotion.json"));
 }

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <span>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,17 +41,19 @@ inline void expect(bool ok, const char* what) {
 // One scratch folder per process (RAM-backed when there is one: the store syncs every write),
 // emptied before each input and removed at exit.
 class Scratch {
-public:
+  public:
     Scratch() {
         std::error_code ec;
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? "/dev/shm"
+                                               : std::filesystem::temp_directory_path();
         // A run that crashed left its folder; the owner's pid in the name tells which are stale.
         for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
             const std::string n = e.path().filename().string();
             if (n.rfind("ef-fuzz-", 0) != 0) continue;
             const long owner = std::strtol(n.c_str() + 8, nullptr, 10);
-            if (owner > 0 && ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH) std::filesystem::remove_all(e.path(), ec);
+            if (owner > 0 && ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(e.path(), ec);
         }
         std::string pattern = (base / ("ef-fuzz-" + std::to_string(::getpid()) + "-XXXXXX")).string();
         const char* made = ::mkdtemp(pattern.data());
@@ -72,7 +74,8 @@ inline const std::filesystem::path& scratch() {
 
 inline void emptyScratch() {
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(scratch(), ec)) std::filesystem::remove_all(e.path(), ec);
+    for (const auto& e : std::filesystem::directory_iterator(scratch(), ec))
+        std::filesystem::remove_all(e.path(), ec);
 }
 
 // The preferences file a player's device may hold, in any state: the store opens it (or sets
@@ -80,13 +83,15 @@ inline void emptyScratch() {
 inline int preferencesFile(const std::uint8_t* data, std::size_t size) {
     emptyScratch();
     const std::filesystem::path file = scratch() / ef::PreferencesStore::kFileName;
-    expect(ef::FileAccess::writeFileAtomic(file, std::span<const std::uint8_t>(data, size)), "write input file");
+    expect(ef::FileAccess::writeFileAtomic(file, std::span<const std::uint8_t>(data, size)),
+           "write input file");
     bool persistent = false;
     {
         auto store = ef::PreferencesStore::openFile(file);
         expect(store != nullptr, "a store");
         persistent = store->persistent();
-        for (const auto& [key, value] : store->all()) expect(store->getInt(key, value ^ 1) == value, "all() matches getInt");
+        for (const auto& [key, value] : store->all())
+            expect(store->getInt(key, value ^ 1) == value, "all() matches getInt");
         store->setInt("HH", 12345);
         store->setInt("SC", 0);
         store->deleteKey("SC");
@@ -115,7 +120,8 @@ inline int assetBundle(const std::uint8_t* data, std::size_t size) {
             expect(image->width > 0 && image->height > 0 && image->width <= ef::AssetBundle::kMaxSide &&
                        image->height <= ef::AssetBundle::kMaxSide,
                    "sprite size within limits");
-            expect(image->rgba.size() == static_cast<std::size_t>(image->width) * image->height * 4, "whole pixels");
+            expect(image->rgba.size() == static_cast<std::size_t>(image->width) * image->height * 4,
+                   "whole pixels");
         }
     }
     expect(!bundle->loadSprite("no such sprite \x01"), "missing sprite refused");
@@ -135,10 +141,12 @@ inline int scriptReader(const std::uint8_t* data, std::size_t size) {
     for (const ScriptStep& s : parsed.steps) {
         expect(std::isfinite(s.at) && s.at >= last, "steps in time order");
         last = s.at;
-        expect(std::isfinite(s.from.x) && std::isfinite(s.from.y) && std::isfinite(s.to.x) && std::isfinite(s.to.y),
+        expect(std::isfinite(s.from.x) && std::isfinite(s.from.y) && std::isfinite(s.to.x) &&
+                   std::isfinite(s.to.y),
                "finite points");
         expect(s.seconds >= 0 && s.seconds <= 3600, "drag length in range");
-        if (s.kind == ScriptStep::Kind::Press || s.kind == ScriptStep::Kind::Screenshot) expect(!s.name.empty(), "named");
+        if (s.kind == ScriptStep::Kind::Press || s.kind == ScriptStep::Kind::Screenshot)
+            expect(!s.name.empty(), "named");
     }
     return 0;
 }
@@ -153,8 +161,9 @@ inline int catalogue(const std::uint8_t* data, std::size_t size) {
         expect(!error.empty(), "a refusal says why");
         return 0;
     }
-    expect(parsed->packageCount >= 0 && parsed->entries.size() <= static_cast<std::size_t>(parsed->packageCount),
-           "no more games than listed");
+    expect(
+        parsed->packageCount >= 0 && parsed->entries.size() <= static_cast<std::size_t>(parsed->packageCount),
+        "no more games than listed");
     for (const auto& e : parsed->entries) {
         expect(CrossPromoCatalogue::isSafePackageName(e.package), "safe package");
         const std::size_t a = e.package.find('.');
@@ -207,7 +216,8 @@ inline int escapeUrl(const std::uint8_t* data, std::size_t size) {
     const std::size_t body = rest.find("&body=");
     expect(body != std::string_view::npos, "link has a body");
     std::string subject, text;
-    expect(unescapeQuery(rest.substr(0, body), subject) && subject == SendMail::kProductTitle, "subject escaped whole");
+    expect(unescapeQuery(rest.substr(0, body), subject) && subject == SendMail::kProductTitle,
+           "subject escaped whole");
     expect(unescapeQuery(rest.substr(body + 6), text), "body escaped whole");
     expect(text == SendMail::feedbackBody(ef::Device::productName(), model, system, ef::Device::version()),
            "body decodes to the device's details");

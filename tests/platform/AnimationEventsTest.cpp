@@ -13,7 +13,7 @@ namespace {
 
 // Notes every message its object hears, in order.
 class EventLog : public ef::ComponentOf<EventLog> {
-public:
+  public:
     std::vector<std::string> heard;
     bool onMessage(std::string_view name, const ef::MessageArg&) override {
         heard.emplace_back(name);
@@ -28,7 +28,7 @@ public:
 
 // Takes its object's clip player away in the middle of a frame's events.
 class RemovesPlayer : public ef::ComponentOf<RemovesPlayer> {
-public:
+  public:
     bool onMessage(std::string_view name, const ef::MessageArg&) override {
         if (name == "first")
             if (auto* p = object().getComponent<ef::ClipPlayer>()) object().removeComponent(*p);
@@ -43,7 +43,7 @@ std::shared_ptr<ef::AnimationClip> clipWithEvents(float length, bool loop) {
 }
 
 class AnimationEventsTest : public SceneFixture {
-protected:
+  protected:
     ef::SceneObject& obj = emptyScene().createObject("dragon");
     EventLog& log = obj.addComponent<EventLog>();
 
@@ -63,7 +63,8 @@ struct EventCase {
     int atStart, half, atEnd;
 };
 
-class AnimationEventCrossings : public AnimationEventsTest, public ::testing::WithParamInterface<EventCase> {};
+class AnimationEventCrossings : public AnimationEventsTest,
+                                public ::testing::WithParamInterface<EventCase> {};
 
 TEST_P(AnimationEventCrossings, FireOncePerCrossing) {
     const EventCase c = GetParam();

@@ -16,7 +16,7 @@ ef::AnimationClipPtr pose(const char* name, float x, float length = 1.0f, bool l
 }
 
 class AnimationPlaybackTest : public SceneFixture {
-protected:
+  protected:
     ef::SceneObject& obj = emptyScene().createObject("rig");
     ef::SceneObject& wing = scene().createObject("wing", &obj);
     float wingX() const { return wing.transform().localPosition.x; }
@@ -93,7 +93,7 @@ TEST_F(AnimationPlaybackTest, UnknownClipIsRefusedAndPlaybackGoesOn) {
 }
 
 class AnimatorTest : public AnimationPlaybackTest {
-protected:
+  protected:
     ef::Animator& a = obj.addComponent<ef::Animator>();
 };
 

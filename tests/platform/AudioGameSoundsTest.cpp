@@ -17,13 +17,13 @@ struct Expect {
 // How long each sound may be: a click is a blink, a roar a breath, a loop long enough not to
 // be heard repeating.
 const Expect kExpected[] = {
-    {GameSounds::kRoar, 1.0f, 3.0f},          {GameSounds::kBreath, 1.0f, 4.0f},
-    {GameSounds::kDragonDie, 1.0f, 3.5f},     {GameSounds::kShot, 0.5f, 2.0f},
-    {GameSounds::kBolt, 0.2f, 1.0f},          {GameSounds::kReload, 0.5f, 2.0f},
-    {GameSounds::kClick, 0.02f, 0.2f},        {GameSounds::kKeyClick, 0.02f, 0.2f},
-    {GameSounds::kFireCrackle, 2.0f, 6.0f},   {GameSounds::kGameOver, 1.5f, 5.0f},
-    {GameSounds::kPlayerCry, 0.6f, 2.5f},     {GameSounds::kPlayerBurning, 1.5f, 5.0f},
-    {GameSounds::kHit, 0.1f, 0.8f},           {GameSounds::kWind, 2.0f, 8.0f},
+    {GameSounds::kRoar, 1.0f, 3.0f},        {GameSounds::kBreath, 1.0f, 4.0f},
+    {GameSounds::kDragonDie, 1.0f, 3.5f},   {GameSounds::kShot, 0.5f, 2.0f},
+    {GameSounds::kBolt, 0.2f, 1.0f},        {GameSounds::kReload, 0.5f, 2.0f},
+    {GameSounds::kClick, 0.02f, 0.2f},      {GameSounds::kKeyClick, 0.02f, 0.2f},
+    {GameSounds::kFireCrackle, 2.0f, 6.0f}, {GameSounds::kGameOver, 1.5f, 5.0f},
+    {GameSounds::kPlayerCry, 0.6f, 2.5f},   {GameSounds::kPlayerBurning, 1.5f, 5.0f},
+    {GameSounds::kHit, 0.1f, 0.8f},         {GameSounds::kWind, 2.0f, 8.0f},
     {GameSounds::kMenuMusic, 4.0f, 16.0f},
 };
 

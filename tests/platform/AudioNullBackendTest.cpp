@@ -17,7 +17,7 @@ namespace {
 ef::AudioClipPtr secondClip() { return AudioClip::make("tone", 1000, std::vector<float>(1000, 0.1f)); }
 
 class NullAudioBackendTest : public ::testing::Test {
-protected:
+  protected:
     NullAudioBackend audio;
     ef::AudioClipPtr clip = secondClip();
     ef::VoiceId voice = audio.createVoice();

@@ -17,7 +17,7 @@ ef::AudioClipPtr twoSeconds(const char* name = "roar") {
 }
 
 class AudioSourceTest : public SceneFixture {
-protected:
+  protected:
     AudioSourceTest() {
         audio = static_cast<ef::NullAudioBackend*>(
             &ef::AudioBackend::setCurrent(std::make_unique<ef::NullAudioBackend>()));

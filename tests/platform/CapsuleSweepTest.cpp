@@ -1,11 +1,10 @@
-#include "platform/physics/CapsuleSweep.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-
 #include <glm/gtc/quaternion.hpp>
+
+#include "platform/physics/CapsuleSweep.hpp"
 
 namespace ef {
 namespace {
@@ -50,35 +49,77 @@ TEST(CapsuleSweep, FirstContactAgainstEachKindOfShape) {
         glm::vec3 normal;
     } cases[] = {
         {"box face", {0, 0, 0}, {4, 0, 0}, {Obstacle::Box, {3, 0, 0}, kCube, kMargin}, 0.375f, {-1, 0, 0}},
-        {"falling onto a wide box", {0, 2, 0}, {0, -2, 0}, {Obstacle::Box, {0, -1, 0}, {10, 0.96f, 10}, kMargin},
-         0.5f, {0, 1, 0}},
-        {"box edge, rounded by its margin", {0, 0, -1.2f}, {4, 0, 0}, {Obstacle::Box, {3, 0, 0}, kCube, kMargin},
-         (2.04f - edge) / 4.0f, {-edge / 0.54f, 0, -0.24f / 0.54f}},
-        {"box turned to face its upright edge", {0, 0, 0}, {4, 0, 0},
-         {Obstacle::Box, {3, 0, 0}, kCube, kMargin, turned(45, {0, 1, 0})}, toEdge, {-1, 0, 0}},
-        // The edge lies across the capsule: the nearest point is inside its core, not at an end.
-        {"box rolled to face a level edge", {0, 0, 0}, {4, 0, 0},
-         {Obstacle::Box, {3, 0.2f, 0}, kCube, kMargin, turned(45, {0, 0, 1})}, toEdge, {-1, 0, 0}},
-        {"sphere off the line", {0, 0, 0}, {4, 0, 0}, {Obstacle::Segment, {3, 0, 0.3f}, {0, 0, 0}, 0.5f},
-         (3.0f - root091) / 4.0f, {-root091, 0, -0.3f}},
-        {"sphere above the top cap", {0, 0, 0}, {0, 4, 0}, {Obstacle::Segment, {0, 3, 0}, {0, 0, 0}, 0.5f},
-         0.375f, {0, -1, 0}},
-        {"crossed capsule", {0, 0, 0}, {4, 0, 0}, {Obstacle::Segment, {3, 0, 0}, {0, 0, 1}, 0.3f}, 0.55f,
+        {"falling onto a wide box",
+         {0, 2, 0},
+         {0, -2, 0},
+         {Obstacle::Box, {0, -1, 0}, {10, 0.96f, 10}, kMargin},
+         0.5f,
+         {0, 1, 0}},
+        {"box edge, rounded by its margin",
+         {0, 0, -1.2f},
+         {4, 0, 0},
+         {Obstacle::Box, {3, 0, 0}, kCube, kMargin},
+         (2.04f - edge) / 4.0f,
+         {-edge / 0.54f, 0, -0.24f / 0.54f}},
+        {"box turned to face its upright edge",
+         {0, 0, 0},
+         {4, 0, 0},
+         {Obstacle::Box, {3, 0, 0}, kCube, kMargin, turned(45, {0, 1, 0})},
+         toEdge,
          {-1, 0, 0}},
-        {"crossed capsule met by the top cap", {0, 0, 0}, {4, 0, 0},
-         {Obstacle::Segment, {3, 0.9f, 0}, {0, 0, 1}, 0.3f}, (3.0f - root048) / 4.0f, {-root048 / 0.8f, -0.5f, 0}},
-        {"grazing a sphere", {0, 0, 0}, {4, 0, 0}, {Obstacle::Segment, {3, 0, 0.99f}, {0, 0, 0}, 0.5f},
-         (3.0f - graze) / 4.0f, {-graze, 0, -0.99f}},
-        {"resting on a box, pressing in", {0, 1, 0}, {1, -0.1f, 0},
-         {Obstacle::Box, {0, -1, 0}, {10, 0.96f, 10}, kMargin}, 0.0f, {0, 1, 0}},
+        // The edge lies across the capsule: the nearest point is inside its core, not at an end.
+        {"box rolled to face a level edge",
+         {0, 0, 0},
+         {4, 0, 0},
+         {Obstacle::Box, {3, 0.2f, 0}, kCube, kMargin, turned(45, {0, 0, 1})},
+         toEdge,
+         {-1, 0, 0}},
+        {"sphere off the line",
+         {0, 0, 0},
+         {4, 0, 0},
+         {Obstacle::Segment, {3, 0, 0.3f}, {0, 0, 0}, 0.5f},
+         (3.0f - root091) / 4.0f,
+         {-root091, 0, -0.3f}},
+        {"sphere above the top cap",
+         {0, 0, 0},
+         {0, 4, 0},
+         {Obstacle::Segment, {0, 3, 0}, {0, 0, 0}, 0.5f},
+         0.375f,
+         {0, -1, 0}},
+        {"crossed capsule",
+         {0, 0, 0},
+         {4, 0, 0},
+         {Obstacle::Segment, {3, 0, 0}, {0, 0, 1}, 0.3f},
+         0.55f,
+         {-1, 0, 0}},
+        {"crossed capsule met by the top cap",
+         {0, 0, 0},
+         {4, 0, 0},
+         {Obstacle::Segment, {3, 0.9f, 0}, {0, 0, 1}, 0.3f},
+         (3.0f - root048) / 4.0f,
+         {-root048 / 0.8f, -0.5f, 0}},
+        {"grazing a sphere",
+         {0, 0, 0},
+         {4, 0, 0},
+         {Obstacle::Segment, {3, 0, 0.99f}, {0, 0, 0}, 0.5f},
+         (3.0f - graze) / 4.0f,
+         {-graze, 0, -0.99f}},
+        {"resting on a box, pressing in",
+         {0, 1, 0},
+         {1, -0.1f, 0},
+         {Obstacle::Box, {0, -1, 0}, {10, 0.96f, 10}, kMargin},
+         0.0f,
+         {0, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CapsuleSweep capsule(c.at - glm::vec3(0, 0.5f, 0), c.at + glm::vec3(0, 0.5f, 0), 0.5f, c.motion);
+        const CapsuleSweep capsule(c.at - glm::vec3(0, 0.5f, 0), c.at + glm::vec3(0, 0.5f, 0), 0.5f,
+                                   c.motion);
         CapsuleSweep::Contact contact;
         ASSERT_EQ(sweep(capsule, c.obstacle, contact), Outcome::Hit);
         // Contact is found to within the tolerance of touching, never past it.
-        const float slack = CapsuleSweep::kTolerance / glm::length(c.motion) / std::fabs(glm::dot(glm::normalize(c.motion), c.normal));
+        const float slack = CapsuleSweep::kTolerance / glm::length(c.motion) /
+                            std::fabs(glm::dot(glm::normalize(c.motion), c.normal));
         EXPECT_LE(contact.fraction, c.fraction + 1e-5f);
         EXPECT_GE(contact.fraction, c.fraction - slack - 1e-5f);
         EXPECT_NEAR(contact.normal.x, c.normal.x, 1e-3f);
@@ -107,7 +148,8 @@ TEST(CapsuleSweep, MissesAndCoresAlreadyInsideEachOther) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CapsuleSweep capsule(c.at - glm::vec3(0, 0.5f, 0), c.at + glm::vec3(0, 0.5f, 0), 0.5f, c.motion);
+        const CapsuleSweep capsule(c.at - glm::vec3(0, 0.5f, 0), c.at + glm::vec3(0, 0.5f, 0), 0.5f,
+                                   c.motion);
         CapsuleSweep::Contact contact;
         EXPECT_EQ(sweep(capsule, c.obstacle, contact), c.outcome);
     }
@@ -119,7 +161,8 @@ TEST(CapsuleSweep, SphereMoverMeetsABoxCorner) {
     CapsuleSweep::Contact contact;
     ASSERT_EQ(ball.againstBox({3, 3, 3}, glm::mat3(1.0f), kCube, kMargin, contact), Outcome::Hit);
     // The corner of the core is 0.54 away along the diagonal at contact.
-    const float expected = (3.0f * std::sqrt(3.0f) - 0.96f * std::sqrt(3.0f) - 0.54f) / (3.0f * std::sqrt(3.0f));
+    const float expected =
+        (3.0f * std::sqrt(3.0f) - 0.96f * std::sqrt(3.0f) - 0.54f) / (3.0f * std::sqrt(3.0f));
     EXPECT_NEAR(contact.fraction, expected, 1e-3f);
     EXPECT_NEAR(contact.normal.x, -1.0f / std::sqrt(3.0f), 1e-3f);
     EXPECT_NEAR(contact.normal.y, -1.0f / std::sqrt(3.0f), 1e-3f);

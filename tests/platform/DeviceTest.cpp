@@ -13,9 +13,8 @@ namespace {
 void postToast(const std::string& text) {
     auto& bridge = ef::AndroidBridge::current();
     const auto activity = bridge.currentActivity();
-    bridge.runOnUiThread(activity, [&bridge, activity, text] {
-        bridge.showToast(bridge.applicationContext(activity), text);
-    });
+    bridge.runOnUiThread(
+        activity, [&bridge, activity, text] { bridge.showToast(bridge.applicationContext(activity), text); });
 }
 
 TEST(DeviceTest, DesktopDescribesItselfAndTakesOverrides) {
@@ -64,8 +63,8 @@ TEST(DeviceTest, RecordingBridgeShowsToastsInOrderOnItsUiThread) {
     bridge.callQuitPlugin("com.example.QuitPlugin");
     bridge.drain();
 
-    EXPECT_EQ(bridge.toasts(),
-              (std::vector<std::string>{"Check your internet connection & try again!", "Video is not avilable,Try again!"}));
+    EXPECT_EQ(bridge.toasts(), (std::vector<std::string>{"Check your internet connection & try again!",
+                                                         "Video is not avilable,Try again!"}));
     ASSERT_EQ(ranOn.size(), 1u);
     EXPECT_NE(ranOn[0], std::this_thread::get_id());
     int toastCalls = 0;
@@ -76,7 +75,8 @@ TEST(DeviceTest, RecordingBridgeShowsToastsInOrderOnItsUiThread) {
     }
     EXPECT_EQ(toastCalls, 3);
     int quits = 0;
-    for (const auto& call : bridge.calls()) quits += call.name == "callQuitPlugin" && call.argument == "com.example.QuitPlugin";
+    for (const auto& call : bridge.calls())
+        quits += call.name == "callQuitPlugin" && call.argument == "com.example.QuitPlugin";
     EXPECT_EQ(quits, 1);
 }
 

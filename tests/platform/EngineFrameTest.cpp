@@ -76,7 +76,7 @@ struct Host : ComponentOf<Host> {
 }  // namespace
 
 class EngineFrameTest : public SceneFixture {
-protected:
+  protected:
     void SetUp() override { gTrace.clear(); }
 };
 
@@ -215,7 +215,8 @@ TEST_F(EngineFrameTest, SurvivorsOutliveSceneLoads) {
         SceneManager::dontDestroyOnLoad(keep);
         s.createObject("gone").addComponent<Tracer>().tag = "gone";
     });
-    addScene("second", [](Scene& s) { s.createObject("fresh"); }, false);
+    addScene(
+        "second", [](Scene& s) { s.createObject("fresh"); }, false);
     stepFrames(1);
     SceneManager::loadScene("second");
     EXPECT_EQ(SceneManager::activeSceneName(), "first") << "a load takes effect next frame";
@@ -271,8 +272,14 @@ TEST_F(EngineFrameTest, ChangesMadeDuringATickTakeEffectInOrder) {
     };
     const Case cases[] = {
         {"deactivated", [](Scene&, SceneObject& b) { b.setActive(false); }, {"b:disable"}, {}},
-        {"parent deactivated", [](Scene&, SceneObject& b) { b.parent()->setActive(false); }, {"b:disable"}, {}},
-        {"disabled", [](Scene&, SceneObject& b) { b.getComponent<Tracer>()->setEnabled(false); }, {"b:disable"}, {}},
+        {"parent deactivated",
+         [](Scene&, SceneObject& b) { b.parent()->setActive(false); },
+         {"b:disable"},
+         {}},
+        {"disabled",
+         [](Scene&, SceneObject& b) { b.getComponent<Tracer>()->setEnabled(false); },
+         {"b:disable"},
+         {}},
         {"destroyed", [](Scene&, SceneObject& b) { destroy(b); }, {"b:disable", "b:destroy"}, {}},
         {"removed now",
          [](Scene&, SceneObject& b) { b.removeComponent(*b.getComponent<Tracer>()); },
@@ -342,10 +349,11 @@ TEST_F(EngineFrameTest, ComponentsWaitingToStartStartOnceTheyCan) {
         std::function<void(SceneObject&, Tracer&)> hold, release;
     };
     const Case cases[] = {
-        {"disabled", [](SceneObject&, Tracer& t) { t.setEnabled(false); }, [](SceneObject&, Tracer& t) { t.setEnabled(true); }},
-        {"inactive", [](SceneObject& o, Tracer&) { o.setActive(false); }, [](SceneObject& o, Tracer&) { o.setActive(true); }},
-        {"under an inactive parent",
-         [](SceneObject& o, Tracer&) { o.parent()->setActive(false); },
+        {"disabled", [](SceneObject&, Tracer& t) { t.setEnabled(false); },
+         [](SceneObject&, Tracer& t) { t.setEnabled(true); }},
+        {"inactive", [](SceneObject& o, Tracer&) { o.setActive(false); },
+         [](SceneObject& o, Tracer&) { o.setActive(true); }},
+        {"under an inactive parent", [](SceneObject& o, Tracer&) { o.parent()->setActive(false); },
          [](SceneObject& o, Tracer&) { o.setParent(nullptr); }},
     };
     Time::setFixedDeltaTime(100);

@@ -26,7 +26,8 @@ TEST(HandleIndex, AgreesWithAMapThroughInsertsRemovalsAndGrowth) {
             }
             const std::uint32_t probe = pick(rng);
             const auto it = reference.find(probe);
-            ASSERT_EQ(index.find(probe), it == reference.end() ? nullptr : it->second) << "range " << range << " step " << step;
+            ASSERT_EQ(index.find(probe), it == reference.end() ? nullptr : it->second)
+                << "range " << range << " step " << step;
         }
         ASSERT_EQ(index.size(), reference.size());
         for (const auto& [h, v] : reference) ASSERT_EQ(index.find(h), v);

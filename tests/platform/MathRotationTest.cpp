@@ -15,11 +15,11 @@ struct Angles {
 
 // Euler angles turn about Z first, then X, then Y, each about the world axis.
 TEST(MathRotation, EulerTurnsZThenXThenY) {
-    const Angles cases[] = {{0, 0, 0},     {90, 0, 0},     {0, 90, 0},     {0, 0, 90},
-                            {30, 45, 60},  {-20, 200, 10}, {89, -135, 270}, {-170, 15, -95}};
+    const Angles cases[] = {{0, 0, 0},    {90, 0, 0},     {0, 90, 0},      {0, 0, 90},
+                            {30, 45, 60}, {-20, 200, 10}, {89, -135, 270}, {-170, 15, -95}};
     for (const Angles& a : cases) {
-        const ef::Quaternion expected =
-            angleAxis(a.y, ef::Math::up()) * angleAxis(a.x, ef::Math::right()) * angleAxis(a.z, ef::Math::forward());
+        const ef::Quaternion expected = angleAxis(a.y, ef::Math::up()) * angleAxis(a.x, ef::Math::right()) *
+                                        angleAxis(a.z, ef::Math::forward());
         EXPECT_LT(angle(euler(a.x, a.y, a.z), expected), 0.01f) << a.x << " " << a.y << " " << a.z;
         EXPECT_NEAR(glm::length(euler(a.x, a.y, a.z)), 1.0f, 1e-5f);
     }

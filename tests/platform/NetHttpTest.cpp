@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 namespace {
 
 class NetHttpTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = ef::HttpClient::timeouts();
         ef::HttpClient::setTimeouts({.connect = 2000ms, .stall = 500ms, .total = 0ms});

@@ -9,7 +9,7 @@
 namespace {
 
 class NetUrlOpenerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = ef::Settings::current();
         ef::Settings s;
@@ -28,9 +28,12 @@ protected:
 
 TEST_F(NetUrlOpenerTest, LinksGoToTheOpenerAsOneArgument) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"market://details?id=com.larkmoor.dragonfort", "https://store.test/store/apps/details?id=com.larkmoor.dragonfort"},
-        {"https://example.test/page?a=1&b=$(reboot);`id`|cat 'x' \"y\"", "https://example.test/page?a=1&b=$(reboot);`id`|cat 'x' \"y\""},
-        {"mailto:feedback@example.test?subject=Emberfall&body=Brand%3A%20X%0A", "mailto:feedback@example.test?subject=Emberfall&body=Brand%3A%20X%0A"},
+        {"market://details?id=com.larkmoor.dragonfort",
+         "https://store.test/store/apps/details?id=com.larkmoor.dragonfort"},
+        {"https://example.test/page?a=1&b=$(reboot);`id`|cat 'x' \"y\"",
+         "https://example.test/page?a=1&b=$(reboot);`id`|cat 'x' \"y\""},
+        {"mailto:feedback@example.test?subject=Emberfall&body=Brand%3A%20X%0A",
+         "mailto:feedback@example.test?subject=Emberfall&body=Brand%3A%20X%0A"},
         {"HTTP://example.test/", "HTTP://example.test/"},
     };
     for (const auto& [url, opened] : cases) EXPECT_TRUE(ef::UrlOpener::open(url)) << url;
@@ -42,8 +45,9 @@ TEST_F(NetUrlOpenerTest, LinksGoToTheOpenerAsOneArgument) {
 }
 
 TEST_F(NetUrlOpenerTest, RefusedLinksStartNothing) {
-    for (const std::string url : {"file:///etc/passwd", "--help", "javascript:alert(1)", "market://search?q=dragons",
-                                  "market://details?id=", "https://example.test/\nsecond line", ""}) {
+    for (const std::string url :
+         {"file:///etc/passwd", "--help", "javascript:alert(1)", "market://search?q=dragons",
+          "market://details?id=", "https://example.test/\nsecond line", ""}) {
         EXPECT_FALSE(ef::UrlOpener::open(url)) << url;
     }
     ef::Settings noStore;

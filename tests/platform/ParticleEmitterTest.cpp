@@ -7,7 +7,7 @@
 namespace {
 
 class ParticleEmitterTest : public SceneFixture {
-protected:
+  protected:
     ef::SceneObject& obj = emptyScene().createObject("breath");
     ef::ParticleEmitter& fx = make();
 

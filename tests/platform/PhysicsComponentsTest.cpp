@@ -18,8 +18,12 @@ namespace {
 // Writes down every trigger call its object hears, as "enter:Other" / "exit:Other".
 struct TriggerLog : ComponentOf<TriggerLog> {
     std::vector<std::string>* out = nullptr;
-    void onTriggerEnter(Collider& other) override { out->push_back(object().name + " enter:" + other.object().name); }
-    void onTriggerExit(Collider& other) override { out->push_back(object().name + " exit:" + other.object().name); }
+    void onTriggerEnter(Collider& other) override {
+        out->push_back(object().name + " enter:" + other.object().name);
+    }
+    void onTriggerExit(Collider& other) override {
+        out->push_back(object().name + " exit:" + other.object().name);
+    }
 };
 
 // Like a path end: makes its box a trigger with a kinematic body when it comes to life.
@@ -31,7 +35,7 @@ struct MakeTrigger : ComponentOf<MakeTrigger> {
 };
 
 class PhysicsComponentsTest : public SceneFixture {
-protected:
+  protected:
     void SetUp() override { emptyScene(); }
 
     SceneObject& box(const std::string& name, Vector3 position, Vector3 size = Vector3(1.0f)) {
@@ -106,7 +110,8 @@ TEST_F(PhysicsComponentsTest, TriggerCallsReachBothObjectsOnceEachWay) {
         legs.transform().localPosition.x = -5.0f + 0.25f * static_cast<float>(i);
         stepFrames(1, 0.02f);
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"End enter:Legs", "Legs enter:End", "End exit:Legs", "Legs exit:End"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"End enter:Legs", "Legs enter:End", "End exit:Legs",
+                                             "Legs exit:End"}));
 }
 
 TEST_F(PhysicsComponentsTest, RigidBodiesFallAndTakeForcesGivenAtTheirBirth) {

@@ -1,13 +1,12 @@
-#include "platform/physics/PhysicsWorld.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <set>
 
-#include <glm/gtc/quaternion.hpp>
+#include "platform/physics/PhysicsWorld.hpp"
 
 namespace ef {
 namespace {
@@ -199,12 +198,12 @@ TEST(PhysicsWorldShape, CapsuleHeightCountsTheCaps) {
         glm::vec3 origin, dir;
         float expectedDistance;
     } cases[] = {
-        {0.5f, 3.0f, 1, {0, 0, 0}, {0, 10, 0}, {0, -1, 0}, 8.5f},   // top at y 1.5
-        {0.5f, 3.0f, 1, {0, 0, 0}, {10, 0, 0}, {-1, 0, 0}, 9.5f},   // side at x 0.5
-        {0.5f, 0.4f, 1, {0, 0, 0}, {0, 10, 0}, {0, -1, 0}, 9.5f},   // too short: a sphere
-        {0.5f, 3.0f, 0, {0, 0, 0}, {10, 0, 0}, {-1, 0, 0}, 8.5f},   // along X
-        {0.5f, 3.0f, 2, {0, 0, 0}, {0, 0, 10}, {0, 0, -1}, 8.5f},   // along Z
-        {0.5f, 2.0f, 1, {0, 1, 0}, {0, 10, 0}, {0, -1, 0}, 8.0f},   // center offset
+        {0.5f, 3.0f, 1, {0, 0, 0}, {0, 10, 0}, {0, -1, 0}, 8.5f},  // top at y 1.5
+        {0.5f, 3.0f, 1, {0, 0, 0}, {10, 0, 0}, {-1, 0, 0}, 9.5f},  // side at x 0.5
+        {0.5f, 0.4f, 1, {0, 0, 0}, {0, 10, 0}, {0, -1, 0}, 9.5f},  // too short: a sphere
+        {0.5f, 3.0f, 0, {0, 0, 0}, {10, 0, 0}, {-1, 0, 0}, 8.5f},  // along X
+        {0.5f, 3.0f, 2, {0, 0, 0}, {0, 0, 10}, {0, 0, -1}, 8.5f},  // along Z
+        {0.5f, 2.0f, 1, {0, 1, 0}, {0, 10, 0}, {0, -1, 0}, 8.0f},  // center offset
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "height " << c.height << " axis " << c.axis);
@@ -450,16 +449,31 @@ TEST(PhysicsWorldCapsule, WalksIntoEachColliderKindButThroughTriggersAndIgnoredL
         float stopX;
     } cases[] = {
         {"box", BodyKind::Static, PhysicsShape::box({1, 1, 1}), {5, 1, 0}, kIdentity, 0, 3.5f},
-        {"box off its body's origin", BodyKind::Static, PhysicsShape::box({1, 1, 1}, {2, 0, 0}), {3, 1, 0},
-         kIdentity, 0, 3.5f},
+        {"box off its body's origin",
+         BodyKind::Static,
+         PhysicsShape::box({1, 1, 1}, {2, 0, 0}),
+         {3, 1, 0},
+         kIdentity,
+         0,
+         3.5f},
         {"turned box", BodyKind::Static, PhysicsShape::box({1, 1, 1}), {5, 1, 0}, yaw45, 0, turnedStop},
         {"sphere", BodyKind::Static, PhysicsShape::sphere(1), {5, 1, 0}, kIdentity, 0, 3.5f},
-        {"lying capsule", BodyKind::Static, PhysicsShape::capsule(0.5f, 4, {0, 0, 0}, 2), {5, 1, 0}, kIdentity, 0,
+        {"lying capsule",
+         BodyKind::Static,
+         PhysicsShape::capsule(0.5f, 4, {0, 0, 0}, 2),
+         {5, 1, 0},
+         kIdentity,
+         0,
          4.0f},
         {"kinematic box", BodyKind::Kinematic, PhysicsShape::box({1, 1, 1}), {5, 1, 0}, kIdentity, 0, 3.5f},
         {"trigger", BodyKind::Trigger, PhysicsShape::box({1, 1, 1}), {5, 1, 0}, kIdentity, 0, 8.0f},
-        {"box on a layer the player ignores", BodyKind::Static, PhysicsShape::box({1, 1, 1}), {5, 1, 0}, kIdentity,
-         3, 8.0f},
+        {"box on a layer the player ignores",
+         BodyKind::Static,
+         PhysicsShape::box({1, 1, 1}),
+         {5, 1, 0},
+         kIdentity,
+         3,
+         8.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -474,7 +488,8 @@ TEST(PhysicsWorldCapsule, WalksIntoEachColliderKindButThroughTriggersAndIgnoredL
         desc.layer = c.layer;
         if (c.kind == BodyKind::Kinematic) desc.position = {20, 1, 0};
         const BodyHandle obstacle = world.createBody(desc);
-        if (c.kind == BodyKind::Kinematic) world.moveKinematic(obstacle, c.position, c.rotation);  // seen at once
+        if (c.kind == BodyKind::Kinematic)
+            world.moveKinematic(obstacle, c.position, c.rotation);  // seen at once
         const BodyHandle body = addPlayerCapsule(world);
 
         const CapsuleMove move = world.moveCapsule(body, {8, 0, 0});

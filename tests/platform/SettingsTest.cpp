@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = ef::Settings::current();
         std::string pattern = (fs::temp_directory_path() / "emberfall-settings-XXXXXX").string();

@@ -68,7 +68,8 @@ TEST(FileAccess, UnfinishedCopiesOfAKilledWriteAreRemovedAndNothingElse) {
     TempDir dir;
     const auto file = dir / "crosspromotion.json";
     ASSERT_TRUE(FileAccess::writeFileAtomic(file, std::string_view("{}")));
-    for (const char* name : {".crosspromotion.json.tmp-a1B2c3", ".crosspromotion.json.tmp-Zz9999", ".other.tmp-123456"})
+    for (const char* name :
+         {".crosspromotion.json.tmp-a1B2c3", ".crosspromotion.json.tmp-Zz9999", ".other.tmp-123456"})
         ASSERT_TRUE(FileAccess::writeFileAtomic(dir / name, std::string_view("half")));
     EXPECT_EQ(FileAccess::removeStaleTemporaries(file), 2);
     EXPECT_EQ(folderNames(dir.path), (Names{".other.tmp-123456", "crosspromotion.json"}));
@@ -81,8 +82,9 @@ TEST(FileAccess, FailedWriteIsReportedAndLeavesNoFileBehind) {
     ASSERT_TRUE(FileAccess::createDirectories(dir / "folder"));
     ef::Log::clearRecent();
 
-    EXPECT_FALSE(FileAccess::writeFileAtomic(dir / "plain" / "inside", std::string_view("new")));  // a file as folder
-    EXPECT_FALSE(FileAccess::writeFileAtomic(dir / "folder", std::string_view("new")));           // a folder as target
+    EXPECT_FALSE(
+        FileAccess::writeFileAtomic(dir / "plain" / "inside", std::string_view("new")));  // a file as folder
+    EXPECT_FALSE(FileAccess::writeFileAtomic(dir / "folder", std::string_view("new")));  // a folder as target
     EXPECT_FALSE(FileAccess::createDirectories(dir / "plain" / "sub"));
 
     EXPECT_EQ(countLines("Cannot write"), 2);
@@ -145,7 +147,10 @@ TEST(DataPath, FollowsXdgThenHomeAndHonoursOverride) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
-        if (c.xdg) ::setenv("XDG_DATA_HOME", c.xdg, 1); else ::unsetenv("XDG_DATA_HOME");
+        if (c.xdg)
+            ::setenv("XDG_DATA_HOME", c.xdg, 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
         EXPECT_EQ(ef::DataPath::get(), c.expected);
         EXPECT_TRUE(FileAccess::isDirectory(c.expected));
     }
@@ -156,7 +161,10 @@ TEST(DataPath, FollowsXdgThenHomeAndHonoursOverride) {
     EXPECT_EQ(ef::DataPath::get(), dir / "home" / ".local" / "share" / "emberfall");
 
     ::setenv("HOME", savedHome.c_str(), 1);
-    if (savedXdg) ::setenv("XDG_DATA_HOME", savedXdg->c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+    if (savedXdg)
+        ::setenv("XDG_DATA_HOME", savedXdg->c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST(AssetBundle, OpensSpritesFromMemoryAndFile) {

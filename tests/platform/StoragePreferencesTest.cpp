@@ -149,7 +149,9 @@ TEST(PreferencesStore, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
              std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2);
          }},
         {"another program's table",
-         [](const auto& f) { sql(f, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('SC', x'01');"); }},
+         [](const auto& f) {
+             sql(f, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('SC', x'01');");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,12 +182,14 @@ TEST(PreferencesStore, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
 TEST(PreferencesStore, FileHeldByAnotherCopyIsLeftAlone) {
     TempDir dir;
     const auto file = dir / "prefs.sqlite";
-    sql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
-              "INSERT INTO prefs VALUES('SC', 0);");
+    sql(file,
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+        "INSERT INTO prefs VALUES('SC', 0);");
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     ef::Log::clearRecent();
 
     auto store = PreferencesStore::openFile(file);
@@ -210,7 +214,8 @@ TEST(PreferencesStore, WriteRefusedByFullDiskIsKeptAndSavedLater) {
         {
             std::ofstream filler(dir / "filler", std::ios::binary);
             std::string block(4096, 'x');
-            while (filler.write(block.data(), block.size())) {}
+            while (filler.write(block.data(), block.size())) {
+            }
         }
         ef::Log::clearRecent();
         int refused = -1;

@@ -16,7 +16,7 @@ using namespace ef;
 namespace {
 
 class UiButtonTest : public SceneFixture {
-protected:
+  protected:
     UiButtonTest() {
         Screen::setSize(1280, 720);
         emptyScene();

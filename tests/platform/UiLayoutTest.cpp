@@ -11,7 +11,7 @@ using namespace ef;
 namespace {
 
 class UiLayoutTest : public SceneFixture {
-protected:
+  protected:
     UiLayoutTest() { emptyScene(); }
     ~UiLayoutTest() override { Screen::setSize(1280, 720); }
 };
@@ -35,16 +35,39 @@ TEST_F(UiLayoutTest, AnchorsFollowTheScreenAtTwoSizes) {
         Rect at1080w;  // 2400x1080: scale 1.5, canvas 1600x720 units
     };
     const Case cases[] = {
-        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50},
-         {1170, 650, 100, 50}, {2235, 975, 150, 75}},
-        {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50},
-         {10, 20, 100, 50}, {15, 30, 150, 75}},
-        {"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-         {540, 310, 200, 100}, {1050, 465, 300, 150}},
-        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40},
-         {20, 20, 1240, 680}, {30, 30, 2340, 1020}},
-        {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 80},
-         {0, 0, 1280, 80}, {0, 0, 2400, 120}},
+        {"top-right corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -20},
+         {100, 50},
+         {1170, 650, 100, 50},
+         {2235, 975, 150, 75}},
+        {"bottom-left corner",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {10, 20},
+         {100, 50},
+         {10, 20, 100, 50},
+         {15, 30, 150, 75}},
+        {"centre",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {540, 310, 200, 100},
+         {1050, 465, 300, 150}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-40, -40},
+         {20, 20, 1240, 680},
+         {30, 30, 2340, 1020}},
+        {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 80}, {0, 0, 1280, 80}, {0, 0, 2400, 120}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/Autoplay.hpp"
 #include "app/Cli.hpp"
@@ -21,7 +21,8 @@ TEST(AutoplayAim, MostShotsAtFlyingDragonsScore) {
     o.seed = 7;
     o.online = false;
     o.lives = 1000;  // no game over in the way
-    o.dataDir = (std::filesystem::temp_directory_path() / ("ef-autoplay-aim-" + std::to_string(::getpid()))).string();
+    o.dataDir =
+        (std::filesystem::temp_directory_path() / ("ef-autoplay-aim-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(o.dataDir);
     std::string error;
     auto inputs = RunInputs::create(o, error);

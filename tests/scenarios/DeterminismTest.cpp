@@ -8,11 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -61,7 +60,8 @@ int runGame(const std::vector<std::string>& args, const fs::path& log) {
 std::string normalisedDump(const fs::path& dump, const fs::path& dataDir) {
     std::string text = readFile(dump);
     const std::string dir = dataDir.string();
-    for (std::size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at)) text.replace(at, dir.size(), "<data>");
+    for (std::size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+        text.replace(at, dir.size(), "<data>");
     return text;
 }
 
@@ -76,10 +76,11 @@ TEST(Determinism, SameSeedAndInputsPlayTheSameMatchAndItsReplayToo) {
                              "{\"at\": 90, \"key\": \"back\"}\n{\"at\": 120, \"tap\": [200, 400]}\n";
     auto autoplayRun = [&](const std::string& name) {
         const fs::path dir = tmp.path / name;
-        return runGame({"--headless", "--autoplay", "--seconds", "180", "--seed", "11", "--offline", "--script",
-                        script.string(), "--data-dir", dir.string(), "--record", (tmp.path / (name + ".rec")).string(),
-                        "--dump-state", (tmp.path / (name + ".json")).string()},
-                       tmp.path / (name + ".log"));
+        return runGame(
+            {"--headless", "--autoplay", "--seconds", "180", "--seed", "11", "--offline", "--script",
+             script.string(), "--data-dir", dir.string(), "--record", (tmp.path / (name + ".rec")).string(),
+             "--dump-state", (tmp.path / (name + ".json")).string()},
+            tmp.path / (name + ".log"));
     };
     ASSERT_EQ(autoplayRun("a"), 0) << readFile(tmp.path / "a.log");
     ASSERT_EQ(autoplayRun("b"), 0) << readFile(tmp.path / "b.log");
@@ -106,7 +107,8 @@ TEST(Determinism, SameSeedAndInputsPlayTheSameMatchAndItsReplayToo) {
 
     // A recording cut short (the run was killed before it finished writing) is refused.
     std::ofstream(tmp.path / "cut.rec") << recA.substr(0, recA.size() / 2);
-    EXPECT_EQ(runGame({"--headless", "--replay", (tmp.path / "cut.rec").string(), "--data-dir", (tmp.path / "d").string()},
+    EXPECT_EQ(runGame({"--headless", "--replay", (tmp.path / "cut.rec").string(), "--data-dir",
+                       (tmp.path / "d").string()},
                       tmp.path / "d.log"),
               2);
     EXPECT_NE(readFile(tmp.path / "d.log").find("line "), std::string::npos);

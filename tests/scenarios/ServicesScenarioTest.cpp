@@ -26,8 +26,8 @@
 #include "platform/ui/Button.hpp"
 #include "scenes/BuildList.hpp"
 #include "services/CrossPromotionAds.hpp"
-#include "services/ServicesTestSupport.hpp"
 #include "services/RewardVideoAds.hpp"
+#include "services/ServicesTestSupport.hpp"
 #include "support/LocalHttpServer.hpp"
 #include "support/SceneFixture.hpp"
 
@@ -39,9 +39,10 @@ namespace {
 // The real menu and game scenes with the run's services, a local catalogue server, a data
 // folder of their own and the rewarded-video SDK stand-in playing one-second videos.
 class ServicesScenario : public SceneFixture {
-protected:
+  protected:
     ServicesScenario() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ef-services-scenario-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ef-services-scenario-XXXXXX").string();
         dataDir_ = ::mkdtemp(pattern.data());
         ef::DataPath::set(dataDir_);
         ef::PreferencesStore::resetShared();
@@ -78,7 +79,8 @@ protected:
 
     static ef::RewardBasedVideoAd& ad() { return ef::RewardBasedVideoAd::instance(); }
     static void setOnline(bool on) {
-        ef::Network::forceReachability(on ? ef::Reachability::ReachableViaLocalArea : ef::Reachability::NotReachable);
+        ef::Network::forceReachability(on ? ef::Reachability::ReachableViaLocalArea
+                                          : ef::Reachability::NotReachable);
     }
     // Launch (the menu, which makes the run's services), then into the match.
     void launchIntoMatch(bool online, ef::RewardBasedVideoAd::Behaviour video) {
@@ -234,8 +236,9 @@ TEST_F(ServicesScenario, LaunchOnlineFetchesTheCatalogueForTheMenuAndTheGameOver
     catalogue["PackagesURL"] = nlohmann::json::array({{{"name", "com.larkmoor.sniper"}}});
     catalogue["PackagesNAME"] = nlohmann::json::array({{{"name", "Sniper"}}});
     server.serve(CrossPromotionAds::kCataloguePath, catalogue.dump());
-    server.serve(CrossPromotionAds::kBundlePath,
-                 services_test::textOf(services_test::zipOf({{"sniper.png", services_test::png(2, 2, 0xff8800ff)}})));
+    server.serve(
+        CrossPromotionAds::kBundlePath,
+        services_test::textOf(services_test::zipOf({{"sniper.png", services_test::png(2, 2, 0xff8800ff)}})));
     setOnline(true);
     engine.scenes().loadNow(0);
     const auto until = std::chrono::steady_clock::now() + 10s;

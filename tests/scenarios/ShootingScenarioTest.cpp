@@ -26,7 +26,7 @@ namespace {
 
 // The real game scene, with the player's rig, the bullet-time camera and the practice targets.
 class ShootingScenario : public SceneFixture {
-protected:
+  protected:
     void SetUp() override {
         ef::PreferencesStore::resetShared();
         ef::Log::clearRecent();
@@ -56,7 +56,8 @@ protected:
         for (int round = 0; round < 4; ++round) {
             const ef::Vector3 d = p - eyes().transform().position();
             look->rotationX = look->rotationXtemp = std::atan2(d.x, d.z) * ef::Math::kRad2Deg;
-            look->rotationY = look->rotationYtemp = std::atan2(d.y, std::hypot(d.x, d.z)) * ef::Math::kRad2Deg;
+            look->rotationY = look->rotationYtemp =
+                std::atan2(d.y, std::hypot(d.x, d.z)) * ef::Math::kRad2Deg;
             stepFrames(20);
         }
     }
@@ -87,10 +88,12 @@ TEST_F(ShootingScenario, AShotAtAPracticeTargetIsFollowedInBulletTimeAndTheHudLo
     EXPECT_LE(ef::Time::timeScale(), 0.5f);
 
     float slowest = 1;
-    ASSERT_TRUE(stepUntil([&] {
-        slowest = std::min(slowest, ef::Time::timeScale());
-        return !actionView().enabled();
-    }, 15));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            slowest = std::min(slowest, ef::Time::timeScale());
+            return !actionView().enabled();
+        },
+        15));
     EXPECT_LT(slowest, 0.1f) << "time eases toward 0.05 as the bullet nears the target";
     EXPECT_TRUE(eyes().enabled()) << "the cameras are given back";
     EXPECT_EQ(target->getComponent<DamageManager>()->hits > 0 || !target->activeSelf(), true);
@@ -132,7 +135,8 @@ TEST_F(ShootingScenario, TheBulletTimeCameraKeepsTheFlyingBulletInView) {
         const std::vector<AS_Bullet*> bullets = scene().findObjectsOfType<AS_Bullet>();
         if (bullets.empty() || !actionView().enabled() || !action->ObjectLookAt) continue;
         const ef::Vector3 p = actionView().worldToScreenPoint(bullets.front()->transform().position());
-        EXPECT_TRUE(p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= ef::Screen::width() && p.y <= ef::Screen::height())
+        EXPECT_TRUE(p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= ef::Screen::width() &&
+                    p.y <= ef::Screen::height())
             << "frame " << frame << ": bullet at screen (" << p.x << ", " << p.y << ", " << p.z << ")";
         ++seen;
     }

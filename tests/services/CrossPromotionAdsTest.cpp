@@ -39,7 +39,8 @@ namespace {
 const std::string kStore = "https://store.test/details?id=";
 
 // A catalogue of `games` (package, title); titles may be fewer than packages.
-std::string catalogue(const std::string& version, const std::vector<std::string>& packages, const Titles& titles) {
+std::string catalogue(const std::string& version, const std::vector<std::string>& packages,
+                      const Titles& titles) {
     nlohmann::json j;
     j["Version"] = nlohmann::json::parse(version);
     j["PackagesURL"] = nlohmann::json::array();
@@ -50,13 +51,15 @@ std::string catalogue(const std::string& version, const std::vector<std::string>
 }
 
 // Version 3: three games, the third without an icon in the bundle.
-const std::string kCatalogueV3 = catalogue("3", {"com.larkmoor.sniper", "com.larkmoor.dragonhunt", "com.larkmoor.archer"},
-                                           {"Sniper", "Dragon Hunt", "Archer"});
-const Bytes kBundle = zipOf({{"sniper.png", png(4, 4, 0xff0000ff)}, {"dragonhunt.png", png(2, 2, 0x00ff00ff)}});
+const std::string kCatalogueV3 =
+    catalogue("3", {"com.larkmoor.sniper", "com.larkmoor.dragonhunt", "com.larkmoor.archer"},
+              {"Sniper", "Dragon Hunt", "Archer"});
+const Bytes kBundle =
+    zipOf({{"sniper.png", png(4, 4, 0xff0000ff)}, {"dragonhunt.png", png(2, 2, 0x00ff00ff)}});
 const Bytes kOldBundle = zipOf({{"sniper.png", png(1, 1, 0x0000ffff)}});
 
 class CrossPromotionTest : public SceneFixture {
-protected:
+  protected:
     void SetUp() override {
         saved_ = ef::Settings::current();
         savedTimeouts_ = ef::HttpClient::timeouts();
@@ -91,11 +94,14 @@ protected:
         ef::PreferencesStore::resetShared();
     }
     static void setOnline(bool on) {
-        ef::Network::forceReachability(on ? ef::Reachability::ReachableViaLocalArea : ef::Reachability::NotReachable);
+        ef::Network::forceReachability(on ? ef::Reachability::ReachableViaLocalArea
+                                          : ef::Reachability::NotReachable);
     }
 
     std::filesystem::path jsonFile() const { return data_->path / "Resources" / "crosspromotion.json"; }
-    std::filesystem::path bundleFile() const { return data_->path / "Resources" / "crosspromotionbundle.assetpack"; }
+    std::filesystem::path bundleFile() const {
+        return data_->path / "Resources" / "crosspromotionbundle.assetpack";
+    }
     void cacheCatalogue(const std::string& text) const {
         ef::FileAccess::createDirectories(jsonFile().parent_path());
         ASSERT_TRUE(ef::FileAccess::writeFileAtomic(jsonFile(), text));
@@ -118,14 +124,17 @@ protected:
     void launch(bool panelOpen = true) {
         engine.scenes().reset();
         if (sceneIndex_ < 0) {
-            sceneIndex_ = addScene("Promo", [this](ef::Scene& scene) {
-                scene.createObject("CrossPromotionAds").addComponent<CrossPromotionAds>();
-                ef::SceneObject& canvas = scene.createObject("PromoCanvas");
-                canvas.addComponent<ef::Canvas>();
-                canvas.addComponent<ef::RectTransform>().stretch();
-                ef::SceneObject& panel = buildCrossPromoPanel(scene, canvas, {0.5f, 0.5f}, {0, 0});
-                panel.setActive(openAtLaunch_);
-            }, false);
+            sceneIndex_ = addScene(
+                "Promo",
+                [this](ef::Scene& scene) {
+                    scene.createObject("CrossPromotionAds").addComponent<CrossPromotionAds>();
+                    ef::SceneObject& canvas = scene.createObject("PromoCanvas");
+                    canvas.addComponent<ef::Canvas>();
+                    canvas.addComponent<ef::RectTransform>().stretch();
+                    ef::SceneObject& panel = buildCrossPromoPanel(scene, canvas, {0.5f, 0.5f}, {0, 0});
+                    panel.setActive(openAtLaunch_);
+                },
+                false);
         }
         openAtLaunch_ = panelOpen;
         engine.scenes().loadNow(sceneIndex_);
@@ -199,12 +208,16 @@ TEST_F(CrossPromotionTest, EveryRowOfTheCacheTable) {
         {"offline, nothing cached", false, false, std::nullopt, 0, 0, 0, {}, true, 0},
         {"offline, catalogue and bundle cached", false, true, kBundle, 3, 0, 0, both, false, 3},
         {"offline, catalogue cached, no bundle", false, true, std::nullopt, 3, 0, 0, {}, true, 3},
-        {"online, nothing cached: newer version fetches the bundle", true, false, std::nullopt, 0, 1, 2, both, false, 3},
-        {"online, nothing cached, stale bundle on disk is replaced", true, false, kOldBundle, 2, 1, 2, both, false, 3},
-        {"online, nothing cached, same version uses the bundle on disk", true, false, kBundle, 3, 1, 0, both, false, 3},
+        {"online, nothing cached: newer version fetches the bundle", true, false, std::nullopt, 0, 1, 2, both,
+         false, 3},
+        {"online, nothing cached, stale bundle on disk is replaced", true, false, kOldBundle, 2, 1, 2, both,
+         false, 3},
+        {"online, nothing cached, same version uses the bundle on disk", true, false, kBundle, 3, 1, 0, both,
+         false, 3},
         {"online, catalogue and bundle cached", true, true, kBundle, 3, 0, 0, both, false, 3},
         // What a kill between the bundle's save and its version's leaves: used as it is.
-        {"online, catalogue and bundle cached, version not saved", true, true, kBundle, 0, 0, 0, both, false, 0},
+        {"online, catalogue and bundle cached, version not saved", true, true, kBundle, 0, 0, 0, both, false,
+         0},
         {"online, catalogue cached, no bundle", true, true, std::nullopt, 0, 0, 2, both, false, 3},
     };
     serve(kCatalogueV3, kBundle);
@@ -268,7 +281,8 @@ TEST_F(CrossPromotionTest, NewerCatalogueWhileABundleIsLoadedKeepsItUntilTheNext
 
     // A newer catalogue reaches this run (the cached one went missing).
     ef::FileAccess::remove(jsonFile());
-    const std::string v4 = catalogue("\"4\"", {"com.larkmoor.sniper", "com.larkmoor.dragonhunt"}, {"Sniper", "Dragon Hunt"});
+    const std::string v4 =
+        catalogue("\"4\"", {"com.larkmoor.sniper", "com.larkmoor.dragonhunt"}, {"Sniper", "Dragon Hunt"});
     serve(v4, kBundle);
     reopen();
     settle();
@@ -307,16 +321,21 @@ TEST_F(CrossPromotionTest, FailedDownloadsLeaveTheCacheAndTheVersionAlone) {
         std::string logged;
     };
     const std::vector<Case> cases{
-        {"catalogue 404", [](LocalHttpServer& s) { s.remove(CrossPromotionAds::kCataloguePath); }, false, "HTTP 404"},
-        {"catalogue 500", [](LocalHttpServer& s) { s.serve(CrossPromotionAds::kCataloguePath, "oops", 500); }, false,
-         "HTTP 500"},
+        {"catalogue 404", [](LocalHttpServer& s) { s.remove(CrossPromotionAds::kCataloguePath); }, false,
+         "HTTP 404"},
+        {"catalogue 500", [](LocalHttpServer& s) { s.serve(CrossPromotionAds::kCataloguePath, "oops", 500); },
+         false, "HTTP 500"},
         {"catalogue truncated",
-         [](LocalHttpServer& s) { s.truncate(CrossPromotionAds::kCataloguePath, kCatalogueV3.size() / 2); }, false, ""},
-        {"bundle 500", [](LocalHttpServer& s) { s.serve(CrossPromotionAds::kBundlePath, "oops", 500); }, true, "HTTP 500"},
+         [](LocalHttpServer& s) { s.truncate(CrossPromotionAds::kCataloguePath, kCatalogueV3.size() / 2); },
+         false, ""},
+        {"bundle 500", [](LocalHttpServer& s) { s.serve(CrossPromotionAds::kBundlePath, "oops", 500); }, true,
+         "HTTP 500"},
         {"bundle truncated",
-         [](LocalHttpServer& s) { s.truncate(CrossPromotionAds::kBundlePath, kBundle.size() / 2); }, true, ""},
-        {"bundle not a zip", [](LocalHttpServer& s) { s.serve(CrossPromotionAds::kBundlePath, "<html>502</html>"); },
-         true, "Catalogue bundle unreadable; not kept"},
+         [](LocalHttpServer& s) { s.truncate(CrossPromotionAds::kBundlePath, kBundle.size() / 2); }, true,
+         ""},
+        {"bundle not a zip",
+         [](LocalHttpServer& s) { s.serve(CrossPromotionAds::kBundlePath, "<html>502</html>"); }, true,
+         "Catalogue bundle unreadable; not kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,8 +489,8 @@ TEST(CrossPromoCatalogueTest, PackageIdentifiersSafeForAStoreLink) {
     for (const char* ok : {"com.larkmoor.sniper", "com.a_b.c9.d", "A.B.C"}) {
         EXPECT_TRUE(CrossPromoCatalogue::isSafePackageName(ok)) << ok;
     }
-    for (const char* bad : {"", "com.larkmoor", "com.larkmoor.", ".com.a.b", "com..a.b", "com.a.b&id=x", "com.a.b c",
-                            "com.a.b/../x", "com.a.b\n", "com.a.bé"})
+    for (const char* bad : {"", "com.larkmoor", "com.larkmoor.", ".com.a.b", "com..a.b", "com.a.b&id=x",
+                            "com.a.b c", "com.a.b/../x", "com.a.b\n", "com.a.bé"})
         EXPECT_FALSE(CrossPromoCatalogue::isSafePackageName(bad)) << bad;
 }
 

@@ -20,7 +20,7 @@ using ef::PushClient;
 namespace {
 
 class GameEventsTest : public SceneFixture {
-protected:
+  protected:
     void SetUp() override {
         PushClient::shared().reset();
         ef::Log::clearRecent();
@@ -46,11 +46,12 @@ TEST_F(GameEventsTest, AvailableClientRegistersOffTheMainThreadAndTheTokenIsNeve
     std::mutex m;
     std::string token;
     std::thread::id raisedOn;
-    PushClient::shared().tokenReceived.subscribe([&](PushClient&, const PushClient::TokenReceivedEventArgs& e) {
-        std::lock_guard lock(m);
-        token = e.token;
-        raisedOn = std::this_thread::get_id();
-    });
+    PushClient::shared().tokenReceived.subscribe(
+        [&](PushClient&, const PushClient::TokenReceivedEventArgs& e) {
+            std::lock_guard lock(m);
+            token = e.token;
+            raisedOn = std::this_thread::get_id();
+        });
     create();
     std::lock_guard lock(m);
     ASSERT_FALSE(token.empty());
@@ -83,7 +84,8 @@ TEST_F(GameEventsTest, MessagesAreWrittenLineByLine) {
 TEST_F(GameEventsTest, MissingDependenciesAreLoggedAndNothingIsSubscribed) {
     PushClient::shared().setDependencyStatus(PushClient::DependencyStatus::UnavailableMissing);
     create();
-    EXPECT_EQ(services_test::countLines("Could not resolve all PushClient dependencies: UnavailableMissing"), 1);
+    EXPECT_EQ(services_test::countLines("Could not resolve all PushClient dependencies: UnavailableMissing"),
+              1);
     EXPECT_EQ(PushClient::shared().messageReceived.subscriberCount(), 0u);
     EXPECT_FALSE(PushClient::shared().analyticsCollectionEnabled());
 }
@@ -98,7 +100,7 @@ TEST_F(GameEventsTest, ASecondCopyRemovesItsOwnObject) {
 }
 
 class FacebookEventTest : public SceneFixture {
-protected:
+  protected:
     void SetUp() override {
         ef::DataPath::set(data.path);
         ef::AppEventsReporter::reset();

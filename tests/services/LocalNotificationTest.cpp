@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kApp = "com.maker.emberfall";
 
 class LocalNotificationTest : public SceneFixture {
-protected:
+  protected:
     void SetUp() override {
         saved_ = ef::Settings::current();
         ef::Settings s = saved_;
@@ -28,11 +28,15 @@ protected:
         service().resetProcess();
         service().setAvailable(true);
         service().setClock([this] { return now; });
-        addScene("Menu", [](ef::Scene& scene) {
-            LocalNotification& n = scene.createObject("LocalNotification").addComponent<LocalNotification>();
-            n.notificationTitle = "Dragons!";
-            n.notificationText = "The village needs you";
-        }, false);
+        addScene(
+            "Menu",
+            [](ef::Scene& scene) {
+                LocalNotification& n =
+                    scene.createObject("LocalNotification").addComponent<LocalNotification>();
+                n.notificationTitle = "Dragons!";
+                n.notificationText = "The village needs you";
+            },
+            false);
     }
     void TearDown() override {
         engine.scenes().reset();
@@ -81,8 +85,10 @@ TEST_F(LocalNotificationTest, FirstLaunchSchedulesOneRepeatingReminderAfterHalfA
     EXPECT_EQ(s.title, "Dragons!");
     EXPECT_EQ(s.text, "The village needs you");
     EXPECT_EQ(s.profile, "default");
-    EXPECT_EQ(s.userData, (std::map<std::string, std::string>{
-                              {"image_url", "http://banners.maker.test/games/android/notificationbanner/com.maker.emberfall.webp"}}));
+    EXPECT_EQ(s.userData,
+              (std::map<std::string, std::string>{
+                  {"image_url",
+                   "http://banners.maker.test/games/android/notificationbanner/com.maker.emberfall.webp"}}));
     EXPECT_EQ(service().getBadge(), 0);
     EXPECT_EQ(ef::Prefs::getInt(kApp), 1);
 }

@@ -23,7 +23,7 @@ namespace {
 
 // The SDK stand-in on its own: what the game relies on from it.
 class RewardedVideoSdkTest : public SceneFixture {
-protected:
+  protected:
     void SetUp() override {
         ef::AdvertisingSdk::reset();
         ef::AdvertisingSdk::initialize("app");
@@ -38,9 +38,10 @@ protected:
             };
         };
         ad().onAdLoaded.subscribe(note("loaded"));
-        ad().onAdFailedToLoad.subscribe([this](ef::RewardBasedVideoAd&, const ef::AdFailedToLoadEventArgs& e) {
-            events.push_back("failed: " + e.message);
-        });
+        ad().onAdFailedToLoad.subscribe(
+            [this](ef::RewardBasedVideoAd&, const ef::AdFailedToLoadEventArgs& e) {
+                events.push_back("failed: " + e.message);
+            });
         ad().onAdOpening.subscribe(note("opening"));
         ad().onAdStarted.subscribe(note("started"));
         ad().onAdRewarded.subscribe(note("rewarded"));
@@ -102,7 +103,7 @@ TEST_F(RewardedVideoSdkTest, WatchedToTheEndRewardsClosedEarlyDoesNot) {
 
 // The component, against the stand-in with loads a test completes.
 class RewardVideoAdsTest : public SceneFixture {
-protected:
+  protected:
     void SetUp() override {
         ef::AdvertisingSdk::reset();
         ef::AdvertisingSdk::initialize("app");
@@ -126,7 +127,8 @@ protected:
     }
     static ef::RewardBasedVideoAd& ad() { return ef::RewardBasedVideoAd::instance(); }
     static void setOnline(bool on) {
-        ef::Network::forceReachability(on ? ef::Reachability::ReachableViaLocalArea : ef::Reachability::NotReachable);
+        ef::Network::forceReachability(on ? ef::Reachability::ReachableViaLocalArea
+                                          : ef::Reachability::NotReachable);
     }
     RewardVideoAds& launch(bool online) {
         setOnline(online);
@@ -183,8 +185,8 @@ TEST_F(RewardVideoAdsTest, OfflineAtLaunchThenOnlineAcceptRequestsAndTheLateLoad
     EXPECT_TRUE(ads.userRewarded);
     EXPECT_EQ(ef::Prefs::getInt(PrefKeys::RewardedLife), 1);
     EXPECT_EQ(ef::Prefs::getInt(PrefKeys::ReviveGame), 0);
-    EXPECT_FALSE(ads.SurePressed);            // the closed video clears it
-    EXPECT_EQ(ad().loadRequestCount(), 2);    // and asks for the next one
+    EXPECT_FALSE(ads.SurePressed);          // the closed video clears it
+    EXPECT_EQ(ad().loadRequestCount(), 2);  // and asks for the next one
 }
 
 TEST_F(RewardVideoAdsTest, DeclinedBeforeTheLoadEndsStartsNoVideo) {

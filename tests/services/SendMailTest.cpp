@@ -15,7 +15,7 @@ using Strings = std::vector<std::string>;
 namespace {
 
 class SendMailTest : public SceneFixture {
-protected:
+  protected:
     void SetUp() override {
         saved_ = ef::Settings::current();
         ef::Settings s = saved_;
@@ -72,7 +72,8 @@ TEST_F(SendMailTest, DeviceDetailsFromOddModelsAndSystems) {
     const std::vector<Case> cases{
         {"Pixel", "Android 14 / API-34", "Brand%3A%20Pixel%0A%0AModel%3A%20%0A%0A", "Android%2014%20%0A"},
         {"", "Linux 6.1", "Brand%3A%20%0A%0AModel%3A%20%0A%0A", "Android%20Version%3A%20Linux%206.1%0A"},
-        {"Bäcker+Söhne X1", "A/B/C", "Brand%3A%20B%C3%A4cker%2BS%C3%B6hne%0A%0AModel%3A%20X1%0A", "Version%3A%20A%0A"},
+        {"Bäcker+Söhne X1", "A/B/C", "Brand%3A%20B%C3%A4cker%2BS%C3%B6hne%0A%0AModel%3A%20X1%0A",
+         "Version%3A%20A%0A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
@@ -89,7 +90,8 @@ TEST_F(SendMailTest, RatingOpensTheStorePageAndTheHideButtonClosesThePanel) {
     mail->GiveStar();
     mail->GiveStar();
     EXPECT_EQ(ef::Prefs::getInt(PrefKeys::RateUsRingsSet), 1);
-    EXPECT_EQ(ef::UrlOpener::recordedUrls(), (Strings(2, "https://store.test/store/apps/details?id=com.maker.emberfall")));
+    EXPECT_EQ(ef::UrlOpener::recordedUrls(),
+              (Strings(2, "https://store.test/store/apps/details?id=com.maker.emberfall")));
     mail->HidePanel();
     EXPECT_FALSE(panel->activeSelf());
 }

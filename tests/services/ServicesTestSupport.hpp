@@ -56,8 +56,9 @@ inline Bytes zipOf(const std::vector<std::pair<std::string, Bytes>>& entries) {
 
 inline int countLines(std::string_view needle) {
     auto lines = ef::Log::recent();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                          [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(needle) != std::string::npos;
+    }));
 }
 
 }  // namespace services_test

@@ -14,7 +14,7 @@
 namespace {
 
 class ActionCameraTest : public ShootingFixture {
-protected:
+  protected:
     ef::Camera& sceneCamera(const std::string& name, bool enabled) {
         ef::SceneObject& o = scene().createObject(name);
         auto& c = o.addComponent<ef::Camera>();

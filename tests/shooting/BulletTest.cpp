@@ -17,7 +17,7 @@ namespace {
 constexpr float kStep = 0.02f;
 
 class BulletTest : public ShootingFixture {
-protected:
+  protected:
     void flyFor(float seconds) { stepSeconds(seconds, kStep); }
 };
 
@@ -41,7 +41,8 @@ TEST_F(BulletTest, TargetInLineOfFireGetsEveryReportInOrder) {
     block("Dragon", {0, 0, 300}, {4, 4, 4}, true);
     fire(bulletTemplate());
     flyFor(1.0f);
-    EXPECT_EQ(rec.calls, (Calls{"Shoot", "FirstDetected", "TargetDetected", "TargetHited", "OnBulletDestroy"}));
+    EXPECT_EQ(rec.calls,
+              (Calls{"Shoot", "FirstDetected", "TargetDetected", "TargetHited", "OnBulletDestroy"}));
     EXPECT_EQ(damaged(), (Calls{"Dragon"}));
 }
 

@@ -18,7 +18,7 @@
 namespace {
 
 class GunTest : public ShootingFixture {
-protected:
+  protected:
     void SetUp() override {
         matchController();
         ef::SceneObject& player = scene().createObject("Player");
@@ -46,7 +46,9 @@ protected:
 
     bool shotOver() const { return gun->gunState == Gun::Ready && gun->AmmoIn == 1; }
     // Waits for the bolt to close the shot.
-    void finishShot() { ASSERT_TRUE(stepUntil([&] { return shotOver(); }, 10)); }
+    void finishShot() {
+        ASSERT_TRUE(stepUntil([&] { return shotOver(); }, 10));
+    }
     int shotEnds() const { return lives0 - hud().totalLifes; }
     GameUI& hud() const { return *GameUI::instance; }
 

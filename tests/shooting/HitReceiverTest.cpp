@@ -18,7 +18,7 @@ namespace {
 
 // Writes down every hit its target takes.
 class DamageLog : public ef::ComponentOf<DamageLog, DamageManager> {
-public:
+  public:
     struct Hit {
         int damage;
         float distance;
@@ -33,7 +33,7 @@ public:
 };
 
 class HitReceiverTest : public ShootingFixture {
-protected:
+  protected:
     // A target 200 units ahead: a head in front of its body, both on the line of fire.
     DamageLog& target() {
         ef::SceneObject& root = scene().createObject("Dummy");
@@ -49,7 +49,9 @@ protected:
         body.addComponent<Hit_Body>();
         return log;
     }
-    static ef::AudioClipPtr clip() { return ef::AudioClip::make("thud", 22050, std::vector<float>(2205, 0.1f)); }
+    static ef::AudioClipPtr clip() {
+        return ef::AudioClip::make("thud", 22050, std::vector<float>(2205, 0.1f));
+    }
 };
 
 TEST_F(HitReceiverTest, HeadAndBodyPassTheirDamageAndSuffixNearestFirst) {
@@ -94,7 +96,7 @@ TEST_F(HitReceiverTest, ImpactSoundInBulletTimePlaysAtHalfPitch) {
     cam.SlowmotionNow(0.8f, 100);
     stepFrames(1);
     EXPECT_FLOAT_EQ(sound->audiosource->pitch, 0.8f);
-    stepSeconds(4.0f);  // 3.2 seconds of scaled time
+    stepSeconds(4.0f);                             // 3.2 seconds of scaled time
     EXPECT_EQ(scene().find("SoundHit"), nullptr);  // removed after three
 }
 

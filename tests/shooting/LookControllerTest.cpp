@@ -9,7 +9,7 @@
 namespace {
 
 class LookControllerTest : public ShootingFixture {
-protected:
+  protected:
     void SetUp() override {
         ef::SceneObject& rig = scene().createObject("Rig");
         motor = &rig.addComponent<CharacterMotor>();

@@ -17,10 +17,10 @@ class GameUI;
 
 // A preset that notes each report of the bullet by name, then does what the base does.
 class RecordingPreset : public ef::ComponentOf<RecordingPreset, AS_ActionPreset> {
-public:
+  public:
     std::vector<std::string> calls;
     std::vector<std::string> receivers;  // object names of the receivers reported
-    bool markHits = true;  // like the game's preset: a detected hit sets the HUD's hit flag
+    bool markHits = true;                // like the game's preset: a detected hit sets the HUD's hit flag
 
     void Shoot(ef::SceneObject& bullet) override;
     void FirstDetected(AS_Bullet& bullet, AS_BulletHiter& receiver, ef::Vector3 point) override;
@@ -31,7 +31,7 @@ public:
 
 // Notes every message its object hears, in one list shared by all probes of a test.
 class MessageProbe : public ef::ComponentOf<MessageProbe> {
-public:
+  public:
     struct Heard {
         std::string object, message;
         float value;
@@ -41,7 +41,7 @@ public:
 };
 
 class ShootingFixture : public SceneFixture {
-protected:
+  protected:
     ShootingFixture();
     ~ShootingFixture() override;
 
@@ -64,7 +64,7 @@ protected:
     void probe(ef::SceneObject& o);
     std::vector<std::string> damaged() const;  // objects that got "ApplyDamage", in order
 
-private:
+  private:
     GameManager* gm_ = nullptr;
     GameUI* ui_ = nullptr;
     AS_ActionCamera* cam_ = nullptr;

@@ -35,9 +35,9 @@ TEST(TouchScreenValTest, EveryAnchorPlacesTheArea) {
     };
     // A 101 x 51 area offset by (10, 20): halves of the size are whole numbers (50, 25).
     const Case cases[] = {
-        {TouchPosition::Top, {600, 20, 101, 51}},          {TouchPosition::Middle, {600, 355, 101, 51}},
-        {TouchPosition::Bottom, {600, 689, 101, 51}},      {TouchPosition::TopLeft, {10, 20, 101, 51}},
-        {TouchPosition::TopRight, {1189, 20, 101, 51}},    {TouchPosition::MiddleLeft, {10, 355, 101, 51}},
+        {TouchPosition::Top, {600, 20, 101, 51}},           {TouchPosition::Middle, {600, 355, 101, 51}},
+        {TouchPosition::Bottom, {600, 689, 101, 51}},       {TouchPosition::TopLeft, {10, 20, 101, 51}},
+        {TouchPosition::TopRight, {1189, 20, 101, 51}},     {TouchPosition::MiddleLeft, {10, 355, 101, 51}},
         {TouchPosition::MiddleRight, {1189, 355, 101, 51}}, {TouchPosition::BottomLeft, {10, 689, 101, 51}},
         {TouchPosition::BottomRight, {1189, 689, 101, 51}},
     };
@@ -49,7 +49,7 @@ TEST(TouchScreenValTest, EveryAnchorPlacesTheArea) {
 }
 
 class TouchControlsTest : public ShootingFixture {
-protected:
+  protected:
     void SetUp() override {
         engine.system<ef::PointerColliderSystem>();
         matchController();
@@ -64,7 +64,8 @@ protected:
         handler->FPScamera = camera;
         ef::SceneObject& rifle = scene().createObject("Rifle", &camObject);
         auto& clips = rifle.addComponent<ef::ClipPlayer>();
-        for (const char* name : {"Idle", "Shoot", "Bolt", "Reload"}) clips.addClip(ef::AnimationClip::make(name, 0.3f));
+        for (const char* name : {"Idle", "Shoot", "Bolt", "Reload"})
+            clips.addClip(ef::AnimationClip::make(name, 0.3f));
         gun = &rifle.addComponent<Gun>();
         gun->ZoomFOVLists = std::vector<float>(20, 10.0f);  // more steps than notches: none is lost at an end
         frame = &scene().createObject("ZoomFrame");

@@ -1,13 +1,13 @@
 #include "support/LocalHttpServer.hpp"
 
 #include <fcntl.h>
+#include <httplib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <httplib.h>
 #include <vector>
 
 extern char** environ;
@@ -97,12 +97,13 @@ void LocalHttpServer::installHandler() {
         const std::size_t sent = std::min(route.bytes, route.body.size());
         auto body = std::make_shared<std::string>(std::move(route.body));
         const bool stall = route.kind == Route::Kind::Stall;
-        res.set_content_provider(body->size(), "application/octet-stream",
-                                 [this, body, sent, stall](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                     if (sent > 0) sink.write(body->data(), sent);
-                                     if (stall) waitWhileStalled();
-                                     return false;  // cut the connection short
-                                 });
+        res.set_content_provider(
+            body->size(), "application/octet-stream",
+            [this, body, sent, stall](std::size_t, std::size_t, httplib::DataSink& sink) {
+                if (sent > 0) sink.write(body->data(), sent);
+                if (stall) waitWhileStalled();
+                return false;  // cut the connection short
+            });
     });
 }
 

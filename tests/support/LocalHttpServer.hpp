@@ -15,7 +15,7 @@ class Server;
 // An HTTP(S) server on 127.0.0.1 with an ephemeral port, running on its own thread for the
 // lifetime of the object. Paths not served answer 404. Each connection carries one request.
 class LocalHttpServer {
-public:
+  public:
     enum class Mode { Http, Https };
 
     explicit LocalHttpServer(Mode mode = Mode::Http);
@@ -44,7 +44,7 @@ public:
 
     void stop();
 
-private:
+  private:
     struct Route {
         std::string body;
         int status = 200;

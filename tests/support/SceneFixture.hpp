@@ -10,7 +10,7 @@
 
 // Owns an engine with one scene made by the test, and steps frames at a fixed clock.
 class SceneFixture : public ::testing::Test {
-protected:
+  protected:
     SceneFixture();
     ~SceneFixture() override;
 

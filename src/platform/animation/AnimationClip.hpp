@@ -36,7 +36,7 @@ struct AnimationEvent {
 // Keyframed motion of child transforms plus events at normalised times. Plain data: built once
 // by a scene builder and shared as std::shared_ptr<const AnimationClip>.
 class AnimationClip {
-public:
+  public:
     AnimationClip() = default;
     AnimationClip(std::string name, float length, bool loop = false);
     static std::shared_ptr<AnimationClip> make(std::string name, float length, bool loop = false);

@@ -15,17 +15,17 @@ class Object;
 // events each clock crossed, and poses the owner's child transforms from the weighted clips.
 // Sized when channels are added; advancing allocates nothing.
 class AnimationMixer {
-public:
+  public:
     struct Channel {
         AnimationClipPtr clip;
-        float time = 0;        // seconds since the clip started; not wrapped
+        float time = 0;  // seconds since the clip started; not wrapped
         float speed = 1;
         float weight = 0;
-        float fadeTarget = 0;  // weight is heading here...
-        float fadeRate = 0;    // ...at this many weight units per second (0 = at once)
-        bool playing = false;  // the clock runs
-        bool ended = false;    // a non-looping clip reached its end and holds its last pose
-        bool fresh = false;    // the start point has not been crossed yet (events at 0)
+        float fadeTarget = 0;                    // weight is heading here...
+        float fadeRate = 0;                      // ...at this many weight units per second (0 = at once)
+        bool playing = false;                    // the clock runs
+        bool ended = false;                      // a non-looping clip reached its end and holds its last pose
+        bool fresh = false;                      // the start point has not been crossed yet (events at 0)
         std::vector<Ref<SceneObject>> bindings;  // per track of clip; resolved lazily
         // The bound objects as plain pointers, good while no object came, went or moved in the
         // hierarchy since they were resolved: a pose needs no handle lookups then.
@@ -68,7 +68,7 @@ public:
     // Bumped by every playback change; lets the owner notice changes made by event handlers.
     std::uint64_t generation() const { return generation_; }
 
-private:
+  private:
     void resolve(Channel& ch, SceneObject& owner);
     void fireEvents(std::size_t i, float from, float to, bool includeFrom, SceneObject& owner,
                     const Ref<Object>& self, std::uint64_t gen, bool& aborted);

@@ -12,7 +12,7 @@ class ClipPlayer;
 // Components join in their enable handler and leave in their disable handler; ones that join
 // during the walk wait for the next frame.
 class AnimationSystem : public EngineSystem {
-public:
+  public:
     AnimationSystem();
     ~AnimationSystem() override;
 
@@ -27,7 +27,7 @@ public:
 
     void afterTick() override;
 
-private:
+  private:
     std::vector<Animator*> animators_;
     std::vector<ClipPlayer*> players_;
     bool walking_ = false;

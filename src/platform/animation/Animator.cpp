@@ -20,7 +20,9 @@ AnimatorCondition AnimatorCondition::greater(std::string parameter, float value)
 AnimatorCondition AnimatorCondition::less(std::string parameter, float value) {
     return {std::move(parameter), Mode::Less, value};
 }
-AnimatorCondition AnimatorCondition::isTrue(std::string parameter) { return {std::move(parameter), Mode::IsTrue, 0}; }
+AnimatorCondition AnimatorCondition::isTrue(std::string parameter) {
+    return {std::move(parameter), Mode::IsTrue, 0};
+}
 AnimatorCondition AnimatorCondition::isFalse(std::string parameter) {
     return {std::move(parameter), Mode::IsFalse, 0};
 }
@@ -146,13 +148,19 @@ bool Animator::conditionHolds(const AnimatorCondition& c) const {
     const Param* p = conditionParam(c);
     const float v = p ? p->value : 0.0f;
     switch (c.mode) {
-        case AnimatorCondition::Mode::Equals: return v == c.threshold;
-        case AnimatorCondition::Mode::NotEquals: return v != c.threshold;
-        case AnimatorCondition::Mode::Greater: return v > c.threshold;
-        case AnimatorCondition::Mode::Less: return v < c.threshold;
+        case AnimatorCondition::Mode::Equals:
+            return v == c.threshold;
+        case AnimatorCondition::Mode::NotEquals:
+            return v != c.threshold;
+        case AnimatorCondition::Mode::Greater:
+            return v > c.threshold;
+        case AnimatorCondition::Mode::Less:
+            return v < c.threshold;
         case AnimatorCondition::Mode::IsTrue:
-        case AnimatorCondition::Mode::Trigger: return v != 0;
-        case AnimatorCondition::Mode::IsFalse: return v == 0;
+        case AnimatorCondition::Mode::Trigger:
+            return v != 0;
+        case AnimatorCondition::Mode::IsFalse:
+            return v == 0;
     }
     return false;
 }
@@ -181,8 +189,9 @@ bool Animator::tryTransitions() {
                 }
             if (!holds) continue;
             const auto last = static_cast<std::size_t>(t.lastTarget);
-            const int target = t.lastTarget >= 0 && last < states.size() && states[last].name == t.to ? t.lastTarget
-                                                                                                 : stateIndex(t.to);
+            const int target = t.lastTarget >= 0 && last < states.size() && states[last].name == t.to
+                                   ? t.lastTarget
+                                   : stateIndex(t.to);
             t.lastTarget = target;
             if (target < 0) continue;
             if (fromAny && target == current_) continue;
@@ -227,7 +236,9 @@ const std::string& Animator::currentStateName() const {
     return i < states.size() ? states[i].name : kNone;
 }
 
-bool Animator::isInState(std::string_view name) const { return !states.empty() && currentStateName() == name; }
+bool Animator::isInState(std::string_view name) const {
+    return !states.empty() && currentStateName() == name;
+}
 
 bool Animator::isInTransition() const {
     if (current_ < 0) return false;

@@ -60,7 +60,7 @@ struct AnimatorState {
 // Transitions "from Any" never re-enter the state they lead to, so a parameter that stays at a
 // value does not restart its state every frame.
 class Animator : public ComponentOf<Animator> {
-public:
+  public:
     static constexpr std::string_view kAnyState = "Any";
 
     Animator() = default;
@@ -109,7 +109,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class AnimationSystem;
     struct Param {
         std::string name;

@@ -19,7 +19,7 @@ class AnimationSystem;
 // caller that checks "past 0.9" every frame sees it even after a long frame) until it is
 // stopped or started again.
 class ClipPlayer : public ComponentOf<ClipPlayer> {
-public:
+  public:
     ClipPlayer() = default;
     ClipPlayer(const ClipPlayer& o);
     ~ClipPlayer() override;
@@ -68,7 +68,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class AnimationSystem;
     struct Link {
         AnimationSystem* system = nullptr;

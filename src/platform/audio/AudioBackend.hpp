@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-
 #include <glm/vec3.hpp>
+#include <memory>
 
 #include "platform/audio/AudioClip.hpp"
 
@@ -33,7 +32,7 @@ inline constexpr VoiceId kNoVoice = 0;
 //   setSpatial(id, false) makes it 2D again.
 // Main thread only.
 class AudioBackend {
-public:
+  public:
     enum class State { Stopped, Playing, Paused };
 
     virtual ~AudioBackend() = default;
@@ -61,8 +60,7 @@ public:
     // Seconds into the clip; 0 when Stopped.
     virtual float positionSeconds(VoiceId id) const = 0;
 
-    virtual void setListener(const glm::vec3& position, const glm::vec3& forward,
-                             const glm::vec3& up) = 0;
+    virtual void setListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) = 0;
     virtual void setMasterVolume(float volume) = 0;
     virtual float masterVolume() const = 0;
 
@@ -78,7 +76,7 @@ public:
     static float clampVolume(float volume);
     static float clampPitch(float pitch);
 
-protected:
+  protected:
     static VoiceId nextVoiceId();
 };
 

@@ -9,7 +9,7 @@ namespace ef {
 // A sound held in memory: mono float samples in [-1, 1] at a fixed rate.
 // Clips never change once built; they are shared as std::shared_ptr<const AudioClip>.
 class AudioClip {
-public:
+  public:
     AudioClip(std::string name, int sampleRate, std::vector<float> samples);
 
     static std::shared_ptr<const AudioClip> make(std::string name, int sampleRate,
@@ -24,7 +24,7 @@ public:
     // Length in seconds.
     float length() const;
 
-private:
+  private:
     std::string name_;
     int sampleRate_;
     std::vector<float> samples_;

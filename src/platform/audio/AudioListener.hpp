@@ -9,7 +9,7 @@ class AudioSystem;
 // listener at its object every frame. The bullet-time camera switches listeners by enabling
 // and disabling them.
 class AudioListener : public ComponentOf<AudioListener> {
-public:
+  public:
     AudioListener() = default;
     AudioListener(const AudioListener& o);
     ~AudioListener() override;
@@ -23,7 +23,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class AudioSystem;
     struct Link {
         AudioSystem* system = nullptr;

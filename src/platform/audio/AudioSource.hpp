@@ -16,7 +16,7 @@ class AudioSystem;
 // are made, before the device mixes. Disabling the source or its object stops it; a source
 // whose object is destroyed stops and gives its voices back.
 class AudioSource : public ComponentOf<AudioSource> {
-public:
+  public:
     AudioSource() = default;
     AudioSource(const AudioSource& o);
     ~AudioSource() override;
@@ -25,8 +25,8 @@ public:
     float volume = 1.0f;  // 0..1
     float pitch = 1.0f;   // 0..4; also the playback speed
     bool loop = false;
-    bool playOnAwake = false;  // play `clip` whenever the source is enabled (also on creation)
-    bool mute = false;         // silent, but the clip keeps its place
+    bool playOnAwake = false;   // play `clip` whenever the source is enabled (also on creation)
+    bool mute = false;          // silent, but the clip keeps its place
     float spatialBlend = 0.0f;  // 0 = heard at the listener (2D); above 0 = placed at the object
 
     // Starts `clip` from the beginning (also when playing or paused). Does nothing on a
@@ -38,7 +38,7 @@ public:
     // Holds the clip (and one-shots) where they are; unPause() goes on from there.
     void pause();
     void unPause();
-    void stop();  // clip and one-shots: stopped, rewound
+    void stop();             // clip and one-shots: stopped, rewound
     bool isPlaying() const;  // the clip of play() is sounding (not paused, not stopped)
     bool isPaused() const;
     float time() const;  // seconds into the clip of play(); 0 when stopped
@@ -51,7 +51,7 @@ public:
 
     static constexpr std::size_t kOneShotVoices = 4;
 
-private:
+  private:
     friend class AudioSystem;
     struct Link {
         AudioSystem* system = nullptr;
@@ -72,7 +72,7 @@ private:
     std::array<float, kOneShotVoices> oneShotScale_{};
     std::array<std::uint64_t, kOneShotVoices> oneShotStarted_{};
     std::uint64_t oneShotSerial_ = 0;
-    bool paused_ = false;        // paused by pause()
+    bool paused_ = false;          // paused by pause()
     bool heldByListener_ = false;  // paused because AudioListener::pause is set
     // What the main voice was last given, so a frame only passes on what changed. A copy
     // starts over: it has voices of its own.

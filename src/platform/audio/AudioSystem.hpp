@@ -12,7 +12,7 @@ class AudioSource;
 // the listener, applies AudioListener::volume and ::pause, then advances the device with the
 // real frame time.
 class AudioSystem : public EngineSystem {
-public:
+  public:
     AudioSystem();
     ~AudioSystem() override;
 
@@ -27,7 +27,7 @@ public:
 
     void afterTick() override;
 
-private:
+  private:
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;
     bool appliedPause_ = false;

@@ -29,16 +29,14 @@ float ClipSynth::noteHz(int midiNote) {
 }
 
 std::size_t ClipSynth::samplesFor(float seconds, int rate) {
-    return seconds > 0.0f ? static_cast<std::size_t>(std::lround(seconds * static_cast<float>(rate)))
-                          : 0;
+    return seconds > 0.0f ? static_cast<std::size_t>(std::lround(seconds * static_cast<float>(rate))) : 0;
 }
 
 std::vector<float> ClipSynth::silence(float seconds, int rate) {
     return std::vector<float>(samplesFor(seconds, rate), 0.0f);
 }
 
-void ClipSynth::mixInto(std::vector<float>& dst, const std::vector<float>& src, std::size_t at,
-                        float gain) {
+void ClipSynth::mixInto(std::vector<float>& dst, const std::vector<float>& src, std::size_t at, float gain) {
     if (at >= dst.size()) return;
     std::size_t n = std::min(src.size(), dst.size() - at);
     for (std::size_t i = 0; i < n; ++i) dst[at + i] += src[i] * gain;
@@ -83,8 +81,7 @@ void ClipSynth::rotateToQuietCrossing(std::vector<float>& samples, std::size_t s
             best = i;
         }
     }
-    std::rotate(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(best),
-                samples.end());
+    std::rotate(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(best), samples.end());
 }
 
 void ClipSynth::makeLoop(std::vector<float>& samples, int rate, float crossfadeSeconds) {

@@ -10,12 +10,12 @@ namespace ef {
 // Small building blocks for sounds made in code: noise, oscillators, filters, envelopes and
 // whole-buffer steps (normalise, echo, seamless loops). Everything is deterministic for a seed.
 class ClipSynth {
-public:
+  public:
     static constexpr float kPi = 3.14159265358979f;
 
     // xorshift noise: the same seed always gives the same sound.
     class Noise {
-    public:
+      public:
         explicit Noise(std::uint32_t seed = 1) : state_(seed ? seed : 0x9E3779B9u) {}
         float uniform() {  // [0, 1)
             state_ ^= state_ << 13;
@@ -27,14 +27,14 @@ public:
         // Leaky integrated white noise: a deep, rumbling noise in about [-1, 1].
         float brown();
 
-    private:
+      private:
         std::uint32_t state_;
         float brown_ = 0.0f;
     };
 
     // Phase accumulator; one oscillator per voice.
     class Osc {
-    public:
+      public:
         explicit Osc(int rate) : perSample_(1.0f / static_cast<float>(rate)) {}
         // Advances by one sample at `hz` and returns the phase in [0, 1) before the step.
         float step(float hz) {
@@ -46,14 +46,14 @@ public:
         float sine(float hz) { return ClipSynth::sine(step(hz)); }
         float saw(float hz) { return 2.0f * step(hz) - 1.0f; }
 
-    private:
+      private:
         float perSample_;
         float phase_ = 0.0f;
     };
 
     // First-order low-pass (and its high-pass complement).
     class OnePole {
-    public:
+      public:
         void setCutoff(float hz, int rate);
         float lowpass(float x) {
             z_ += a_ * (x - z_);
@@ -61,14 +61,14 @@ public:
         }
         float highpass(float x) { return x - lowpass(x); }
 
-    private:
+      private:
         float a_ = 1.0f;
         float z_ = 0.0f;
     };
 
     // State-variable filter (trapezoidal form: stays stable when the cutoff sweeps).
     class Svf {
-    public:
+      public:
         void set(float hz, float q, int rate);
         void process(float x) {
             float v3 = x - ic2_;
@@ -84,7 +84,7 @@ public:
         float band() const { return band_; }
         float high() const { return high_; }
 
-    private:
+      private:
         float k_ = 1.0f, a1_ = 0.0f, a2_ = 0.0f, a3_ = 0.0f;
         float ic1_ = 0.0f, ic2_ = 0.0f;
         float low_ = 0.0f, band_ = 0.0f, high_ = 0.0f;
@@ -105,7 +105,8 @@ public:
         float whole = static_cast<float>(static_cast<int>(y));
         if (whole > y) whole -= 1.0f;
         float f = y - whole;  // [0, 1)
-        float p = 1.0f + f * (0.693147f + f * (0.240227f + f * (0.0555041f + f * (0.00961813f + f * 0.00133336f))));
+        float p =
+            1.0f + f * (0.693147f + f * (0.240227f + f * (0.0555041f + f * (0.00961813f + f * 0.00133336f))));
         auto scale = std::bit_cast<float>(static_cast<std::uint32_t>(static_cast<int>(whole) + 127) << 23);
         return p * scale;
     }
@@ -138,8 +139,7 @@ public:
 
     static std::vector<float> silence(float seconds, int rate);
     static std::size_t samplesFor(float seconds, int rate);
-    static void mixInto(std::vector<float>& dst, const std::vector<float>& src, std::size_t at,
-                        float gain);
+    static void mixInto(std::vector<float>& dst, const std::vector<float>& src, std::size_t at, float gain);
     // Scales so the loudest sample reaches `peak` (a silent buffer stays silent).
     static void normalize(std::vector<float>& samples, float peak);
     // Warm saturation at a known strength: scales the loudest sample to 1, then soft-clips
@@ -154,8 +154,7 @@ public:
     static void makeLoop(std::vector<float>& samples, int rate, float crossfadeSeconds);
     // For material that is already periodic: anything past `loopSamples` is wrapped onto the
     // start, then the loop is turned to a quiet zero crossing found within `searchSeconds`.
-    static void wrapLoop(std::vector<float>& samples, std::size_t loopSamples, int rate,
-                         float searchSeconds);
+    static void wrapLoop(std::vector<float>& samples, std::size_t loopSamples, int rate, float searchSeconds);
     // Rotates a loop to start at the quietest sign change among its first `searchSamples`.
     static void rotateToQuietCrossing(std::vector<float>& samples, std::size_t searchSamples);
 };

@@ -111,8 +111,7 @@ float NullAudioBackend::positionSeconds(VoiceId id) const {
     return v && v->state != State::Stopped ? v->position : 0.0f;
 }
 
-void NullAudioBackend::setListener(const glm::vec3& position, const glm::vec3& forward,
-                                   const glm::vec3& up) {
+void NullAudioBackend::setListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) {
     listenerPosition_ = position;
     listenerForward_ = forward;
     listenerUp_ = up;

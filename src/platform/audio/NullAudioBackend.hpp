@@ -9,7 +9,7 @@ namespace ef {
 // Plays without a device: keeps the clock of every voice as a real device would, so headless
 // runs and tests can ask what is playing, where, how loud and since when.
 class NullAudioBackend : public AudioBackend {
-public:
+  public:
     struct Voice {
         AudioClipPtr clip;
         State state = State::Stopped;
@@ -42,8 +42,7 @@ public:
     State state(VoiceId id) const override;
     float positionSeconds(VoiceId id) const override;
 
-    void setListener(const glm::vec3& position, const glm::vec3& forward,
-                     const glm::vec3& up) override;
+    void setListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) override;
     void setMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
 
@@ -54,7 +53,7 @@ public:
     std::size_t voiceCount() const { return voices_.size(); }
     const glm::vec3& listenerPosition() const { return listenerPosition_; }
 
-private:
+  private:
     Voice* find(VoiceId id);
 
     std::unordered_map<VoiceId, Voice> voices_;

@@ -10,7 +10,7 @@ namespace ef {
 // Output can be switched off for the whole run; the last lines are kept anyway so a state
 // dump can show what was said after the switch.
 class Log {
-public:
+  public:
     static void write(std::string_view line);
     static void setEnabled(bool on);
     static bool enabled();

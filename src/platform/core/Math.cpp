@@ -1,9 +1,9 @@
 #define GLM_ENABLE_EXPERIMENTAL
-#include <glm/gtx/quaternion.hpp>
 #include "platform/core/Math.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtx/quaternion.hpp>
 
 namespace ef::Math {
 
@@ -18,8 +18,8 @@ Quaternion euler(float x, float y, float z) {
     const float cx = std::cos(hx), sx = std::sin(hx);
     const float cy = std::cos(hy), sy = std::sin(hy);
     const float cz = std::cos(hz), sz = std::sin(hz);
-    return Quaternion(cy * cx * cz + sy * sx * sz, cy * sx * cz + sy * cx * sz,
-                      sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz);
+    return Quaternion(cy * cx * cz + sy * sx * sz, cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
+                      cy * cx * sz - sy * sx * cz);
 }
 
 static float wrap360(float d) {

@@ -6,7 +6,7 @@ namespace ef {
 
 // The game's one random source. Seeded once per run so headless runs repeat exactly.
 class Random {
-public:
+  public:
     static void seed(std::uint64_t s);
     // Whole numbers: min inclusive, max exclusive (returns min when max <= min).
     static int range(int min, int max);

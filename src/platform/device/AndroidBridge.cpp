@@ -7,7 +7,7 @@ namespace {
 
 // Off Android: every call is a no-op and posted tasks are dropped.
 class NullBridge final : public AndroidBridge {
-public:
+  public:
     bool isAndroid() const override { return false; }
     Object currentActivity() override { return {}; }
     void runOnUiThread(Object, std::function<void()>) override {}

@@ -15,7 +15,7 @@ namespace ef {
 //       bridge.showToast(bridge.applicationContext(activity), text);
 //   });
 class AndroidBridge {
-public:
+  public:
     // A handle on a Java object (activity, context); 0 is null.
     struct Object {
         std::uint64_t id = 0;

@@ -6,7 +6,7 @@ namespace ef {
 
 // Device and application information, and the screen's sleep setting.
 class Device {
-public:
+  public:
     static constexpr int kNeverSleep = -1;     // the screen never dims or locks while the game runs
     static constexpr int kSystemSetting = -2;  // the device's own timeout
 

@@ -42,7 +42,9 @@ void RecordingAndroidBridge::showToast(Object context, const std::string& text) 
     }
 }
 
-void RecordingAndroidBridge::callQuitPlugin(const std::string& className) { record("callQuitPlugin", className); }
+void RecordingAndroidBridge::callQuitPlugin(const std::string& className) {
+    record("callQuitPlugin", className);
+}
 
 void RecordingAndroidBridge::drain() {
     std::unique_lock lock(mutex_);

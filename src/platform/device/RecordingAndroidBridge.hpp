@@ -14,7 +14,7 @@ namespace ef {
 // An Android bridge for tests: reports isAndroid() true, records every call, and runs posted
 // tasks in order on a worker thread of its own that stands in for the Android UI thread.
 class RecordingAndroidBridge final : public AndroidBridge {
-public:
+  public:
     struct Call {
         std::string name;      // "currentActivity", "runOnUiThread", "getApplicationContext",
                                // "showToast", "callQuitPlugin"
@@ -46,7 +46,7 @@ public:
     std::vector<std::string> toasts() const;
     void clear();
 
-private:
+  private:
     void record(std::string name, std::string argument = {});
     void runUiThread();
 

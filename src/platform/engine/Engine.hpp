@@ -27,7 +27,7 @@ struct EngineOptions {
 //  7. UI-draw pass, then the app's render callback (player only)
 //  8. end of frame: due delayed destroys, destroys requested this frame, load requests
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options = {});
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -72,7 +72,7 @@ public:
     // A component is being destroyed: no walk of this frame may reach it.
     void componentGone(const Component& c) { hooks_.forget(c); }
 
-private:
+  private:
     void addSystem(std::type_index t, std::unique_ptr<EngineSystem> s);
     void startPending();
     void physicsSteps();

@@ -8,7 +8,8 @@ namespace ef {
 
 namespace {
 constexpr unsigned kPhaseHook[HookLists::kPhaseCount] = {Component::kHookUpdate, Component::kHookFixedUpdate,
-                                                        Component::kHookGui, Component::kHookApplicationEvents};
+                                                         Component::kHookGui,
+                                                         Component::kHookApplicationEvents};
 }
 
 void HookLists::refresh(Scene& first, Scene& second) {

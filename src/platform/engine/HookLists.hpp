@@ -17,7 +17,7 @@ class Scene;
 // the next walk. One that is destroyed mid-walk leaves a hole; one whose object is deactivated,
 // destroyed or disabled mid-walk is skipped.
 class HookLists {
-public:
+  public:
     enum Phase { kUpdate, kFixedUpdate, kGui, kApplicationEvents, kPhaseCount };
 
     // Rebuilds from these scenes (in this order) when the scene structure changed since.
@@ -34,7 +34,8 @@ public:
     // enabled since the last such walk: none of the rest can have become ready.
     template <class Fn>
     void walkUnstarted(Fn&& fn) {
-        const Epochs now{SceneObject::structureVersion(), SceneObject::activationEpoch(), Component::enabledEpoch_};
+        const Epochs now{SceneObject::structureVersion(), SceneObject::activationEpoch(),
+                         Component::enabledEpoch_};
         if (now == unstartedWalked_) return;
         unstartedWalked_ = now;
         walkList(unstarted_, fn);
@@ -45,7 +46,7 @@ public:
     void forget(const Component& c);
     bool walking() const { return depth_ > 0; }
 
-private:
+  private:
     template <class Fn>
     void walkList(const std::vector<std::uint32_t>& list, Fn& fn) {
         ++depth_;

@@ -9,7 +9,7 @@ namespace ef {
 // One that leaves during the walk leaves a hole, so the indices still to come stay in place;
 // the system sweeps the holes once the walk is over.
 class SystemMembers {
-public:
+  public:
     // Out of the system `item` was in, if another one, and into `list` once.
     template <class System, class T>
     static void join(System& system, System*& link, std::vector<T*>& list, T& item) {

@@ -21,7 +21,7 @@ enum class Key { Escape, Space, Return, Left, Right, Up, Down, W, A, S, D, Tab, 
 // This frame's input. The app (or a script, or a test) feeds raw events between frames; the
 // engine turns them into touches with phases, key edges and pointer state for one frame.
 class Input {
-public:
+  public:
     static int touchCount();
     static const Touch& getTouch(int i);
     static const std::vector<Touch>& touches();
@@ -59,7 +59,7 @@ public:
 
 // The screen the game draws to.
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     static void setSize(int w, int h);

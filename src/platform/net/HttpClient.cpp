@@ -143,9 +143,11 @@ void HttpClient::poll() {
         if (result != CURLE_OK) {
             std::string detail;
             if (result == CURLE_ABORTED_BY_CALLBACK && watch.stalled) {
-                detail = "Transfer stalled: nothing received for " + std::to_string(watch.limit.count()) + " ms";
+                detail =
+                    "Transfer stalled: nothing received for " + std::to_string(watch.limit.count()) + " ms";
             } else {
-                detail = r.errorBuffer_[0] != '\0' ? std::string(r.errorBuffer_.data()) : curl_easy_strerror(result);
+                detail = r.errorBuffer_[0] != '\0' ? std::string(r.errorBuffer_.data())
+                                                   : curl_easy_strerror(result);
             }
             r.fail(detail);
         } else if (status >= 400) {

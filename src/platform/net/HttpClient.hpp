@@ -10,7 +10,7 @@ class WebRequest;
 // Drives every WebRequest of the process. The engine calls poll() once per frame; it never waits.
 // Main thread only.
 class HttpClient {
-public:
+  public:
     struct Timeouts {
         std::chrono::milliseconds connect{10000};
         // A transfer that receives nothing for this long (server silent or stalled mid-body) ends
@@ -31,7 +31,7 @@ public:
     // Requests still in flight.
     static std::size_t activeCount();
 
-private:
+  private:
     friend class WebRequest;
     static void start(const std::shared_ptr<WebRequest>& request);
     static void cancel(WebRequest& request);

@@ -6,7 +6,7 @@ namespace ef {
 
 // Advances every web request once a frame, before anything of the frame reads them.
 class HttpPollSystem : public EngineSystem {
-public:
+  public:
     void frameBegin() override { HttpClient::poll(); }
 };
 

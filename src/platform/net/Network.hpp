@@ -7,7 +7,7 @@ enum class Reachability { NotReachable, ReachableViaCarrier, ReachableViaLocalAr
 
 // Whether the device has a network at all; nothing is sent to find out.
 class Network {
-public:
+  public:
     // Desktop: any non-loopback interface that is up with an address counts as local area.
     static Reachability reachability();
     static bool isOnline() { return reachability() != Reachability::NotReachable; }

@@ -33,7 +33,8 @@ constexpr std::string_view kMarketDetails = "market://details?id=";
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
            });
 }
 
@@ -60,9 +61,8 @@ bool launch(const std::vector<std::string>& args) {
 }  // namespace
 
 std::string UrlOpener::resolve(std::string_view url) {
-    if (std::any_of(url.begin(), url.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-        })) {
+    if (std::any_of(url.begin(), url.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
         return {};
     }
     if (startsWithNoCase(url, kMarketDetails)) {
@@ -81,7 +81,8 @@ bool UrlOpener::open(std::string_view url) {
     const std::string target = resolve(url);
     if (target.empty()) {
         std::string shown(url);
-        std::replace_if(shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
+        std::replace_if(
+            shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
         Log::write("UrlOpener: refused to open \"" + shown + "\"");
         return false;
     }

@@ -8,7 +8,7 @@ namespace ef {
 // Hands a link to the system: the browser for web pages, the mail application for "mailto:".
 // On the desktop "market://details?id=PKG" becomes the store's web page (setting `storeWebUrl` + PKG).
 class UrlOpener {
-public:
+  public:
     // Starts the opener without waiting for it. False (and a log line) when the link is refused
     // or the opener cannot be started.
     static bool open(std::string_view url);

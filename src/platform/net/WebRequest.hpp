@@ -12,7 +12,7 @@ class HttpClient;
 // One HTTP GET, advanced by HttpClient::poll() once per frame. Dropping the last handle while the
 // transfer runs cancels it.
 class WebRequest {
-public:
+  public:
     // Starts at the next poll. Only http and https URLs are fetched; certificates are verified
     // against the `caBundle` setting (empty: the system's).
     static std::shared_ptr<WebRequest> get(std::string url);
@@ -34,7 +34,7 @@ public:
     const std::vector<std::uint8_t>& bytes() const { return body_; }
     std::string text() const { return {body_.begin(), body_.end()}; }
 
-private:
+  private:
     friend class HttpClient;
     explicit WebRequest(std::string url) : url_(std::move(url)) {}
     void fail(std::string error);

@@ -9,7 +9,7 @@ namespace ef {
 // the game asked for; its rewarded video is the shared RewardBasedVideoAd.
 // Main thread only.
 class AdvertisingSdk {
-public:
+  public:
     // Starts the SDK for the application identifier `appId`. Calls after the first are counted
     // and logged but change nothing.
     static void initialize(const std::string& appId);

@@ -10,7 +10,7 @@ namespace ef {
 // The app-events reporter (desktop stand-in): each reported event is appended as one JSON line
 // to "app_events.jsonl" in the data path. Main thread only.
 class AppEventsReporter {
-public:
+  public:
     static constexpr const char* kFileName = "app_events.jsonl";
     static constexpr std::string_view kActivateAppEvent = "activateApp";
 

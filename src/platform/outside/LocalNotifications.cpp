@@ -57,7 +57,8 @@ std::int64_t LocalNotifications::now() const {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-bool LocalNotifications::initialize(bool /*handleReceivedNotifications*/, int /*startId*/, bool /*incrementalIds*/) {
+bool LocalNotifications::initialize(bool /*handleReceivedNotifications*/, int /*startId*/,
+                                    bool /*incrementalIds*/) {
     if (!available_) return false;
     badge_ = 0;
     scheduled_.clear();
@@ -67,7 +68,8 @@ bool LocalNotifications::initialize(bool /*handleReceivedNotifications*/, int /*
             badge_ = j.value("badge", 0);
             for (const json& s : j.at("scheduled")) scheduled_.push_back(fromJson(s));
         } catch (const json::exception& e) {
-            Log::write(std::string("Local notifications: state file unreadable, starting afresh: ") + e.what());
+            Log::write(std::string("Local notifications: state file unreadable, starting afresh: ") +
+                       e.what());
             badge_ = 0;
             scheduled_.clear();
         }

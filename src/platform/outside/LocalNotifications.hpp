@@ -12,7 +12,7 @@ namespace ef {
 // A scheduled reminder whose time has come by then puts its badge number on the icon, as the
 // device would have while the game was not running. Main thread only.
 class LocalNotifications {
-public:
+  public:
     struct Button {
         std::string id;
         std::string title;
@@ -40,9 +40,10 @@ public:
     void setBadge(int number);
     // A reminder after `firstTriggerSeconds`, then every `intervalSeconds`; replaces one with
     // the same identifier. Returns the identifier.
-    int scheduleRepeating(std::int64_t firstTriggerSeconds, std::int64_t intervalSeconds, const std::string& title,
-                          const std::string& text, int id, const std::map<std::string, std::string>& userData,
-                          const std::string& profile, int badgeNumber, const std::vector<Button>& buttons);
+    int scheduleRepeating(std::int64_t firstTriggerSeconds, std::int64_t intervalSeconds,
+                          const std::string& title, const std::string& text, int id,
+                          const std::map<std::string, std::string>& userData, const std::string& profile,
+                          int badgeNumber, const std::vector<Button>& buttons);
 
     const std::vector<Scheduled>& scheduled() const;
     bool initialized() const;
@@ -58,7 +59,7 @@ public:
     LocalNotifications(const LocalNotifications&) = delete;
     LocalNotifications& operator=(const LocalNotifications&) = delete;
 
-private:
+  private:
     LocalNotifications();
     bool save() const;
     std::int64_t now() const;

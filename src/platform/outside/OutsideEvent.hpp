@@ -11,7 +11,7 @@ namespace ef {
 // thread, outside the lock, so a handler may subscribe further handlers.
 template <class Sender, class Args>
 class OutsideEvent {
-public:
+  public:
     using Handler = std::function<void(Sender&, const Args&)>;
 
     void subscribe(Handler handler) {
@@ -35,7 +35,7 @@ public:
         handlers_.clear();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Handler> handlers_;
 };

@@ -15,7 +15,7 @@ namespace ef {
 // "available" the client registers and raises a token event from that worker. Messages arrive
 // only when a test delivers one. The client never writes a token anywhere.
 class PushClient {
-public:
+  public:
     enum class DependencyStatus {
         Available,
         UnavailableDisabled,
@@ -60,7 +60,7 @@ public:
     PushClient(const PushClient&) = delete;
     PushClient& operator=(const PushClient&) = delete;
 
-private:
+  private:
     PushClient();
     ~PushClient();
     struct State;

@@ -79,8 +79,9 @@ struct RewardBasedVideoAd::State {
                 wake.wait(lock);
                 continue;
             }
-            auto next = std::min_element(timed.begin(), timed.end(),
-                                         [](const TimedLoad& a, const TimedLoad& b) { return a.due < b.due; });
+            auto next =
+                std::min_element(timed.begin(), timed.end(),
+                                 [](const TimedLoad& a, const TimedLoad& b) { return a.due < b.due; });
             if (std::chrono::steady_clock::now() < next->due) {
                 wake.wait_until(lock, next->due);
                 continue;
@@ -132,7 +133,8 @@ void RewardBasedVideoAd::loadAd(const AdRequest& /*request*/, const std::string&
     TimedLoad load{std::chrono::steady_clock::now() +
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                            std::chrono::duration<float>(std::max(0.0f, s.behaviour.loadSeconds))),
-                   true, {}};
+                   true,
+                   {}};
     if (adUnitId.empty()) {
         load = {load.due, false, "Invalid request: no ad unit"};
     } else if (!Network::isOnline()) {
@@ -229,11 +231,21 @@ void RewardBasedVideoAd::dispatchPending(float realDt) {
                     --s.undelivered;
                     onAdFailedToLoad.raise(*this, {e.message});
                     break;
-                case EventKind::Opening: onAdOpening.raise(*this, {}); break;
-                case EventKind::Started: onAdStarted.raise(*this, {}); break;
-                case EventKind::Rewarded: onAdRewarded.raise(*this, {"Reward", 1}); break;
-                case EventKind::Closed: onAdClosed.raise(*this, {}); break;
-                case EventKind::LeavingApplication: onAdLeavingApplication.raise(*this, {}); break;
+                case EventKind::Opening:
+                    onAdOpening.raise(*this, {});
+                    break;
+                case EventKind::Started:
+                    onAdStarted.raise(*this, {});
+                    break;
+                case EventKind::Rewarded:
+                    onAdRewarded.raise(*this, {"Reward", 1});
+                    break;
+                case EventKind::Closed:
+                    onAdClosed.raise(*this, {});
+                    break;
+                case EventKind::LeavingApplication:
+                    onAdLeavingApplication.raise(*this, {});
+                    break;
             }
         }
     }

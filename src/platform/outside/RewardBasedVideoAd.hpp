@@ -29,7 +29,7 @@ struct Reward {
 // the device's video player, a playing video covers the game: the application loses focus
 // and is paused until the video closes.
 class RewardBasedVideoAd {
-public:
+  public:
     // One object for the whole process; the same object raises every event.
     static RewardBasedVideoAd& instance();
 
@@ -55,10 +55,10 @@ public:
     float videoSeconds() const;
 
     struct Behaviour {
-        float loadSeconds = 2.0f;     // real time a load takes on the SDK's worker
-        float videoSeconds = 15.0f;   // length of a video; 0: it completes at once when shown
+        float loadSeconds = 2.0f;       // real time a load takes on the SDK's worker
+        float videoSeconds = 15.0f;     // length of a video; 0: it completes at once when shown
         bool autoCompleteLoads = true;  // false: loads wait for completePendingLoads() (tests)
-        std::string failLoadsWith;    // not empty: every load fails with this message
+        std::string failLoadsWith;      // not empty: every load fails with this message
         bool coversApplication = true;  // the video pauses the application while it plays
     };
     void setBehaviour(const Behaviour& behaviour);
@@ -82,7 +82,7 @@ public:
     RewardBasedVideoAd(const RewardBasedVideoAd&) = delete;
     RewardBasedVideoAd& operator=(const RewardBasedVideoAd&) = delete;
 
-private:
+  private:
     RewardBasedVideoAd();
     ~RewardBasedVideoAd();
     struct State;

@@ -6,7 +6,9 @@
 
 namespace ef {
 
-void RewardedVideoPump::afterTick() { RewardBasedVideoAd::instance().dispatchPending(Time::unscaledDeltaTime()); }
+void RewardedVideoPump::afterTick() {
+    RewardBasedVideoAd::instance().dispatchPending(Time::unscaledDeltaTime());
+}
 
 void RewardedVideoPump::ensure() {
     if (Engine* e = Engine::currentOrNull()) e->system<RewardedVideoPump>();

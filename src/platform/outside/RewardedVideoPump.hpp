@@ -6,7 +6,7 @@ namespace ef {
 // Delivers the rewarded-video SDK's queued events on the main thread once a frame, after the
 // per-frame ticks, and plays a shown video on in real time.
 class RewardedVideoPump : public EngineSystem {
-public:
+  public:
     void afterTick() override;
     // Makes sure the current engine (if any) runs the pump.
     static void ensure();

@@ -21,7 +21,8 @@ void RewardedVideoScreen::update() {
     if (panel && panel->activeSelf() != playing) panel->setActive(playing);
     if (!playing) return;
     if (countdownText) countdownText->text = countdownLabel(ad.secondsLeft());
-    if (progressBar && ad.videoSeconds() > 0) progressBar->fillAmount = 1 - ad.secondsLeft() / ad.videoSeconds();
+    if (progressBar && ad.videoSeconds() > 0)
+        progressBar->fillAmount = 1 - ad.secondsLeft() / ad.videoSeconds();
 }
 
 }  // namespace ef

@@ -14,7 +14,7 @@ class Image;
 // the seconds left until the reward and a bar that fills as it plays. Put it on an object that
 // stays active; the panel's close control calls RewardBasedVideoAd::close().
 class RewardedVideoScreen : public ComponentOf<RewardedVideoScreen> {
-public:
+  public:
     Ref<SceneObject> panel;
     Ref<Text> countdownText;
     Ref<Image> progressBar;  // a Filled image

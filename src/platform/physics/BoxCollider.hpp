@@ -5,7 +5,7 @@
 namespace ef {
 
 class BoxCollider : public ComponentOf<BoxCollider, Collider> {
-public:
+  public:
     Vector3 size{1.0f};  // full size in local space
 
     PhysicsShape worldShape(const Vector3& lossyScale) const override;

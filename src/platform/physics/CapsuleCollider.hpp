@@ -5,7 +5,7 @@
 namespace ef {
 
 class CapsuleCollider : public ComponentOf<CapsuleCollider, Collider> {
-public:
+  public:
     float radius = 0.5f;
     float height = 2.0f;  // end to end, caps included
     int direction = 1;    // axis of the height: 0 = X, 1 = Y, 2 = Z

@@ -13,7 +13,7 @@
 namespace ef {
 
 class CapsuleSweep {
-public:
+  public:
     enum class Outcome {
         Miss,     // nothing met along the motion (or only surfaces it moves along or away from)
         Hit,      // first contact, see Contact
@@ -35,10 +35,10 @@ public:
     Outcome againstSegment(glm::vec3 p, glm::vec3 q, float radius, Contact& contact) const;
     // Against a box: its centre, its axes (the columns of axes, unit and orthogonal) and the
     // half extents of its core; radius is what rounds it (Bullet's margin).
-    Outcome againstBox(glm::vec3 center, const glm::mat3& axes, glm::vec3 coreHalfExtents,
-                       float radius, Contact& contact) const;
+    Outcome againstBox(glm::vec3 center, const glm::mat3& axes, glm::vec3 coreHalfExtents, float radius,
+                       Contact& contact) const;
 
-private:
+  private:
     template <typename Distance>
     Outcome advance(float otherRadius, const Distance& distance, Contact& contact) const;
 

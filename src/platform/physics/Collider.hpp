@@ -20,7 +20,7 @@ class Rigidbody;
 // children of a rigid body) follow their own transforms; attachedRigidbody() still names the
 // nearest rigid body above them.
 class Collider : public Component {
-public:
+  public:
     Collider() = default;
     Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
     ~Collider() override;
@@ -43,7 +43,7 @@ public:
     void onDisable() override;
     Collider* asCollider() override { return this; }
 
-private:
+  private:
     friend class PhysicsSystem;
     // What the world holds for this collider; never copied to clones.
     struct Link {

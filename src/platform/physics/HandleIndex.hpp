@@ -9,7 +9,7 @@ namespace ef {
 // stored: it marks an empty slot.
 template <class T>
 class HandleIndex {
-public:
+  public:
     T* find(std::uint32_t handle) const {
         if (slots_.empty() || handle == 0) return nullptr;
         for (std::size_t i = home(handle);; i = next(i)) {
@@ -49,7 +49,7 @@ public:
 
     std::size_t size() const { return count_; }
 
-private:
+  private:
     struct Slot {
         std::uint32_t handle = 0;
         T* value = nullptr;

@@ -39,18 +39,19 @@ bool Physics::raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     return true;
 }
 
-bool Physics::raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::int32_t layerMask,
-                      bool hitTriggers) {
+bool Physics::raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                      std::int32_t layerMask, bool hitTriggers) {
     RaycastHit ignored;
     return raycast(origin, direction, ignored, maxDistance, layerMask, hitTriggers);
 }
 
-std::vector<RaycastHit> Physics::raycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                            std::int32_t layerMask, bool hitTriggers) {
+std::vector<RaycastHit> Physics::raycastAll(const Vector3& origin, const Vector3& direction,
+                                            float maxDistance, std::int32_t layerMask, bool hitTriggers) {
     std::vector<RaycastHit> out;
     PhysicsSystem* system = queryable();
     if (!system) return out;
-    for (const RayHit& ray : system->world().raycastAll(origin, direction, maxDistance, layerMask, hitTriggers)) {
+    for (const RayHit& ray :
+         system->world().raycastAll(origin, direction, maxDistance, layerMask, hitTriggers)) {
         if (ray.user) out.push_back(toHit(ray));
     }
     return out;

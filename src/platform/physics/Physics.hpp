@@ -15,7 +15,7 @@ namespace ef {
 // every physics step, and before the first query of each frame phase or after colliders came or
 // went. Call syncTransforms() to make a query see objects moved since then.
 class Physics {
-public:
+  public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     static bool raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,

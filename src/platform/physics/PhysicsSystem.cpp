@@ -244,7 +244,9 @@ void PhysicsSystem::syncCollider(Collider& c) {
         return;
     }
     SceneObject& obj = c.object();
-    const BodyKind kind = c.isTrigger ? BodyKind::Trigger : c.upright() ? BodyKind::Kinematic : BodyKind::Static;
+    const BodyKind kind = c.isTrigger   ? BodyKind::Trigger
+                          : c.upright() ? BodyKind::Kinematic
+                                        : BodyKind::Static;
     if (link.body != kNoBody && link.kind == kind && obj.layer == link.layer && sameChain(c)) {
         // Not moved: the pose in the world is still right; only the collider's own size may
         // have changed.

@@ -19,7 +19,7 @@ class Rigidbody;
 // simulated bodies move their objects, and the trigger hooks run in the trigger-call slot.
 // One world serves the active scene and the objects that survive scene loads.
 class PhysicsSystem : public EngineSystem {
-public:
+  public:
     PhysicsSystem() = default;
     ~PhysicsSystem() override;
 
@@ -44,7 +44,7 @@ public:
     void physicsStep(float dt) override;
     void afterPhysicsStep() override;
 
-private:
+  private:
     void syncRigidbody(Rigidbody& body);
     void syncCollider(Collider& collider);
     // Whether the collider's object and its parents still have the local poses of its last sync.

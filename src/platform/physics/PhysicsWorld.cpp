@@ -1,7 +1,5 @@
 #include "platform/physics/PhysicsWorld.hpp"
 
-#include "platform/physics/HandleIndex.hpp"
-
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -9,24 +7,24 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <limits>
 #include <map>
 #include <string>
 #include <unordered_map>
 
-#include <glm/common.hpp>
-#include <glm/geometric.hpp>
-#include <glm/trigonometric.hpp>
-
 #include "platform/core/Log.hpp"
 #include "platform/physics/CapsuleSweep.hpp"
+#include "platform/physics/HandleIndex.hpp"
 
 namespace ef {
 
 namespace {
 
-constexpr float kMinExtent = 1e-3f;     // Bullet shapes break down at zero size
-constexpr float kBoxMargin = 0.04f;     // Bullet's default convex margin
+constexpr float kMinExtent = 1e-3f;        // Bullet shapes break down at zero size
+constexpr float kBoxMargin = 0.04f;        // Bullet's default convex margin
 constexpr float kRefiledBoxMargin = 0.3f;  // room a moved box gets in the broadphase
 constexpr float kMinMass = 1e-7f;
 constexpr int kSlideIterations = 4;
@@ -61,8 +59,7 @@ float positiveSize(float value, float fallback) {
 
 PhysicsShape sanitize(const PhysicsShape& in) {
     PhysicsShape s = in;
-    if (!finite(s.halfExtents) || !std::isfinite(s.radius) || !std::isfinite(s.height) ||
-        !finite(s.center)) {
+    if (!finite(s.halfExtents) || !std::isfinite(s.radius) || !std::isfinite(s.height) || !finite(s.center)) {
         warn("shape with a non-finite size or center; using defaults for those values");
     }
     s.halfExtents = {positiveSize(s.halfExtents.x, 0.5f), positiveSize(s.halfExtents.y, 0.5f),
@@ -211,7 +208,8 @@ struct PhysicsWorld::Impl {
 
     // Pairs with a trigger get no contacts: their overlaps are decided by the exact test after
     // each step, so the step's own contact pass skips them.
-    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
         const Body* a = bodyOf(pair.m_pProxy0);
         const Body* b = bodyOf(pair.m_pProxy1);
         if ((a && a->kind == BodyKind::Trigger) || (b && b->kind == BodyKind::Trigger)) return;
@@ -244,9 +242,7 @@ struct PhysicsWorld::Impl {
 
     bool collides(int a, int b) const { return (matrix[a] >> b) & 1u; }
 
-    Body* find(BodyHandle handle) const {
-        return index.find(handle);
-    }
+    Body* find(BodyHandle handle) const { return index.find(handle); }
 
     Body* findOrWarn(BodyHandle handle, const char* operation) const {
         Body* body = find(handle);
@@ -484,8 +480,7 @@ BodyHandle PhysicsWorld::createBody(const BodyDesc& desc) {
         auto ghost = std::make_unique<btPairCachingGhostObject>();
         ghost->setCollisionShape(body->collisionShape());
         ghost->setWorldTransform(pose);
-        ghost->setCollisionFlags(ghost->getCollisionFlags() |
-                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         body->object = std::move(ghost);
     } else {
         btVector3 inertia(0, 0, 0);
@@ -650,8 +645,7 @@ glm::vec3 PhysicsWorld::position(BodyHandle handle) const {
 
 glm::quat PhysicsWorld::rotation(BodyHandle handle) const {
     const Body* body = impl_->find(handle);
-    return body ? toGlm(body->object->getWorldTransform().getRotation())
-                : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return body ? toGlm(body->object->getWorldTransform().getRotation()) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
 bool PhysicsWorld::bounds(BodyHandle handle, glm::vec3& min, glm::vec3& max) const {
@@ -712,8 +706,7 @@ void PhysicsWorld::setDamping(BodyHandle handle, float linear, float angular) {
 void PhysicsWorld::setMaxAngularSpeed(BodyHandle handle, float radiansPerSecond) {
     Body* body = impl_->findOrWarn(handle, "setMaxAngularSpeed");
     if (!body) return;
-    body->maxAngularSpeed =
-        std::isfinite(radiansPerSecond) ? std::max(0.0f, radiansPerSecond) : 0.0f;
+    body->maxAngularSpeed = std::isfinite(radiansPerSecond) ? std::max(0.0f, radiansPerSecond) : 0.0f;
 }
 
 void PhysicsWorld::setFreezeRotation(BodyHandle handle, bool freeze) {
@@ -827,10 +820,9 @@ struct FilteredRay : btCollisionWorld::RayResultCallback {
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : result.m_collisionObject->getWorldTransform().getBasis() *
-                                     result.m_hitNormalLocal;
+        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                              : result.m_collisionObject->getWorldTransform().getBasis() *
+                                                    result.m_hitNormalLocal;
         Hit hit{result.m_collisionObject, normal, result.m_hitFraction};
         if (all) {
             // One hit per collider.
@@ -1056,7 +1048,8 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
                         // way out (its penetration solver gives the normal).
                         btTransform start, end;
                         libraryPath(start, end);
-                        btCollisionWorld::objectQuerySingle(body->primitive.get(), start, end, other->object.get(),
+                        btCollisionWorld::objectQuerySingle(body->primitive.get(), start, end,
+                                                            other->object.get(),
                                                             other->object->getCollisionShape(),
                                                             other->object->getWorldTransform(), filter, 0.0f);
                         break;

@@ -6,12 +6,11 @@
 // Bullet stays behind the implementation so including this header costs little.
 
 #include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 namespace ef {
 
@@ -36,8 +35,7 @@ struct PhysicsShape {
 
     static PhysicsShape box(glm::vec3 halfExtents, glm::vec3 center = glm::vec3(0.0f));
     static PhysicsShape sphere(float radius, glm::vec3 center = glm::vec3(0.0f));
-    static PhysicsShape capsule(float radius, float height, glm::vec3 center = glm::vec3(0.0f),
-                                int axis = 1);
+    static PhysicsShape capsule(float radius, float height, glm::vec3 center = glm::vec3(0.0f), int axis = 1);
     friend bool operator==(const PhysicsShape&, const PhysicsShape&) = default;
 };
 
@@ -88,7 +86,7 @@ struct CapsuleMove {
 };
 
 class PhysicsWorld {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -135,9 +133,9 @@ public:
     float mass(BodyHandle body) const;
     void setUseGravity(BodyHandle body, bool useGravity);
     bool useGravity(BodyHandle body) const;
-    void setDamping(BodyHandle body, float linear, float angular);  // fractions per second, 0..1
+    void setDamping(BodyHandle body, float linear, float angular);     // fractions per second, 0..1
     void setMaxAngularSpeed(BodyHandle body, float radiansPerSecond);  // 0 = no limit
-    void setFreezeRotation(BodyHandle body, bool freeze);  // no turning from forces or contacts
+    void setFreezeRotation(BodyHandle body, bool freeze);              // no turning from forces or contacts
     void setVelocity(BodyHandle body, glm::vec3 velocity);
     glm::vec3 velocity(BodyHandle body) const;
     void setAngularVelocity(BodyHandle body, glm::vec3 angularVelocity);
@@ -170,7 +168,7 @@ public:
     CapsuleMove moveCapsule(BodyHandle body, glm::vec3 delta, float slopeLimitDegrees = 45.0f,
                             float skinWidth = 0.02f);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

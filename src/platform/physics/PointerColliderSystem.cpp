@@ -35,7 +35,8 @@ void PointerColliderSystem::inputEvents() {
             presses_.push_back({ev.fingerId, Ref<SceneObject>(&o)});
             tell(o, true);
         } else {
-            auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.finger == ev.fingerId; });
+            auto it = std::find_if(presses_.begin(), presses_.end(),
+                                   [&](const Press& p) { return p.finger == ev.fingerId; });
             if (it == presses_.end()) continue;
             Ref<SceneObject> target = it->object;
             presses_.erase(it);

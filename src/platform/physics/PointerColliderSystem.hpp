@@ -11,11 +11,11 @@ namespace ef {
 // camera; the struck object's components hear onPointerDown, and the same object hears
 // onPointerUp when that finger lifts, wherever it is then.
 class PointerColliderSystem : public EngineSystem {
-public:
+  public:
     PointerColliderSystem() { order = 10; }  // after the UI has taken its taps
     void inputEvents() override;
 
-private:
+  private:
     struct Press {
         int finger;
         Ref<SceneObject> object;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/core/Math.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/scene/Component.hpp"
-#include "platform/core/Math.hpp"
 
 namespace ef {
 
@@ -20,9 +20,9 @@ enum class ForceMode {
 // transform after every physics step. Its shape is the first solid collider on the same object;
 // without one it still flies but touches nothing. A kinematic body follows its transform.
 class Rigidbody : public ComponentOf<Rigidbody> {
-public:
+  public:
     float mass = 1.0f;
-    float drag = 0.0f;           // velocity decays as exp(-drag * t)
+    float drag = 0.0f;  // velocity decays as exp(-drag * t)
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;
@@ -50,7 +50,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class PhysicsSystem;
     PhysicsWorld* liveWorld() const;
     // What the world holds for this body; never copied to clones.

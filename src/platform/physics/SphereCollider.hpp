@@ -5,7 +5,7 @@
 namespace ef {
 
 class SphereCollider : public ComponentOf<SphereCollider, Collider> {
-public:
+  public:
     float radius = 0.5f;
 
     // The largest scale axis sets the radius: a sphere stays a sphere.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/Engine.hpp"
@@ -20,8 +19,14 @@ std::vector<Camera*>& registry() {
 }  // namespace
 
 Camera::Camera(const Camera& o)
-    : ComponentOf<Camera>(o), fieldOfView(o.fieldOfView), nearClip(o.nearClip), farClip(o.farClip), depth(o.depth),
-      clearFlags(o.clearFlags), backgroundColor(o.backgroundColor), cullingMask(o.cullingMask),
+    : ComponentOf<Camera>(o),
+      fieldOfView(o.fieldOfView),
+      nearClip(o.nearClip),
+      farClip(o.farClip),
+      depth(o.depth),
+      clearFlags(o.clearFlags),
+      backgroundColor(o.backgroundColor),
+      cullingMask(o.cullingMask),
       viewport(o.viewport) {}
 
 Camera::~Camera() { std::erase(registry(), this); }
@@ -57,7 +62,8 @@ Camera* Camera::main() {
 Rect Camera::pixelRect() const {
     const auto w = static_cast<float>(Screen::width());
     const auto h = static_cast<float>(Screen::height());
-    return {viewport.x * w, viewport.y * h, std::max(1.0f, viewport.width * w), std::max(1.0f, viewport.height * h)};
+    return {viewport.x * w, viewport.y * h, std::max(1.0f, viewport.width * w),
+            std::max(1.0f, viewport.height * h)};
 }
 
 float Camera::aspect() const {

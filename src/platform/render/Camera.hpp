@@ -17,7 +17,7 @@ struct Ray {
 // A view of the world from its object's transform, looking along the object's forward (+Z).
 // Every enabled camera of an active object is drawn, lowest depth first.
 class Camera : public ComponentOf<Camera> {
-public:
+  public:
     Camera() = default;
     Camera(const Camera& o);
     ~Camera() override;
@@ -28,8 +28,8 @@ public:
     float depth = 0;  // higher is drawn later, on top
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};  // for SolidColor
-    int cullingMask = ~0;  // bit (1 << layer) of the objects it shows
-    Rect viewport{0, 0, 1, 1};  // normalised part of the screen it draws to
+    int cullingMask = ~0;                           // bit (1 << layer) of the objects it shows
+    Rect viewport{0, 0, 1, 1};                      // normalised part of the screen it draws to
 
     // The enabled camera tagged "MainCamera", else the first enabled one; null when none.
     static Camera* main();
@@ -37,7 +37,7 @@ public:
     static std::vector<Camera*> allCameras();
 
     bool showsLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask & (1 << layer)) != 0; }
-    float aspect() const;  // of its viewport on the current screen
+    float aspect() const;    // of its viewport on the current screen
     Rect pixelRect() const;  // its viewport in screen pixels, origin bottom-left
 
     // World to view space: engine axes kept (X right, Y up, Z forward, left-handed).
@@ -60,7 +60,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     bool registered_ = false;
 };
 

@@ -10,7 +10,7 @@ enum class LightType { Directional, Point };
 // from its position, fading to nothing at `range`. The renderer uses up to two directional
 // and eight point lights, brightest first.
 class Light : public ComponentOf<Light> {
-public:
+  public:
     LightType type = LightType::Directional;
     Color color{1, 0.96f, 0.9f, 1};
     float intensity = 1;

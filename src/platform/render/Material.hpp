@@ -11,12 +11,12 @@ namespace ef {
 // giving a renderer another material (a dragon skin) changes that renderer only.
 struct Material {
     std::string name;
-    Color color{1, 1, 1, 1};         // multiplied with the mesh's vertex colours
-    Color emission{0, 0, 0, 1};      // added after lighting (glowing eyes, fire)
+    Color color{1, 1, 1, 1};                // multiplied with the mesh's vertex colours
+    Color emission{0, 0, 0, 1};             // added after lighting (glowing eyes, fire)
     std::shared_ptr<const Sprite> texture;  // optional; sampled with the mesh uvs
-    bool unlit = false;              // ignores lights (still fogged)
-    bool transparent = false;        // blended with color.a, drawn after opaque meshes
-    bool doubleSided = false;        // no back-face culling (thin wings, flags)
+    bool unlit = false;                     // ignores lights (still fogged)
+    bool transparent = false;               // blended with color.a, drawn after opaque meshes
+    bool doubleSided = false;               // no back-face culling (thin wings, flags)
 
     static std::shared_ptr<Material> make(std::string name, Color color) {
         auto m = std::make_shared<Material>();

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <mutex>
 #include <tuple>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 namespace ef {
 
@@ -143,12 +142,19 @@ Mesh makeQuad(const Key& k) {
     return m;
 }
 
-Key key(int kind, float a, float b, float c, int seg, Color col) { return {kind, a, b, c, seg, col.r, col.g, col.b, col.a}; }
+Key key(int kind, float a, float b, float c, int seg, Color col) {
+    return {kind, a, b, c, seg, col.r, col.g, col.b, col.a};
+}
 }  // namespace
 
 Mesh::Mesh() : id_(gNextId++) {}
 Mesh::Mesh(const Mesh& o)
-    : name(o.name), positions(o.positions), normals(o.normals), colors(o.colors), uvs(o.uvs), indices(o.indices),
+    : name(o.name),
+      positions(o.positions),
+      normals(o.normals),
+      colors(o.colors),
+      uvs(o.uvs),
+      indices(o.indices),
       id_(gNextId++) {}
 Mesh& Mesh::operator=(const Mesh& o) {
     if (this == &o) return *this;
@@ -241,7 +247,8 @@ MeshBuilder& MeshBuilder::add(const Mesh& part, const Matrix4& transform, Color 
 
 MeshBuilder& MeshBuilder::add(const Mesh& part, const Vector3& position, const Quaternion& rotation,
                               const Vector3& scale, Color color) {
-    Matrix4 t = glm::translate(Matrix4(1), position) * glm::mat4_cast(rotation) * glm::scale(Matrix4(1), scale);
+    Matrix4 t =
+        glm::translate(Matrix4(1), position) * glm::mat4_cast(rotation) * glm::scale(Matrix4(1), scale);
     return add(part, t, color);
 }
 

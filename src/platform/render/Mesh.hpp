@@ -12,7 +12,7 @@ namespace ef {
 // product (b - a) x (c - a) points out of the surface. The renderer uploads a mesh the first
 // time it sees it: build it completely before handing it to a MeshRenderer.
 class Mesh {
-public:
+  public:
     Mesh();
     Mesh(const Mesh& o);
     Mesh& operator=(const Mesh& o);
@@ -37,7 +37,8 @@ public:
     static std::shared_ptr<const Mesh> box(const Vector3& size, Color color = {});
     static std::shared_ptr<const Mesh> sphere(float radius, int segments = 12, Color color = {});
     // Axis along Y, from y = 0 to y = height.
-    static std::shared_ptr<const Mesh> cylinder(float radius, float height, int segments = 12, Color color = {});
+    static std::shared_ptr<const Mesh> cylinder(float radius, float height, int segments = 12,
+                                                Color color = {});
     // Base at y = 0, tip at y = height.
     static std::shared_ptr<const Mesh> cone(float radius, float height, int segments = 12, Color color = {});
     // Lies in XZ facing +Y.
@@ -45,14 +46,14 @@ public:
     // Lies in XY facing -Z (towards a camera looking along +Z).
     static std::shared_ptr<const Mesh> quad(float width = 1, float height = 1, Color color = {});
 
-private:
+  private:
     std::uint64_t id_;
 };
 
 // Appends parts, each moved, turned, scaled and tinted, into one mesh: how the low-poly
 // models (houses, dragons, the rifle) are put together.
 class MeshBuilder {
-public:
+  public:
     MeshBuilder& add(const Mesh& part, const Matrix4& transform, Color color = {});
     MeshBuilder& add(const Mesh& part, const Vector3& position, const Quaternion& rotation = Math::identity(),
                      const Vector3& scale = Vector3(1), Color color = {});
@@ -63,12 +64,13 @@ public:
     }
     // One flat triangle / quad (corners in order around the face).
     MeshBuilder& triangle(const Vector3& a, const Vector3& b, const Vector3& c, Color color = {});
-    MeshBuilder& quadFace(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, Color color = {});
+    MeshBuilder& quadFace(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
+                          Color color = {});
     bool empty() const { return mesh_.positions.empty(); }
     std::shared_ptr<const Mesh> build(std::string name = {}) const;
     const Mesh& mesh() const { return mesh_; }
 
-private:
+  private:
     Mesh mesh_;
 };
 

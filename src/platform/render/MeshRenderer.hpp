@@ -11,7 +11,7 @@ namespace ef {
 // the object active. Skinned models are plain MeshRenderers; skins are materials. Renderers
 // sharing one mesh and one material are drawn together in one instanced call.
 class MeshRenderer : public ComponentOf<MeshRenderer> {
-public:
+  public:
     MeshRenderer() = default;
     MeshRenderer(std::shared_ptr<const Mesh> m, std::shared_ptr<Material> mat)
         : mesh(std::move(m)), material(std::move(mat)) {}

@@ -17,7 +17,9 @@ constexpr float kSimulateStep = 1.0f / 30.0f;
 constexpr int kSimulateMaxSteps = 1800;  // longer runs take coarser steps
 
 // How far through its life a particle is, 0 to 1.
-float lifeFraction(const Particle& p) { return p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 0.0f; }
+float lifeFraction(const Particle& p) {
+    return p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+}
 
 Color mixColor(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -84,7 +86,8 @@ std::uint32_t ParticleEmitter::Rng::next() {
 }
 
 float ParticleEmitter::random01() {
-    if (!rng_.seeded) rng_.seed(randomSeed != 0 ? randomSeed : static_cast<std::uint32_t>(Random::engine()()));
+    if (!rng_.seeded)
+        rng_.seed(randomSeed != 0 ? randomSeed : static_cast<std::uint32_t>(Random::engine()()));
     return static_cast<float>(rng_.next() >> 8) * (1.0f / 16777216.0f);
 }
 
@@ -168,10 +171,13 @@ float ParticleEmitter::sizeOf(const Particle& p) const {
     return startSize * (1.0f + (endSizeScale - 1.0f) * lifeFraction(p));
 }
 
-Color ParticleEmitter::colorOf(const Particle& p) const { return mixColor(startColor, endColor, lifeFraction(p)); }
+Color ParticleEmitter::colorOf(const Particle& p) const {
+    return mixColor(startColor, endColor, lifeFraction(p));
+}
 
 Vector3 ParticleEmitter::worldPosition(const Particle& p) const {
-    return simulationSpace == ParticleSimulationSpace::World ? p.position : transform().transformPoint(p.position);
+    return simulationSpace == ParticleSimulationSpace::World ? p.position
+                                                             : transform().transformPoint(p.position);
 }
 
 // --- Stepper ---

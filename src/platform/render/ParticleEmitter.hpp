@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -37,7 +36,7 @@ struct ParticleShape {
 // Stepped once per frame after the ticks with the scaled frame time, so time scale 0 freezes
 // it. Only while its object is active and the component enabled.
 class ParticleEmitter : public ComponentOf<ParticleEmitter> {
-public:
+  public:
     ParticleEmitter() = default;
     ParticleEmitter(const ParticleEmitter& o);
     ~ParticleEmitter() override;
@@ -46,13 +45,13 @@ public:
     // to die. play() and stop() set it.
     bool emitting = true;
     bool loop = true;
-    float duration = 5;  // seconds of emission per play when not looping
+    float duration = 5;       // seconds of emission per play when not looping
     bool playOnAwake = true;  // false: starts not emitting
     float rate = 10;          // particles per second
     float startLifetime = 2;  // seconds
     float startSpeed = 5;     // units per second
     float startSize = 1;
-    float endSizeScale = 1;   // size at death = startSize * endSizeScale
+    float endSizeScale = 1;  // size at death = startSize * endSizeScale
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
     Vector3 gravity{0, 0, 0};  // acceleration in world units/s^2 (e.g. {0, -9.81f, 0})
@@ -61,9 +60,9 @@ public:
     int maxParticles = 1000;
     std::uint32_t randomSeed = 0;  // 0: each emitter draws its seed from the game's Random
 
-    void play();   // emission on; a non-looping emitter starts its duration again
-    void stop();   // emission off; live particles live out their lifetime
-    void clear();  // removes every live particle
+    void play();             // emission on; a non-looping emitter starts its duration again
+    void stop();             // emission off; live particles live out their lifetime
+    void clear();            // removes every live particle
     bool isPlaying() const;  // emitting and, when not looping, within its duration
     bool isAlive() const { return isPlaying() || particleCount() > 0; }
     // Births n particles now (emission switch or not), up to the pool's room.
@@ -76,7 +75,7 @@ public:
     std::span<const Particle> particles() const { return pool_; }
     Vector3 worldPosition(const Particle& p) const;
     // Size and colour follow from a particle's age; worked out when drawn, not every step.
-    float sizeOf(const Particle& p) const;  // edge length, units
+    float sizeOf(const Particle& p) const;   // edge length, units
     Color colorOf(const Particle& p) const;  // startColor blended toward endColor over the lifetime
     float time() const { return elapsed_; }  // seconds since play
 
@@ -86,7 +85,7 @@ public:
 
     // The engine side: steps every live emitter once per frame after the ticks.
     class Stepper : public EngineSystem {
-    public:
+      public:
         Stepper();
         ~Stepper() override;
         static Stepper* current();
@@ -95,12 +94,12 @@ public:
         std::size_t size() const;
         void afterTick() override;
 
-    private:
+      private:
         std::vector<ParticleEmitter*> emitters_;
         bool walking_ = false;
     };
 
-private:
+  private:
     struct Link {
         Stepper* system = nullptr;
         Link() = default;

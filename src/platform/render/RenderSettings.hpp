@@ -25,7 +25,7 @@ struct RenderSettings {
 
     // Resets the look when the active scene unloads, before the next one is built.
     class SceneReset : public EngineSystem {
-    public:
+      public:
         void sceneUnloading(Scene& scene) override;
     };
 };

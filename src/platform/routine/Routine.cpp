@@ -49,7 +49,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
         gFrames.heads[c] = f->next;
         return f;
     }
-    return ::operator new(c * kStep);
+    return ::operator new(c* kStep);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -92,15 +92,22 @@ void WaitAwaiter::arm(RoutineSlot& slot, std::coroutine_handle<> h) noexcept {
     slot.resumePoint = h;
     slot.kind = kind;
     switch (kind) {
-        case WaitKind::ScaledSeconds: slot.until = Time::time() + seconds; break;
-        case WaitKind::RealSeconds: slot.until = Time::unscaledTime() + seconds; break;
-        case WaitKind::NextFrame: slot.frame = Time::frameCount(); break;
+        case WaitKind::ScaledSeconds:
+            slot.until = Time::time() + seconds;
+            break;
+        case WaitKind::RealSeconds:
+            slot.until = Time::unscaledTime() + seconds;
+            break;
+        case WaitKind::NextFrame:
+            slot.frame = Time::frameCount();
+            break;
         case WaitKind::Until:
             slot.condition = condition ? std::move(*condition) : std::function<bool()>();
             delete condition;
             condition = nullptr;
             break;
-        case WaitKind::None: break;
+        case WaitKind::None:
+            break;
     }
 }
 

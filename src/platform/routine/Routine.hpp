@@ -19,11 +19,13 @@ namespace ef {
 struct RoutineSlot;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineSlot* slot = nullptr;
         std::coroutine_handle<> continuation;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -66,7 +68,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_;
 };
 

@@ -87,11 +87,16 @@ bool RoutineScheduler::hostAlive(const Entry& e) {
 bool RoutineScheduler::due(const Entry& e) const {
     const RoutineSlot& s = *e.slot;
     switch (s.kind) {
-        case WaitKind::ScaledSeconds: return Time::time() + 1e-9 >= s.until;
-        case WaitKind::RealSeconds: return Time::unscaledTime() + 1e-9 >= s.until;
-        case WaitKind::NextFrame: return Time::frameCount() > s.frame;
-        case WaitKind::Until: return !s.condition || s.condition();
-        case WaitKind::None: return true;
+        case WaitKind::ScaledSeconds:
+            return Time::time() + 1e-9 >= s.until;
+        case WaitKind::RealSeconds:
+            return Time::unscaledTime() + 1e-9 >= s.until;
+        case WaitKind::NextFrame:
+            return Time::frameCount() > s.frame;
+        case WaitKind::Until:
+            return !s.condition || s.condition();
+        case WaitKind::None:
+            return true;
     }
     return true;
 }
@@ -124,7 +129,8 @@ void RoutineScheduler::compact() {
 }
 
 std::size_t RoutineScheduler::running() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
 }
 
 }  // namespace ef

@@ -12,7 +12,7 @@ class Component;
 // Runs every live routine: resumes those whose wait is over, once per frame, and ends those
 // whose host component is gone or whose host object is inactive.
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler() = default;
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -25,7 +25,7 @@ public:
     std::size_t running() const;
     void clear();
 
-private:
+  private:
     struct Entry {
         unsigned long long id;
         std::weak_ptr<Anchor> host;
@@ -42,7 +42,7 @@ private:
     std::vector<Entry> entries_;
     unsigned long long nextId_ = 1;
     int depth_ = 0;
-    std::vector<unsigned long long> running_;  // routines on the call stack right now
+    std::vector<unsigned long long> running_;               // routines on the call stack right now
     std::vector<std::unique_ptr<RoutineSlot>> spareSlots_;  // slots of ended routines, for reuse
 };
 

@@ -26,8 +26,8 @@ void Component::setEnabled(bool on) {
 
 RoutineId Component::startRoutine(Routine routine) {
     if (!owner_ || !owner_->isLive() || !owner_->activeInHierarchy()) {
-        Log::write("Coroutine couldn't be started because the game object '" + (owner_ ? owner_->name : std::string()) +
-                   "' is inactive!");
+        Log::write("Coroutine couldn't be started because the game object '" +
+                   (owner_ ? owner_->name : std::string()) + "' is inactive!");
         return 0;
     }
     return Engine::current().routines().start(*this, std::move(routine));

@@ -20,7 +20,7 @@ using RoutineId = unsigned long long;
 // A piece of behaviour or data on a scene object. The engine calls the hooks below; each says
 // when. Hooks never run on templates (objects that are not live).
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
     Component& operator=(const Component&) = delete;
@@ -44,12 +44,12 @@ public:
     void stopAllRoutines();
 
     // --- hooks ---
-    virtual void awake() {}      // once, when the object first becomes live and active; other
-                                 // components of the scene may not have been created yet
-    virtual void onEnable() {}   // after awake, and on every re-enable
-    virtual void onDisable() {}  // component disabled, object deactivated, or before destroy
-    virtual void start() {}      // once, before the first tick; every object of the scene exists
-    virtual void update() {}     // per-frame tick
+    virtual void awake() {}        // once, when the object first becomes live and active; other
+                                   // components of the scene may not have been created yet
+    virtual void onEnable() {}     // after awake, and on every re-enable
+    virtual void onDisable() {}    // component disabled, object deactivated, or before destroy
+    virtual void start() {}        // once, before the first tick; every object of the scene exists
+    virtual void update() {}       // per-frame tick
     virtual void fixedUpdate() {}  // once per physics step, before the world steps
     virtual void onGUI() {}        // UI-draw pass
     virtual void onTriggerEnter(Collider& /*other*/) {}
@@ -76,15 +76,15 @@ public:
     // The physics step looks for colliders among an object's components every step.
     virtual Collider* asCollider() { return nullptr; }
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     friend class Engine;
     friend class HookLists;
     SceneObject* owner_ = nullptr;
     static inline std::uint64_t enabledEpoch_ = 0;  // counts setEnabled changes
-    unsigned hooks_ = kAllHooks;  // hooks(), read once when attached
-    std::uint32_t walkSlot_ = ~0u;  // place in the frame's hook lists
+    unsigned hooks_ = kAllHooks;                    // hooks(), read once when attached
+    std::uint32_t walkSlot_ = ~0u;                  // place in the frame's hook lists
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -94,7 +94,7 @@ private:
 // Every concrete component derives through this, which gives it copy-on-clone.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
-public:
+  public:
     std::unique_ptr<Component> cloneComponent() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
@@ -105,12 +105,13 @@ public:
         return kOwnHooks;
     }
 
-private:
+  private:
     // A hook not overridden anywhere still names Component's own member.
     static constexpr unsigned kOwnHooks =
         (std::is_same_v<decltype(&Derived::update), void (Component::*)()> ? 0u : Component::kHookUpdate) |
-        (std::is_same_v<decltype(&Derived::fixedUpdate), void (Component::*)()> ? 0u
-                                                                                 : Component::kHookFixedUpdate) |
+        (std::is_same_v<decltype(&Derived::fixedUpdate), void (Component::*)()>
+             ? 0u
+             : Component::kHookFixedUpdate) |
         (std::is_same_v<decltype(&Derived::onGUI), void (Component::*)()> ? 0u : Component::kHookGui) |
         (std::is_same_v<decltype(&Derived::onApplicationPause), void (Component::*)(bool)> &&
                  std::is_same_v<decltype(&Derived::onApplicationFocus), void (Component::*)(bool)>

@@ -23,7 +23,7 @@ struct CloneRemap {
 };
 
 class RefBase {
-public:
+  public:
     RefBase() = default;
     explicit RefBase(std::shared_ptr<Anchor> a) : anchor_(std::move(a)) {}
     RefBase(const RefBase& o) : anchor_(o.anchor_) {
@@ -40,16 +40,16 @@ public:
     void remap(const std::shared_ptr<Anchor>& a) { anchor_ = a; }
     const std::shared_ptr<Anchor>& anchorPtr() const { return anchor_; }
 
-private:
+  private:
     std::shared_ptr<Anchor> anchor_;
 };
 
 // A weak handle to a scene object or component: reads as empty once the object is destroyed.
 template <class T>
 class Ref : public RefBase {
-public:
+  public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT: reads like a null pointer
+    Ref(std::nullptr_t) {}                             // NOLINT: reads like a null pointer
     Ref(T* p) : RefBase(p ? p->anchor() : nullptr) {}  // NOLINT: handles convert from pointers
     Ref(T& p) : RefBase(p.anchor()) {}                 // NOLINT
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>

@@ -64,11 +64,14 @@ void Scene::endBuild() {
         }
     // Awake and enable in creation order, roots walking their own children.
     for (SceneObject* o : woken)
-        if (!o->parent_ || !o->parent_->live_ || std::find(woken.begin(), woken.end(), o->parent_) == woken.end())
+        if (!o->parent_ || !o->parent_->live_ ||
+            std::find(woken.begin(), woken.end(), o->parent_) == woken.end())
             o->refreshActivation();
 }
 
-static bool visible(const SceneObject& o) { return o.isLive() && !o.destroyRequested() && o.activeInHierarchy(); }
+static bool visible(const SceneObject& o) {
+    return o.isLive() && !o.destroyRequested() && o.activeInHierarchy();
+}
 
 SceneObject* Scene::find(std::string_view n) const {
     for (auto& o : objects_)

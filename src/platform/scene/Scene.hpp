@@ -13,7 +13,7 @@ namespace ef {
 // One loaded scene: owns its objects. Objects created while the scene is being built come to
 // life together when the build ends; objects created later come to life at once.
 class Scene {
-public:
+  public:
     Scene(std::string name, int buildIndex);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -57,10 +57,10 @@ public:
     void endBuild();  // every object made during the build comes to life, in creation order
     void moveSubtreeTo(SceneObject& root, Scene& dest);  // survivors
     void destroyNow(SceneObject& o);
-    static SceneObject& instantiateImpl(const SceneObject& source, SceneObject* parent, const Vector3* position,
-                                        const Quaternion* rotation);
+    static SceneObject& instantiateImpl(const SceneObject& source, SceneObject* parent,
+                                        const Vector3* position, const Quaternion* rotation);
 
-private:
+  private:
     friend class SceneObject;
     SceneObject& cloneInto(const SceneObject& src, SceneObject* parent, CloneRemap& remap,
                            std::vector<SceneObject*>& made);

@@ -6,7 +6,8 @@
 namespace ef {
 
 SceneManager::SceneManager()
-    : active_(std::make_unique<Scene>("", -1)), survivors_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
+    : active_(std::make_unique<Scene>("", -1)),
+      survivors_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
 
 SceneManager::~SceneManager() {
     // Scene objects may look each other up while they are torn down.

@@ -13,7 +13,7 @@ namespace ef {
 // is a name and a function that fills an empty scene. A load request takes effect at the start
 // of the next frame and replaces the whole scene; survivors live in a scene of their own.
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
 
     SceneManager();
@@ -41,7 +41,7 @@ public:
     void loadNow(int index);  // build and bring to life at once (start-up, tests)
     void reset();             // drop every scene, survivors included
 
-private:
+  private:
     struct Entry {
         std::string name;
         Builder builder;

@@ -15,7 +15,7 @@ class Scene;
 // A node of a scene: name, tag, layer, active flag, place in the hierarchy, components.
 // Owned by its Scene; everything else holds Ref<SceneObject>.
 class SceneObject : public Object {
-public:
+  public:
     SceneObject(Scene& scene, std::string name);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -67,7 +67,7 @@ public:
         return ref;
     }
     Component& addComponentCopy(const Component& source);  // adds a copy of `source`
-    void removeComponent(Component& c);  // now: onDisable, onDestroy, then gone
+    void removeComponent(Component& c);                    // now: onDisable, onDestroy, then gone
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
@@ -101,7 +101,7 @@ public:
     bool sendMessage(std::string_view name, const MessageArg& arg = {});
     bool sendMessageUpwards(std::string_view name, const MessageArg& arg = {});
 
-private:
+  private:
     friend class Scene;
     friend class Engine;
     friend class Component;

@@ -13,7 +13,7 @@ enum class Space { World, Self };
 // Position, rotation and scale of a scene object relative to its parent. World values are
 // derived from the parent chain on demand.
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -59,7 +59,7 @@ public:
 
     void setParent(Transform* parent, bool worldPositionStays = true);
 
-private:
+  private:
     SceneObject* owner_;
 };
 

@@ -10,7 +10,7 @@ namespace ef {
 // plug-in class. The shipped values live in data/settings.json; the values built into the code
 // are empty, so no identifier or host is ever baked into the binary.
 class Settings {
-public:
+  public:
     std::string adAppId;           // application identifier at the advertising network
     std::string rewardedAdUnitId;  // rewarded-video ad unit
     std::string catalogueBaseUrl;  // scheme and host; the catalogue's fixed paths are appended
@@ -19,15 +19,15 @@ public:
     std::string ratePackage;       // store package opened to rate the game
     std::string twitterUrl;
     std::string facebookUrl;
-    std::string storeWebUrl;       // store web page prefix; a package identifier is appended
-    std::string quitPluginClass;   // fully qualified Android class of the quit plug-in
-    std::string caBundle;          // PEM file of trusted certificate authorities; empty: the system's
-    std::string appIdentifier;     // the game's own package identifier
+    std::string storeWebUrl;      // store web page prefix; a package identifier is appended
+    std::string quitPluginClass;  // fully qualified Android class of the quit plug-in
+    std::string caBundle;         // PEM file of trusted certificate authorities; empty: the system's
+    std::string appIdentifier;    // the game's own package identifier
 
     struct LoadResult {
         bool ok = true;
-        std::string error;            // why loading failed; empty on success
-        std::filesystem::path path;   // the file read (empty when none was found)
+        std::string error;           // why loading failed; empty on success
+        std::filesystem::path path;  // the file read (empty when none was found)
         explicit operator bool() const { return ok; }
     };
 

@@ -48,8 +48,7 @@ std::unique_ptr<AssetBundle> AssetBundle::fromMemory(std::vector<std::uint8_t> b
 
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(bundle->bytes_.data(), bundle->bytes_.size(), 0, &error);
+    zip_source_t* source = zip_source_buffer_create(bundle->bytes_.data(), bundle->bytes_.size(), 0, &error);
     zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!archive) {
         Log::write(std::string("Asset bundle is not a readable zip: ") + zip_error_strerror(&error));
@@ -91,7 +90,8 @@ std::optional<ImageData> AssetBundle::loadSprite(std::string_view name) const {
         return std::nullopt;
     }
     auto broken = [&](std::string_view why) {
-        Log::write("Asset bundle sprite " + std::string(name) + " is not a readable PNG: " + std::string(why));
+        Log::write("Asset bundle sprite " + std::string(name) +
+                   " is not a readable PNG: " + std::string(why));
         return std::nullopt;
     };
 
@@ -127,7 +127,8 @@ std::optional<ImageData> AssetBundle::loadSprite(std::string_view name) const {
     zip_fclose(file);
     if (got != png.size()) return broken("entry shorter than its stated size");
 
-    if (png.size() < sizeof kPngSignature || std::memcmp(png.data(), kPngSignature, sizeof kPngSignature) != 0) {
+    if (png.size() < sizeof kPngSignature ||
+        std::memcmp(png.data(), kPngSignature, sizeof kPngSignature) != 0) {
         return broken("no PNG signature");
     }
     int width = 0, height = 0, channels = 0;
@@ -142,7 +143,8 @@ std::optional<ImageData> AssetBundle::loadSprite(std::string_view name) const {
     ImageData image;
     image.width = width;
     image.height = height;
-    image.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    image.rgba.assign(pixels,
+                      pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     stbi_image_free(pixels);
     return image;
 }

@@ -18,7 +18,7 @@ namespace ef {
 // Bundles come from downloads and the cache, so every failure is logged and answered with
 // an empty result; sprites are decoded when asked for. Main thread only.
 class AssetBundle {
-public:
+  public:
     // Null (and a log line) when the bytes are not a readable zip.
     static std::unique_ptr<AssetBundle> fromMemory(std::vector<std::uint8_t> bytes);
     static std::unique_ptr<AssetBundle> fromFile(const std::filesystem::path& path);
@@ -37,7 +37,7 @@ public:
     static constexpr std::uint64_t kMaxEntryBytes = 32u << 20;
     static constexpr int kMaxSide = 8192;
 
-private:
+  private:
     AssetBundle() = default;
 
     std::vector<std::uint8_t> bytes_;  // libzip reads from these in place

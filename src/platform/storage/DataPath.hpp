@@ -6,7 +6,7 @@ namespace ef {
 // The folder the game keeps its state in: preferences, the catalogue cache, the stand-ins' files.
 // $XDG_DATA_HOME/emberfall, else ~/.local/share/emberfall; `--data-dir` overrides it.
 class DataPath {
-public:
+  public:
     // The folder, created if it is missing (a failure to create it is logged; the path is still returned).
     static std::filesystem::path get();
     // Use `dir` from now on; an empty path goes back to the default.

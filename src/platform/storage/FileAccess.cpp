@@ -78,12 +78,10 @@ std::optional<std::string> FileAccess::readText(const std::filesystem::path& pat
 }
 
 bool FileAccess::writeFileAtomic(const std::filesystem::path& path, std::string_view text) {
-    return writeFileAtomic(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return writeFileAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-bool FileAccess::writeFileAtomic(const std::filesystem::path& path,
-                                 std::span<const std::uint8_t> bytes) {
+bool FileAccess::writeFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     std::string temp = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
@@ -154,7 +152,8 @@ int FileAccess::removeStaleTemporaries(const std::filesystem::path& path) {
         if (name.rfind(prefix, 0) != 0 || !entry.is_regular_file(ec)) continue;
         if (std::filesystem::remove(entry.path(), ec)) ++removed;
     }
-    if (removed > 0) Log::write("Removed " + std::to_string(removed) + " unfinished copy of " + path.filename().string());
+    if (removed > 0)
+        Log::write("Removed " + std::to_string(removed) + " unfinished copy of " + path.filename().string());
     return removed;
 }
 

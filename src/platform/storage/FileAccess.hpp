@@ -12,7 +12,7 @@ namespace ef {
 // Whole-file access for the game's caches and the stand-ins' state. Failures are logged and
 // reported as an empty optional or false; a missing file is not logged (callers ask for it).
 class FileAccess {
-public:
+  public:
     static std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& path);
     static std::optional<std::string> readText(const std::filesystem::path& path);
 

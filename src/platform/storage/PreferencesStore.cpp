@@ -127,8 +127,8 @@ void PreferencesStore::attachFile(const std::filesystem::path& file) {
             std::error_code ignored;
             std::filesystem::rename(file.string() + "-wal", aside.string() + "-wal", ignored);
             std::filesystem::remove(file.string() + "-shm", ignored);
-            Log::write("Preferences file " + file.string() + " is damaged (" + a.reason +
-                       "); moved it to " + aside.string() + " and started with first-run values");
+            Log::write("Preferences file " + file.string() + " is damaged (" + a.reason + "); moved it to " +
+                       aside.string() + " and started with first-run values");
             a = tryOpen(file.c_str());
         } else {
             a.reason += "; could not move it aside: " + ec.message();
@@ -289,8 +289,9 @@ void PreferencesStore::replaceDamagedFile(const std::string& reason) {
     std::error_code ec;
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
-        Log::write("Preferences file " + file_.string() + " is damaged (" + reason + ") and could not be moved aside (" +
-                   ec.message() + "); preferences are kept in memory for this run");
+        Log::write("Preferences file " + file_.string() + " is damaged (" + reason +
+                   ") and could not be moved aside (" + ec.message() +
+                   "); preferences are kept in memory for this run");
         attachMemory();
     } else {
         std::error_code ignored;
@@ -344,8 +345,7 @@ void PreferencesStore::close() {
     if (!db_) return;
     save();
     if (!pending_.empty()) {
-        Log::write("Preferences store closed with " + std::to_string(pending_.size()) +
-                   " unsaved value(s)");
+        Log::write("Preferences store closed with " + std::to_string(pending_.size()) + " unsaved value(s)");
     }
     detach();
 }

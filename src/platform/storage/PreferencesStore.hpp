@@ -22,7 +22,7 @@ namespace ef {
 // from first-run values; a write the disk refuses stays visible for the run, is logged and is
 // tried again on save().
 class PreferencesStore {
-public:
+  public:
     static constexpr const char* kFileName = "prefs.sqlite";
 
     // A store kept in `file` (never null: an unusable file gives a store kept in memory).
@@ -63,7 +63,7 @@ public:
     // The file asked for (empty for memory stores), even when it could not be used.
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     enum class Outcome { ok, damaged, unavailable };
     struct Attempt {
         Outcome outcome;

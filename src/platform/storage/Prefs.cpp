@@ -10,7 +10,9 @@ std::int32_t Prefs::getInt(std::string_view key, std::int32_t defaultValue) {
     return PreferencesStore::shared().getInt(key, defaultValue);
 }
 
-void Prefs::setInt(std::string_view key, std::int32_t value) { PreferencesStore::shared().setInt(key, value); }
+void Prefs::setInt(std::string_view key, std::int32_t value) {
+    PreferencesStore::shared().setInt(key, value);
+}
 
 bool Prefs::hasKey(std::string_view key) { return PreferencesStore::shared().hasKey(key); }
 

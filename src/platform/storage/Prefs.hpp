@@ -7,7 +7,7 @@ namespace ef {
 // Short static access to the game's single preferences store (PreferencesStore::shared()),
 // the way game components read and write their keys: ef::Prefs::getInt("SC").
 class Prefs {
-public:
+  public:
     static std::int32_t getInt(std::string_view key);
     static std::int32_t getInt(std::string_view key, std::int32_t defaultValue);
     static void setInt(std::string_view key, std::int32_t value);

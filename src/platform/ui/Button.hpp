@@ -14,17 +14,17 @@ class Scene;
 // like). A tap that goes down and comes up on it clicks it. A button ignores clicks while its
 // component is disabled, its object inactive, or it is not interactable.
 class Button : public ComponentOf<Button> {
-public:
+  public:
     // Click listeners. Listeners must hold Ref<> handles, never raw pointers to components
     // that can die. Listeners added or removed during a click take effect on the next click.
     class ClickEvent {
-    public:
+      public:
         void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
         void removeAllListeners() { listeners_.clear(); }
         void invoke() const;
         std::size_t listenerCount() const { return listeners_.size(); }
 
-    private:
+      private:
         std::vector<std::function<void()>> listeners_;
     };
 
@@ -47,7 +47,7 @@ public:
     void awake() override;  // makes sure the engine's UI input system runs
     void onDisable() override { pressed_ = false; }
 
-private:
+  private:
     bool pressed_ = false;
 };
 

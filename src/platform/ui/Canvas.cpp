@@ -9,7 +9,8 @@
 
 namespace ef {
 
-float Canvas::scaleFactor(float referenceWidth, float referenceHeight, float match, int screenW, int screenH) {
+float Canvas::scaleFactor(float referenceWidth, float referenceHeight, float match, int screenW,
+                          int screenH) {
     const float rw = std::max(1.0f, referenceWidth), rh = std::max(1.0f, referenceHeight);
     const float lw = std::log2(static_cast<float>(std::max(1, screenW)) / rw);
     const float lh = std::log2(static_cast<float>(std::max(1, screenH)) / rh);
@@ -18,7 +19,8 @@ float Canvas::scaleFactor(float referenceWidth, float referenceHeight, float mat
 }
 
 float Canvas::scaleFactor() const {
-    return scaleFactor(referenceWidth, referenceHeight, matchWidthOrHeight, Screen::width(), Screen::height());
+    return scaleFactor(referenceWidth, referenceHeight, matchWidthOrHeight, Screen::width(),
+                       Screen::height());
 }
 
 void Canvas::awake() {

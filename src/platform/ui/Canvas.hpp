@@ -7,7 +7,7 @@ namespace ef {
 // Root of a screen-space UI tree, drawn over the 3D world. Canvases with a higher
 // sortingOrder are drawn (and take taps) on top; inside one canvas, later children are on top.
 class Canvas : public ComponentOf<Canvas> {
-public:
+  public:
     int sortingOrder = 0;
     float referenceWidth = 1280;
     float referenceHeight = 720;
@@ -16,7 +16,8 @@ public:
 
     // Canvas units to screen pixels on the current screen.
     float scaleFactor() const;
-    static float scaleFactor(float referenceWidth, float referenceHeight, float match, int screenW, int screenH);
+    static float scaleFactor(float referenceWidth, float referenceHeight, float match, int screenW,
+                             int screenH);
 
     void awake() override;  // makes sure the engine's UI input system runs
 };

@@ -14,7 +14,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 // rectangle of `color` when there is no sprite. A Filled image shows only `fillAmount` of
 // itself (health bars, timers).
 class Image : public ComponentOf<Image> {
-public:
+  public:
     Image() = default;
     explicit Image(Color c) : color(c) {}
 

@@ -9,11 +9,12 @@ namespace ef {
 
 // A UI label in its object's RectTransform. Lines wrap at the rect's width; "\n" breaks too.
 class Text : public ComponentOf<Text> {
-public:
+  public:
     Text() = default;
-    explicit Text(std::string t, float size = 24, Color c = {}) : text(std::move(t)), fontSize(size), color(c) {}
+    explicit Text(std::string t, float size = 24, Color c = {})
+        : text(std::move(t)), fontSize(size), color(c) {}
 
-    std::string text;  // UTF-8
+    std::string text;     // UTF-8
     float fontSize = 24;  // canvas units (line height is about 1.2 times this)
     Color color{1, 1, 1, 1};
     TextAnchor alignment = TextAnchor::UpperLeft;

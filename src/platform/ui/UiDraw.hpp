@@ -14,7 +14,7 @@ namespace ef {
 // touch knob. Rects are screen pixels with the origin at the TOP LEFT, y down. The list holds
 // what was drawn during the current frame's pass; the renderer draws it on top of everything.
 class UiDraw {
-public:
+  public:
     struct Command {
         enum class Kind { Rect, Texture, Label } kind = Kind::Rect;
         Rect rect;  // top-left origin pixels

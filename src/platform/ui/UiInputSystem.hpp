@@ -19,7 +19,7 @@ class SceneObject;
 // button that accepts clicks, the button shows pressed, and releasing the pointer over it
 // clicks it. UI sits in front of the 3D world.
 class UiInputSystem : public EngineSystem {
-public:
+  public:
     UiInputSystem() { order = -100; }  // before collider pointer events
     void inputEvents() override;
 
@@ -39,7 +39,7 @@ public:
     // whether any UI element took the point.
     static Button* hitTest(Engine& engine, Vector2 screenPoint, bool* blocked = nullptr);
 
-private:
+  private:
     struct Press {
         Ref<Button> button;
         bool onUi = false;

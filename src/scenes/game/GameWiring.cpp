@@ -1,6 +1,6 @@
-#include "scenes/game/GameScene.hpp"
 #include "scenes/game/DragonContentParts.hpp"
 #include "scenes/game/GameHudParts.hpp"
+#include "scenes/game/GameScene.hpp"
 #include "scenes/game/PlayerRigParts.hpp"
 #include "scenes/game/VillageWalkers.hpp"
 

@@ -27,31 +27,43 @@ void addRifleClips(ef::ClipPlayer& clips) {
     const Vector3 bolt = MeshLibrary::rifleBoltOffset();
 
     auto idle = ef::AnimationClip::make("Idle", 2.4f, true);
-    idle->position("RifleBody", 0, {0, 0, 0}).position("RifleBody", 1.2f, {0, 0.004f, 0})
+    idle->position("RifleBody", 0, {0, 0, 0})
+        .position("RifleBody", 1.2f, {0, 0.004f, 0})
         .position("RifleBody", 2.4f, {0, 0, 0});
     idle->position("RifleBody/Bolt", 0, bolt).rotation("RifleBody/Bolt", 0, {0, 0, 0});
     idle->rotation("RifleBody", 0, {0, 0, 0});
 
     auto shoot = ef::AnimationClip::make("Shoot", 0.35f);
-    shoot->position("RifleBody", 0, {0, 0, 0}).position("RifleBody", 0.05f, {0, 0.012f, -0.09f})
+    shoot->position("RifleBody", 0, {0, 0, 0})
+        .position("RifleBody", 0.05f, {0, 0.012f, -0.09f})
         .position("RifleBody", 0.35f, {0, 0, 0});
-    shoot->rotation("RifleBody", 0, {0, 0, 0}).rotation("RifleBody", 0.05f, {-8, 0, 0})
+    shoot->rotation("RifleBody", 0, {0, 0, 0})
+        .rotation("RifleBody", 0.05f, {-8, 0, 0})
         .rotation("RifleBody", 0.35f, {0, 0, 0});
 
     // Lift the handle, pull back, push home, turn down: the case leaves on the pull.
     auto boltClip = ef::AnimationClip::make("Bolt", 1.0f);
-    boltClip->rotation("RifleBody/Bolt", 0, {0, 0, 0}).rotation("RifleBody/Bolt", 0.18f, {0, 0, 75})
-        .rotation("RifleBody/Bolt", 0.72f, {0, 0, 75}).rotation("RifleBody/Bolt", 0.88f, {0, 0, 0});
-    boltClip->position("RifleBody/Bolt", 0.18f, bolt).position("RifleBody/Bolt", 0.38f, bolt + Vector3(0, 0, -0.11f))
-        .position("RifleBody/Bolt", 0.58f, bolt + Vector3(0, 0, -0.11f)).position("RifleBody/Bolt", 0.72f, bolt);
-    boltClip->rotation("RifleBody", 0, {0, 0, 0}).rotation("RifleBody", 0.4f, {-3, 0, 10})
+    boltClip->rotation("RifleBody/Bolt", 0, {0, 0, 0})
+        .rotation("RifleBody/Bolt", 0.18f, {0, 0, 75})
+        .rotation("RifleBody/Bolt", 0.72f, {0, 0, 75})
+        .rotation("RifleBody/Bolt", 0.88f, {0, 0, 0});
+    boltClip->position("RifleBody/Bolt", 0.18f, bolt)
+        .position("RifleBody/Bolt", 0.38f, bolt + Vector3(0, 0, -0.11f))
+        .position("RifleBody/Bolt", 0.58f, bolt + Vector3(0, 0, -0.11f))
+        .position("RifleBody/Bolt", 0.72f, bolt);
+    boltClip->rotation("RifleBody", 0, {0, 0, 0})
+        .rotation("RifleBody", 0.4f, {-3, 0, 10})
         .rotation("RifleBody", 0.9f, {0, 0, 0});
 
     auto reload = ef::AnimationClip::make("Reload", 2.2f);
-    reload->rotation("RifleBody", 0, {0, 0, 0}).rotation("RifleBody", 0.4f, {14, 0, -28})
-        .rotation("RifleBody", 1.7f, {14, 0, -28}).rotation("RifleBody", 2.2f, {0, 0, 0});
-    reload->position("RifleBody", 0, {0, 0, 0}).position("RifleBody", 0.4f, {0, -0.12f, 0.02f})
-        .position("RifleBody", 1.0f, {0, -0.1f, 0.02f}).position("RifleBody", 1.7f, {0, -0.12f, 0.02f})
+    reload->rotation("RifleBody", 0, {0, 0, 0})
+        .rotation("RifleBody", 0.4f, {14, 0, -28})
+        .rotation("RifleBody", 1.7f, {14, 0, -28})
+        .rotation("RifleBody", 2.2f, {0, 0, 0});
+    reload->position("RifleBody", 0, {0, 0, 0})
+        .position("RifleBody", 0.4f, {0, -0.12f, 0.02f})
+        .position("RifleBody", 1.0f, {0, -0.1f, 0.02f})
+        .position("RifleBody", 1.7f, {0, -0.12f, 0.02f})
         .position("RifleBody", 2.2f, {0, 0, 0});
 
     clips.addClip(idle);  // first: the clip it plays on its own
@@ -60,7 +72,8 @@ void addRifleClips(ef::ClipPlayer& clips) {
     clips.addClip(reload);
 }
 
-ef::SceneObject& child(ef::Scene& scene, ef::SceneObject& parent, const char* name, Vector3 position, int layer) {
+ef::SceneObject& child(ef::Scene& scene, ef::SceneObject& parent, const char* name, Vector3 position,
+                       int layer) {
     ef::SceneObject& o = scene.createObject(name, &parent);
     o.transform().localPosition = position;
     o.layer = layer;
@@ -71,9 +84,11 @@ Gun& buildRifle(ef::Scene& scene, ef::SceneObject& cameraObject, const Templates
     ef::SceneObject& rifle = child(scene, cameraObject, "Rifle", {0.17f, -0.23f, 0.6f}, kRifleLayer);
     rifle.transform().localScale = Vector3(0.7f);
     ef::SceneObject& body = child(scene, rifle, "RifleBody", {0, 0, 0}, kRifleLayer);
-    body.addComponent<ef::MeshRenderer>(MeshLibrary::rifle(), MeshLibrary::vertexColored()).castShadows = false;
+    body.addComponent<ef::MeshRenderer>(MeshLibrary::rifle(), MeshLibrary::vertexColored()).castShadows =
+        false;
     ef::SceneObject& bolt = child(scene, body, "Bolt", MeshLibrary::rifleBoltOffset(), kRifleLayer);
-    bolt.addComponent<ef::MeshRenderer>(MeshLibrary::rifleBolt(), MeshLibrary::vertexColored()).castShadows = false;
+    bolt.addComponent<ef::MeshRenderer>(MeshLibrary::rifleBolt(), MeshLibrary::vertexColored()).castShadows =
+        false;
     ef::SceneObject& muzzle = child(scene, body, "MuzzlePoint", {0, 0.055f, 1.1f}, kRifleLayer);
     // Its right axis, tilted up, is where the cases fly.
     ef::SceneObject& shellSpawn = child(scene, body, "ShellSpawn", {0.07f, 0.07f, 0.02f}, kRifleLayer);

@@ -74,22 +74,24 @@ ef::SceneObject& caseTemplate(ef::Scene& scene) {
 Templates buildTemplates(ef::Scene& scene) {
     Templates t;
     t.impact = &scene.createTemplate("BulletImpact");
-    addBurst(*t.impact, {400, 0.7f, 7, 0.5f, 2.5f, 35, {0.55f, 0.48f, 0.38f, 0.9f}, {0.6f, 0.55f, 0.45f, 0},
-                         {0, -6, 0}, 60},
-             0.08f);
+    addBurst(
+        *t.impact,
+        {400, 0.7f, 7, 0.5f, 2.5f, 35, {0.55f, 0.48f, 0.38f, 0.9f}, {0.6f, 0.55f, 0.45f, 0}, {0, -6, 0}, 60},
+        0.08f);
     t.bloodHit = &scene.createTemplate("BloodHit");
-    addBurst(*t.bloodHit, {500, 0.6f, 9, 0.35f, 1.5f, 40, {0.75f, 0.05f, 0.04f, 1}, {0.35f, 0.0f, 0.0f, 0},
-                           {0, -9.81f, 0}, 80},
-             0.1f);
+    addBurst(
+        *t.bloodHit,
+        {500, 0.6f, 9, 0.35f, 1.5f, 40, {0.75f, 0.05f, 0.04f, 1}, {0.35f, 0.0f, 0.0f, 0}, {0, -9.81f, 0}, 80},
+        0.1f);
     t.bloodFlow = &scene.createTemplate("BloodFlow");
-    auto& flow = addBurst(*t.bloodFlow, {80, 0.5f, 0.4f, 0.2f, 0.5f, 10, {0.7f, 0.05f, 0.04f, 1},
-                                         {0.4f, 0.0f, 0.0f, 0}, {0, -2, 0}, 60},
-                          1);
+    auto& flow = addBurst(
+        *t.bloodFlow,
+        {80, 0.5f, 0.4f, 0.2f, 0.5f, 10, {0.7f, 0.05f, 0.04f, 1}, {0.4f, 0.0f, 0.0f, 0}, {0, -2, 0}, 60}, 1);
     flow.loop = true;
     t.muzzleFlash = &scene.createTemplate("MuzzleFlash");
     t.muzzleFlash->layer = kRifleLayer;
-    addBurst(*t.muzzleFlash, {900, 0.06f, 3, 0.05f, 1.6f, 20, {1.0f, 0.9f, 0.5f, 1}, {1.0f, 0.45f, 0.1f, 0},
-                              {0, 0, 0}, 40},
+    addBurst(*t.muzzleFlash,
+             {900, 0.06f, 3, 0.05f, 1.6f, 20, {1.0f, 0.9f, 0.5f, 1}, {1.0f, 0.45f, 0.1f, 0}, {0, 0, 0}, 40},
              0.04f);
     t.bullet = &bulletTemplate(scene, t.impact);
     t.shell = &caseTemplate(scene);

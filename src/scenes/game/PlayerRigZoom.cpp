@@ -30,7 +30,7 @@ constexpr float kKnobRestAngle = 350;
 constexpr int kShootingCanvasOrder = 8;  // over the blood flash, under the HUD
 
 class Picture {
-public:
+  public:
     Picture(int w, int h) {
         image_.width = w;
         image_.height = h;
@@ -38,9 +38,12 @@ public:
     }
     void put(int x, int y, Color c) {
         if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
-        const std::size_t i =
-            (static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) + static_cast<std::size_t>(x)) * 4;
-        auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) +
+                               static_cast<std::size_t>(x)) *
+                              4;
+        auto byte = [](float v) {
+            return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+        };
         image_.rgba[i] = byte(c.r);
         image_.rgba[i + 1] = byte(c.g);
         image_.rgba[i + 2] = byte(c.b);
@@ -50,9 +53,11 @@ public:
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) put(x, y, c);
     }
-    std::shared_ptr<const ef::Sprite> sprite(const char* name) { return ef::Sprite::make(name, std::move(image_)); }
+    std::shared_ptr<const ef::Sprite> sprite(const char* name) {
+        return ef::Sprite::make(name, std::move(image_));
+    }
 
-private:
+  private:
     ef::ImageData image_;
 };
 
@@ -72,8 +77,8 @@ std::shared_ptr<const ef::Mesh> knobMesh() {
     // A ribbed dial facing the player (its axis along the view), with a bright index mark.
     b.add(ef::Mesh::cylinder(0.11f, 0.05f, 20), Vector3(0), ef::Math::euler(90, 0, 0), Vector3(1),
           Color{0.16f, 0.16f, 0.18f, 1});
-    b.add(ef::Mesh::box(Vector3(1)), Vector3(0, 0.08f, -0.03f), ef::Math::identity(), Vector3(0.02f, 0.05f, 0.01f),
-          Color{0.95f, 0.72f, 0.2f, 1});
+    b.add(ef::Mesh::box(Vector3(1)), Vector3(0, 0.08f, -0.03f), ef::Math::identity(),
+          Vector3(0.02f, 0.05f, 0.01f), Color{0.95f, 0.72f, 0.2f, 1});
     return b.build("zoom knob");
 }
 
@@ -108,17 +113,23 @@ std::shared_ptr<const ef::Sprite> scopeLensSprite() {
             }
         }
     const Color hair{0, 0, 0, 0.95f};
-    p.fill(static_cast<int>(cx) - 1, static_cast<int>(cy - r), static_cast<int>(cx) + 1, static_cast<int>(cy + r), hair);
-    p.fill(static_cast<int>(cx - r), static_cast<int>(cy) - 1, static_cast<int>(cx + r), static_cast<int>(cy) + 1, hair);
-    p.fill(static_cast<int>(cx) - 4, static_cast<int>(cy + r * 0.45f), static_cast<int>(cx) + 4, static_cast<int>(cy + r), hair);
-    p.fill(static_cast<int>(cx - r), static_cast<int>(cy) - 4, static_cast<int>(cx - r * 0.45f), static_cast<int>(cy) + 4, hair);
-    p.fill(static_cast<int>(cx + r * 0.45f), static_cast<int>(cy) - 4, static_cast<int>(cx + r), static_cast<int>(cy) + 4, hair);
+    p.fill(static_cast<int>(cx) - 1, static_cast<int>(cy - r), static_cast<int>(cx) + 1,
+           static_cast<int>(cy + r), hair);
+    p.fill(static_cast<int>(cx - r), static_cast<int>(cy) - 1, static_cast<int>(cx + r),
+           static_cast<int>(cy) + 1, hair);
+    p.fill(static_cast<int>(cx) - 4, static_cast<int>(cy + r * 0.45f), static_cast<int>(cx) + 4,
+           static_cast<int>(cy + r), hair);
+    p.fill(static_cast<int>(cx - r), static_cast<int>(cy) - 4, static_cast<int>(cx - r * 0.45f),
+           static_cast<int>(cy) + 4, hair);
+    p.fill(static_cast<int>(cx + r * 0.45f), static_cast<int>(cy) - 4, static_cast<int>(cx + r),
+           static_cast<int>(cy) + 4, hair);
     for (int k = 1; k <= 4; ++k) {
         const int off = static_cast<int>(r * 0.09f * static_cast<float>(k));
-        p.fill(static_cast<int>(cx) - 3, static_cast<int>(cy) + off - 1, static_cast<int>(cx) + 3, static_cast<int>(cy) + off + 1, hair);
+        p.fill(static_cast<int>(cx) - 3, static_cast<int>(cy) + off - 1, static_cast<int>(cx) + 3,
+               static_cast<int>(cy) + off + 1, hair);
     }
-    p.fill(static_cast<int>(cx) - 2, static_cast<int>(cy) - 2, static_cast<int>(cx) + 2, static_cast<int>(cy) + 2,
-           Color{0.9f, 0.1f, 0.05f, 1});
+    p.fill(static_cast<int>(cx) - 2, static_cast<int>(cy) - 2, static_cast<int>(cx) + 2,
+           static_cast<int>(cy) + 2, Color{0.9f, 0.1f, 0.05f, 1});
     return p.sprite("scope lens");
 }
 
@@ -159,7 +170,9 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
     ef::MeshBuilder plateShape;
     plateShape.add(ef::Mesh::cylinder(0.15f, 0.01f, 24), Vector3(0), ef::Math::euler(90, 0, 0), Vector3(1),
                    Color{0.35f, 0.3f, 0.24f, 1});
-    plate.addComponent<ef::MeshRenderer>(plateShape.build("knob plate"), ef::Material::make("KnobPlate", Color{1, 1, 1, 1}))
+    plate
+        .addComponent<ef::MeshRenderer>(plateShape.build("knob plate"),
+                                        ef::Material::make("KnobPlate", Color{1, 1, 1, 1}))
         .castShadows = false;
 
     ef::SceneObject& knob = scene.createObject("ZoomKnob", &plate);
@@ -167,7 +180,8 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
     knob.layer = kControlsLayer;
     knob.transform().localPosition = {0, 0, -0.03f};
     knob.transform().setLocalEulerAngles({0, 0, kKnobRestAngle});
-    knob.addComponent<ef::MeshRenderer>(knobMesh(), ef::Material::make("Knob", Color{1, 1, 1, 1})).castShadows = false;
+    knob.addComponent<ef::MeshRenderer>(knobMesh(), ef::Material::make("Knob", Color{1, 1, 1, 1}))
+        .castShadows = false;
     knob.addComponent<ef::BoxCollider>().size = {0.26f, 0.26f, 0.08f};
     auto& dial = knob.addComponent<KnobMoving>();
     dial.prevKey = 0;

@@ -24,16 +24,17 @@ constexpr ef::Color kEmber{0.86f, 0.36f, 0.12f, 1};
 constexpr ef::Color kStone{0.30f, 0.28f, 0.27f, 0.95f};
 constexpr ef::Color kCream{0.95f, 0.90f, 0.82f, 1};
 
-SceneObject& placed(ef::Scene& scene, SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
-                    Vector2 size) {
+SceneObject& placed(ef::Scene& scene, SceneObject& parent, const std::string& name, Vector2 anchor,
+                    Vector2 position, Vector2 size) {
     SceneObject& o = scene.createObject(name, &parent);
     o.addComponent<ef::RectTransform>().place(anchor, position, size);
     return o;
 }
 
-ef::Text& label(ef::Scene& scene, SceneObject& parent, const std::string& name, const std::string& text, Vector2 anchor,
-                Vector2 position, Vector2 size, float fontSize) {
-    ef::Text& t = placed(scene, parent, name, anchor, position, size).addComponent<ef::Text>(text, fontSize, kCream);
+ef::Text& label(ef::Scene& scene, SceneObject& parent, const std::string& name, const std::string& text,
+                Vector2 anchor, Vector2 position, Vector2 size, float fontSize) {
+    ef::Text& t =
+        placed(scene, parent, name, anchor, position, size).addComponent<ef::Text>(text, fontSize, kCream);
     t.alignment = ef::TextAnchor::MiddleCenter;
     return t;
 }

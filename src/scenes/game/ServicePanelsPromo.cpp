@@ -13,8 +13,8 @@
 
 namespace {
 
-ef::SceneObject& rectObject(ef::Scene& scene, ef::SceneObject* parent, const std::string& name, ef::Vector2 anchor,
-                            ef::Vector2 position, ef::Vector2 size) {
+ef::SceneObject& rectObject(ef::Scene& scene, ef::SceneObject* parent, const std::string& name,
+                            ef::Vector2 anchor, ef::Vector2 position, ef::Vector2 size) {
     ef::SceneObject& o = scene.createObject(name, parent);
     o.addComponent<ef::RectTransform>().place(anchor, position, size);
     return o;
@@ -33,7 +33,8 @@ ef::SceneObject& buildButtonTemplate(ef::Scene& scene, ef::Vector2 size) {
     ef::Image& iconImage = icon.addComponent<ef::Image>();
     iconImage.preserveAspect = true;
     iconImage.raycastTarget = false;
-    ef::SceneObject& title = rectObject(scene, &tmpl, "Title", {0.5f, 0.0f}, {0, 2}, {size.x - 4, titleHeight});
+    ef::SceneObject& title =
+        rectObject(scene, &tmpl, "Title", {0.5f, 0.0f}, {0, 2}, {size.x - 4, titleHeight});
     ef::Text& t = title.addComponent<ef::Text>("", titleHeight * 0.55f, ef::Color{0.95f, 0.90f, 0.82f, 1});
     t.alignment = ef::TextAnchor::MiddleCenter;
     return tmpl;
@@ -46,7 +47,8 @@ ef::SceneObject& buildCrossPromoPanel(ef::Scene& scene, ef::SceneObject& parent,
     ef::SceneObject& panel = rectObject(scene, &parent, "CrossPromoPanel", anchor, position, size);
     panel.addComponent<ef::Image>(ef::Color{0.05f, 0.05f, 0.06f, 0.80f});
     const float heading = 24;
-    ef::SceneObject& title = rectObject(scene, &panel, "CrossPromoHeading", {0.5f, 1.0f}, {0, -2}, {size.x - 20, heading});
+    ef::SceneObject& title =
+        rectObject(scene, &panel, "CrossPromoHeading", {0.5f, 1.0f}, {0, -2}, {size.x - 20, heading});
     title.addComponent<ef::Text>("MORE GAMES", 18, ef::Color{0.95f, 0.78f, 0.25f, 1}).alignment =
         ef::TextAnchor::MiddleCenter;
 

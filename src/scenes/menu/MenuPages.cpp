@@ -66,8 +66,8 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     story.setEnabled(false);  // the play button enables it
     const Ref<MainUI> menuRef(menu);
 
-    Kit::label(scene, canvas, "HelpTypingText", "", {0.5f, 0.0f}, {0, 150}, {1000, 200}, 34,
-               Kit::kAsh, ef::TextAnchor::UpperLeft);
+    Kit::label(scene, canvas, "HelpTypingText", "", {0.5f, 0.0f}, {0, 150}, {1000, 200}, 34, Kit::kAsh,
+               ef::TextAnchor::UpperLeft);
     pages.storyText = canvas.findChild("HelpTypingText");
 
     // The menu page ("background" of the menu).
@@ -181,7 +181,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     ef::Button& back = Kit::button(scene, shopPage, "shopBackButton", "BACK", {0.0f, 1.0f}, {30, -30},
                                    {200, 70}, Kit::kCharcoal);
     SceneObject& marker = Kit::box(scene, shopPage, "buySuccessButton", {0.5f, 0.0f}, {0, 60}, {760, 70},
-                                     {0.20f, 0.42f, 0.22f, 0.95f});
+                                   {0.20f, 0.42f, 0.22f, 0.95f});
     Kit::label(scene, marker, "PowerGunLabel", str(MenuTexts::kPowerGun), {0.5f, 0.5f}, {0, 0}, {740, 60}, 28,
                {1, 0.95f, 0.75f, 1}, ef::TextAnchor::MiddleCenter);
     marker.setActive(false);
@@ -228,7 +228,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
                Kit::kEmber, ef::TextAnchor::MiddleCenter)
         .bold = true;
     SceneObject& barBack = Kit::box(scene, loading, "LoadingBarBack", {0.5f, 0.5f}, {0, -20}, {800, 34},
-                                      {0.18f, 0.16f, 0.15f, 1});
+                                    {0.18f, 0.16f, 0.15f, 1});
     SceneObject& bar = Kit::cover(scene, barBack, "LoadingBar", Kit::kEmber);
     ef::Image& fill = *bar.getComponent<ef::Image>();
     fill.type = ef::ImageType::Filled;

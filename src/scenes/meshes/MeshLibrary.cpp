@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <mutex>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 using ef::Color;
 using ef::MeshBuilder;
@@ -46,7 +45,8 @@ void panel(MeshBuilder& b, Vector3 centre, Vector3 right, Vector3 up, Color c, V
 
 // A tapered tube from `a` (radius r0) to `z` (radius r1); `caps` closes its ends (left open
 // where they sit inside another part: every hidden triangle still costs drawing time).
-void frustum(MeshBuilder& b, Vector3 a, Vector3 z, float r0, float r1, Color c, int seg = 6, bool caps = true) {
+void frustum(MeshBuilder& b, Vector3 a, Vector3 z, float r0, float r1, Color c, int seg = 6,
+             bool caps = true) {
     const Vector3 axis = z - a;
     const float len = glm::length(axis);
     if (len < 1e-5f) return;
@@ -59,7 +59,8 @@ void frustum(MeshBuilder& b, Vector3 a, Vector3 z, float r0, float r1, Color c, 
         return centre + (side * std::cos(t) + up * std::sin(t)) * r;
     };
     for (int i = 0; i < seg; ++i) {
-        const Vector3 p0 = ring(a, r0, i), p1 = ring(a, r0, i + 1), q0 = ring(z, r1, i), q1 = ring(z, r1, i + 1);
+        const Vector3 p0 = ring(a, r0, i), p1 = ring(a, r0, i + 1), q0 = ring(z, r1, i),
+                      q1 = ring(z, r1, i + 1);
         const Vector3 out = glm::normalize((p0 + p1) * 0.5f - a);
         if (r1 > 1e-4f) {
             tri(b, p0, p1, q1, c, out);
@@ -84,8 +85,25 @@ MeshLibrary::MeshPtr once(int key, Fn make) {
 
 // Keys for the cache above.
 enum Kind : int {
-    kGround = 1, kHouse = 10, kWalls = 20, kRoof = 30, kTree = 40, kRock = 50, kBody = 60, kHead, kWingL, kWingR,
-    kTail, kAttack, kRifle, kBolt, kBullet, kCase, kWalker = 80, kHero = 90, kWall = 1000
+    kGround = 1,
+    kHouse = 10,
+    kWalls = 20,
+    kRoof = 30,
+    kTree = 40,
+    kRock = 50,
+    kBody = 60,
+    kHead,
+    kWingL,
+    kWingR,
+    kTail,
+    kAttack,
+    kRifle,
+    kBolt,
+    kBullet,
+    kCase,
+    kWalker = 80,
+    kHero = 90,
+    kWall = 1000
 };
 
 struct HouseStyle {
@@ -103,7 +121,8 @@ void addWalls(MeshBuilder& b, const HouseStyle& s) {
     box(b, {0, s.h * 0.5f, 0}, {s.w, s.h, s.d}, s.walls);
     // Corner beams, a door on +Z and windows all round, so a house reads as one from afar.
     for (float x : {-1.0f, 1.0f})
-        for (float z : {-1.0f, 1.0f}) box(b, {x * s.w * 0.5f, s.h * 0.5f, z * s.d * 0.5f}, {0.5f, s.h, 0.5f}, s.trim);
+        for (float z : {-1.0f, 1.0f})
+            box(b, {x * s.w * 0.5f, s.h * 0.5f, z * s.d * 0.5f}, {0.5f, s.h, 0.5f}, s.trim);
     box(b, {0, s.h * 0.98f, 0}, {s.w + 0.3f, 0.35f, s.d + 0.3f}, s.trim);
     const Vector3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
     panel(b, {0, 1.3f, s.d * 0.5f + 0.03f}, X * 0.85f, Y * 1.3f, {0.30f, 0.18f, 0.10f, 1}, Z);
@@ -134,7 +153,8 @@ void addRoof(MeshBuilder& b, const HouseStyle& s) {
         const float gz = side * s.d * 0.5f;
         tri(b, {-s.w * 0.5f, s.h, gz}, {s.w * 0.5f, s.h, gz}, {0, y1 - 0.25f, gz}, s.walls, {0, 0, side});
     }
-    box(b, {s.w * 0.25f, s.h + s.roof * 0.55f, -s.d * 0.2f}, {1.0f, s.roof * 0.9f, 1.0f}, {0.45f, 0.42f, 0.40f, 1});
+    box(b, {s.w * 0.25f, s.h + s.roof * 0.55f, -s.d * 0.2f}, {1.0f, s.roof * 0.9f, 1.0f},
+        {0.45f, 0.42f, 0.40f, 1});
 }
 
 // Dragon parts: the vertex shades below are multiplied by the skin's colour.
@@ -173,7 +193,8 @@ void addHead(MeshBuilder& b) {
 void addWing(MeshBuilder& b, float sx) {
     auto P = [sx](float x, float y, float z) { return Vector3(sx * x, y, z); };
     const Vector3 o = P(0, 0, 0), elbow = P(3, 0.6f, 0.5f), wrist = P(6.5f, 0.3f, -0.3f);
-    const Vector3 t1 = P(9, 0, -1.8f), t2 = P(7.2f, -0.1f, -3.6f), t3 = P(4.5f, -0.1f, -4.0f), root = P(0.2f, 0, -2.6f);
+    const Vector3 t1 = P(9, 0, -1.8f), t2 = P(7.2f, -0.1f, -3.6f), t3 = P(4.5f, -0.1f, -4.0f),
+                  root = P(0.2f, 0, -2.6f);
     const Color membrane{0.9f, 0.86f, 0.8f, 1};
     twoSided(b, wrist, t1, t2, membrane);
     twoSided(b, wrist, t2, t3, membrane);
@@ -190,13 +211,15 @@ void addTail(MeshBuilder& b) {
     const Vector3 p[] = {{0, 0, 0}, {0, -0.3f, -2.5f}, {0, -0.45f, -5}, {0, -0.25f, -7.5f}};
     const float r[] = {0.75f, 0.5f, 0.3f, 0.14f};
     for (int i = 0; i < 3; ++i) frustum(b, p[i], p[i + 1], r[i], r[i + 1], kHide, 6, false);
-    const Vector3 tip{0, -0.25f, -9}, base{0, -0.25f, -7.2f}, l{-0.9f, -0.25f, -7.9f}, rr{0.9f, -0.25f, -7.9f};
+    const Vector3 tip{0, -0.25f, -9}, base{0, -0.25f, -7.2f}, l{-0.9f, -0.25f, -7.9f},
+        rr{0.9f, -0.25f, -7.9f};
     twoSided(b, base, l, tip, kHorn);
     twoSided(b, base, tip, rr, kHorn);
 }
 
 ef::Matrix4 placed(Vector3 pos, Quaternion rot = ef::Math::identity(), float scale = 1) {
-    return glm::translate(ef::Matrix4(1), pos) * glm::mat4_cast(rot) * glm::scale(ef::Matrix4(1), Vector3(scale));
+    return glm::translate(ef::Matrix4(1), pos) * glm::mat4_cast(rot) *
+           glm::scale(ef::Matrix4(1), Vector3(scale));
 }
 
 struct Outfit {
@@ -240,13 +263,16 @@ MeshLibrary::MeshPtr MeshLibrary::ground() {
             for (int j = 0; j < kTiles; ++j) {
                 // Meadow shades with the odd ploughed or yellowed field away from the middle; few
                 // and large patches, since every triangle costs a software rasteriser set-up time.
-                const unsigned h = (static_cast<unsigned>(i) * 73856093u) ^ (static_cast<unsigned>(j) * 19349663u);
+                const unsigned h =
+                    (static_cast<unsigned>(i) * 73856093u) ^ (static_cast<unsigned>(j) * 19349663u);
                 const float k = 0.95f + static_cast<float>(h % 5) * 0.02f;
                 Color c{0.36f * k, 0.53f * k, 0.24f * k, 1};
                 const bool middle = std::abs(i - kTiles / 2) <= 1 && std::abs(j - kTiles / 2) <= 1;
                 if (!middle && h % 7 == 3) c = {0.46f * k, 0.47f * k, 0.27f * k, 1};
-                const float x0 = -kSize / 2 + static_cast<float>(i) * kTile, z0 = -kSize / 2 + static_cast<float>(j) * kTile;
-                b.quadFace({x0, 0, z0}, {x0, 0, z0 + kTile}, {x0 + kTile, 0, z0 + kTile}, {x0 + kTile, 0, z0}, c);
+                const float x0 = -kSize / 2 + static_cast<float>(i) * kTile,
+                            z0 = -kSize / 2 + static_cast<float>(j) * kTile;
+                b.quadFace({x0, 0, z0}, {x0, 0, z0 + kTile}, {x0 + kTile, 0, z0 + kTile}, {x0 + kTile, 0, z0},
+                           c);
             }
         return b.build("ground");
     });
@@ -313,7 +339,8 @@ MeshLibrary::MeshPtr MeshLibrary::wall(float length) {
         for (int i = 0; i < blocks; ++i) {
             const float x = -len / 2 + (static_cast<float>(i) + 0.5f) * len / static_cast<float>(blocks);
             const float y = (i % 2) ? 0.35f : 1.0f;
-            box(b, {x, y, 0}, {len / static_cast<float>(blocks) * 0.8f, 0.5f, 0.86f}, shade(stone, i % 3 ? 0.92f : 1.06f));
+            box(b, {x, y, 0}, {len / static_cast<float>(blocks) * 0.8f, 0.5f, 0.86f},
+                shade(stone, i % 3 ? 0.92f : 1.06f));
         }
         return b.build("wall");
     });
@@ -401,7 +428,8 @@ MeshLibrary::MaterialPtr MeshLibrary::attackDragonSkin() {
 MeshLibrary::MeshPtr MeshLibrary::rifle() {
     return once(kRifle, [] {
         MeshBuilder b;
-        const Color wood{0.46f, 0.28f, 0.14f, 1}, metal{0.20f, 0.20f, 0.22f, 1}, black{0.08f, 0.08f, 0.09f, 1};
+        const Color wood{0.46f, 0.28f, 0.14f, 1}, metal{0.20f, 0.20f, 0.22f, 1},
+            black{0.08f, 0.08f, 0.09f, 1};
         box(b, {0, -0.03f, -0.32f}, {0.07f, 0.15f, 0.42f}, wood);
         box(b, {0, -0.09f, -0.05f}, {0.06f, 0.16f, 0.09f}, wood, ef::Math::euler(-20, 0, 0));
         box(b, {0, 0.04f, 0.12f}, {0.075f, 0.085f, 0.36f}, metal);

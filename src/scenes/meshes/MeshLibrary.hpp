@@ -11,25 +11,25 @@
 // unit is about a metre. Colours are in the vertices: draw them with `vertexColored()` or a
 // skin, which tints them.
 class MeshLibrary {
-public:
+  public:
     using MeshPtr = std::shared_ptr<const ef::Mesh>;
     using MaterialPtr = std::shared_ptr<ef::Material>;
 
     // Village.
-    static MeshPtr ground();             // 4400 x 4400 of meadow and field patches, at y = 0
+    static MeshPtr ground();                // 4400 x 4400 of meadow and field patches, at y = 0
     static MeshPtr house(int variant = 0);  // walls + roof, about 10 x 11 x 12; variants 0..2
     static MeshPtr houseWalls(int variant = 0);
     static MeshPtr houseRoof(int variant = 0);  // sits on houseWalls(variant)
-    static MeshPtr tree(int variant = 0);   // about 9 high; variants 0 (fir) and 1 (broadleaf)
-    static MeshPtr wall(float length = 10);  // stone wall along X, 1.6 high, centred on x
+    static MeshPtr tree(int variant = 0);       // about 9 high; variants 0 (fir) and 1 (broadleaf)
+    static MeshPtr wall(float length = 10);     // stone wall along X, 1.6 high, centred on x
     static MeshPtr rock();
 
     // Dragons: parts to hang on child objects so the clips can move them. The body is the
     // root's mesh, about 10 long; the other parts have their joint at their origin.
     static MeshPtr dragonBody();
-    static MeshPtr dragonHead();             // neck joint at the origin, snout toward +Z
-    static MeshPtr dragonWing(bool left);    // shoulder at the origin, spreading to -X (left) or +X
-    static MeshPtr dragonTail();             // base at the origin, reaching toward -Z
+    static MeshPtr dragonHead();           // neck joint at the origin, snout toward +Z
+    static MeshPtr dragonWing(bool left);  // shoulder at the origin, spreading to -X (left) or +X
+    static MeshPtr dragonTail();           // base at the origin, reaching toward -Z
     // Where the parts' joints sit on the body (local to the body's object).
     struct DragonLayout {
         ef::Vector3 head, wingLeft, wingRight, tail;
@@ -44,14 +44,14 @@ public:
 
     // The rifle, barrel along +Z, grip near the origin; the bolt moves on its own object.
     static MeshPtr rifle();
-    static MeshPtr rifleBolt();          // handle with its origin at the bolt's rest place
+    static MeshPtr rifleBolt();            // handle with its origin at the bolt's rest place
     static ef::Vector3 rifleBoltOffset();  // where the bolt object sits on the rifle
-    static MeshPtr bullet();              // 0.3 long along +Z, tip forward
-    static MeshPtr bulletCase();          // ejected brass case
+    static MeshPtr bullet();               // 0.3 long along +Z, tip forward
+    static MeshPtr bulletCase();           // ejected brass case
 
     // People, about 1.8 tall.
     static MeshPtr walker(int variant = 0);  // villagers: variants 0..2
-    static MeshPtr hero();                    // armoured, with a cape and a sword
+    static MeshPtr hero();                   // armoured, with a cape and a sword
 
     // White, lit: shows the vertex colours as they are.
     static MaterialPtr vertexColored();

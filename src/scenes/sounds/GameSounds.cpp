@@ -59,8 +59,7 @@ void addThunk(Buffer& out, float at, float hz, float gain, float tau) {
 }
 
 // Metal sliding on metal: band-passed noise with a rough, scraping amplitude.
-void addScrape(Buffer& out, float from, float to, float hzFrom, float hzTo, float gain,
-               std::uint32_t seed) {
+void addScrape(Buffer& out, float from, float to, float hzFrom, float hzTo, float gain, std::uint32_t seed) {
     ClipSynth::Noise noise(seed);
     ClipSynth::Svf band;
     std::size_t start = ClipSynth::samplesFor(from, kRate);
@@ -79,8 +78,7 @@ void addScrape(Buffer& out, float from, float to, float hzFrom, float hzTo, floa
 }
 
 // The bed of a fire: low roar, hiss, flutter, and random crackles and snaps.
-Buffer fireBed(float seconds, float popsPerSecond, float roarGain, float roarHz,
-               std::uint32_t seed) {
+Buffer fireBed(float seconds, float popsPerSecond, float roarGain, float roarHz, std::uint32_t seed) {
     Buffer out = ClipSynth::silence(seconds, kRate);
     ClipSynth::Noise noise(seed);
     ClipSynth::Svf roar;
@@ -90,8 +88,7 @@ Buffer fireBed(float seconds, float popsPerSecond, float roarGain, float roarHz,
     hiss.set(3200.0f, 0.7f, kRate);
     for (std::size_t i = 0; i < out.size(); ++i) {
         float t = tAt(i);
-        if (i % kRetune == 0)
-            roar.set(roarHz * (1.0f + 0.35f * ClipSynth::sine(0.45f * t)), 0.7f, kRate);
+        if (i % kRetune == 0) roar.set(roarHz * (1.0f + 0.35f * ClipSynth::sine(0.45f * t)), 0.7f, kRate);
         roar.process(noise.white());
         hiss.process(noise.white());
         float f = 1.0f + 3.0f * flutter.lowpass(noise.white());
@@ -134,7 +131,8 @@ Buffer roar() {
         float t = tAt(i);
         float env = ClipSynth::attackRelease(t, length, 0.22f, 0.9f);
         // The pitch swells with the breath, then sags as the roar runs out.
-        float glide = t < 0.35f ? 70.0f + 45.0f * (t / 0.35f) : 115.0f - 50.0f * ((t - 0.35f) / (length - 0.35f));
+        float glide =
+            t < 0.35f ? 70.0f + 45.0f * (t / 0.35f) : 115.0f - 50.0f * ((t - 0.35f) / (length - 0.35f));
         float f = glide * (1.0f + 0.6f * jitter.lowpass(noise.white()));
         phase += f * kDt;
         phase -= std::floor(phase);
@@ -170,7 +168,8 @@ Buffer breath() {
                        0.6f, kRate);
         whoosh.process(noise.white());
         float flutter = 1.0f + 4.0f * turbulence.lowpass(noise.white());
-        out[i] = (whoosh.low() * 0.9f + whoosh.band() * 0.3f) * flutter + 2.5f * rumble.lowpass(noise.white());
+        out[i] =
+            (whoosh.low() * 0.9f + whoosh.band() * 0.3f) * flutter + 2.5f * rumble.lowpass(noise.white());
     }
     ClipSynth::makeLoop(out, kRate, fade);
     ClipSynth::normalize(out, 0.8f);
@@ -249,12 +248,12 @@ Buffer shot() {
 
 Buffer bolt() {
     Buffer out = ClipSynth::silence(0.55f, kRate);
-    addMetalClick(out, 0.005f, 1800.0f, 0.8f, 51);   // handle up
+    addMetalClick(out, 0.005f, 1800.0f, 0.8f, 51);  // handle up
     addScrape(out, 0.06f, 0.17f, 2200.0f, 2800.0f, 0.35f, 52);
-    addMetalClick(out, 0.17f, 2400.0f, 0.9f, 53);    // bolt back against its stop
+    addMetalClick(out, 0.17f, 2400.0f, 0.9f, 53);  // bolt back against its stop
     addScrape(out, 0.26f, 0.35f, 2800.0f, 2000.0f, 0.3f, 54);
-    addMetalClick(out, 0.35f, 1600.0f, 0.8f, 55);    // forward, chambering
-    addMetalClick(out, 0.44f, 1200.0f, 1.0f, 56);    // handle down, locked
+    addMetalClick(out, 0.35f, 1600.0f, 0.8f, 55);  // forward, chambering
+    addMetalClick(out, 0.44f, 1200.0f, 1.0f, 56);  // handle down, locked
     addThunk(out, 0.44f, 260.0f, 0.6f, 0.02f);
     ClipSynth::normalize(out, 0.85f);
     return out;
@@ -262,14 +261,14 @@ Buffer bolt() {
 
 Buffer reload() {
     Buffer out = ClipSynth::silence(1.25f, kRate);
-    addMetalClick(out, 0.005f, 1400.0f, 0.7f, 61);   // magazine catch
+    addMetalClick(out, 0.005f, 1400.0f, 0.7f, 61);  // magazine catch
     addScrape(out, 0.04f, 0.26f, 1900.0f, 1300.0f, 0.4f, 62);
-    addThunk(out, 0.55f, 180.0f, 0.9f, 0.03f);       // new magazine seated
+    addThunk(out, 0.55f, 180.0f, 0.9f, 0.03f);  // new magazine seated
     addMetalClick(out, 0.55f, 1000.0f, 0.8f, 63);
-    addMetalClick(out, 0.63f, 1300.0f, 0.5f, 64);    // palm tap
-    addMetalClick(out, 0.88f, 2300.0f, 0.8f, 65);    // bolt back
+    addMetalClick(out, 0.63f, 1300.0f, 0.5f, 64);  // palm tap
+    addMetalClick(out, 0.88f, 2300.0f, 0.8f, 65);  // bolt back
     addScrape(out, 0.93f, 1.02f, 2700.0f, 2000.0f, 0.3f, 66);
-    addMetalClick(out, 1.03f, 1300.0f, 0.9f, 67);    // bolt home
+    addMetalClick(out, 1.03f, 1300.0f, 0.9f, 67);  // bolt home
     addThunk(out, 1.03f, 250.0f, 0.5f, 0.02f);
     ClipSynth::normalize(out, 0.85f);
     return out;
@@ -391,7 +390,8 @@ Buffer playerCry() {
     float phase = 0.0f;
     for (std::size_t i = 0; i < out.size(); ++i) {
         float t = tAt(i);
-        float pitch = t < 0.12f ? 300.0f + 150.0f * (t / 0.12f) : 450.0f - 180.0f * ((t - 0.12f) / (length - 0.12f));
+        float pitch =
+            t < 0.12f ? 300.0f + 150.0f * (t / 0.12f) : 450.0f - 180.0f * ((t - 0.12f) / (length - 0.12f));
         pitch *= 1.0f + 0.03f * ClipSynth::sine(6.5f * t) + 0.5f * jitter.lowpass(noise.white());
         phase += pitch * kDt;
         phase -= std::floor(phase);

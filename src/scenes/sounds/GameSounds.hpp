@@ -8,7 +8,7 @@
 // Every sound of the game, synthesised in code and shared; no audio file ships with the game.
 // A clip is built the first time it is asked for, or by buildAll at start.
 class GameSounds {
-public:
+  public:
     static constexpr int kSampleRate = 22050;
 
     static constexpr std::string_view kRoar = "roar";                    // dragon roar
