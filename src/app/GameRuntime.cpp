@@ -1,6 +1,7 @@
 #include "app/GameRuntime.hpp"
 
 #include "match/GameUI.hpp"
+#include "match/SceneIndices.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/net/HttpPollSystem.hpp"
@@ -10,7 +11,6 @@
 #include "platform/storage/DataPath.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "scenes/BuildList.hpp"
-#include "scenes/SceneIndices.hpp"
 #include "scenes/sounds/GameSounds.hpp"
 
 std::unique_ptr<GameRuntime> GameRuntime::create(const CliOptions& o, std::string& error) {

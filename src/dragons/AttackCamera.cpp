@@ -2,7 +2,6 @@
 
 #include "match/GameManager.hpp"
 #include "platform/scene/SceneObject.hpp"
-#include "shooting/Gun.hpp"
 
 void AttackCamera::awake() { initial = transform().eulerAngles(); }
 
@@ -18,9 +17,7 @@ void AttackCamera::hideAttackCamera() { startRoutine(hideCamera()); }
 
 ef::Routine AttackCamera::hideCamera() {
     co_await ef::waitSeconds(1);
-    // The flags are cleared before the object goes inactive, which ends this routine.
-    if (gun)
-        if (auto* g = gun->getComponent<Gun>()) g->dragonMovie = false;
+    // The flag is cleared before the object goes inactive, which ends this routine.
     if (GameManager::instance) GameManager::instance->dragonMovie = false;
     object().setActive(false);
 }

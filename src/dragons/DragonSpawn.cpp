@@ -16,7 +16,6 @@
 #include "platform/scene/SceneObject.hpp"
 #include "platform/storage/Prefs.hpp"
 #include "platform/ui/Text.hpp"
-#include "shooting/Gun.hpp"
 
 DragonSpawn* DragonSpawn::instance = nullptr;
 
@@ -149,8 +148,6 @@ void DragonSpawn::spawnAttackDragon() {
         startRoutine(createAttackDragons(draw == 0 ? 1 : 2));
         return;
     }
-    if (gun)
-        if (auto* g = gun->getComponent<Gun>()) g->dragonMovie = true;
     if (GameManager::instance) GameManager::instance->dragonMovie = true;
     showingHelp();
     ef::Prefs::setInt(PrefKeys::ATM, 1);

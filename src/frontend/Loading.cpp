@@ -2,10 +2,10 @@
 
 #include "frontend/StoryScript.hpp"
 #include "frontend/TypedText.hpp"
+#include "match/SceneIndices.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
-#include "scenes/SceneIndices.hpp"
 
 void Loading::awake() {
     startRoutine(loadScene());

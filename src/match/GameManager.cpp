@@ -2,6 +2,8 @@
 
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
+#include "match/ReviveOffer.hpp"
+#include "match/SceneIndices.hpp"
 #include "match/SceneShow.hpp"
 #include "match/SoundManager.hpp"
 #include "platform/animation/Animator.hpp"
@@ -12,8 +14,6 @@
 #include "platform/storage/Prefs.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Button.hpp"
-#include "scenes/SceneIndices.hpp"
-#include "services/RewardVideoAds.hpp"
 
 using SceneShow::hide;
 using SceneShow::show;
@@ -67,7 +67,7 @@ void GameManager::onApplicationPause(bool status) {
     if (!status) return;
     if ((GameUI::instance && GameUI::instance->gameOver) || dragonMovie) return;
     pauseButtonClicked();
-    if (RewardVideoAds::instance && RewardVideoAds::instance->userRewarded) return;
+    if (ReviveOffer::current && ReviveOffer::current->reviveEarned()) return;
     if (!shown(RewardedLifePanel)) {
         show(pausePanel);
         ef::Log::write("RewardPanel.....No");
@@ -102,7 +102,7 @@ void GameManager::resumeButtonĆlicked() {
     gamePaused = false;
     if (SoundManager::instance) SoundManager::instance->resumeSounds();
     ef::Prefs::setInt(PrefKeys::RewardedLife, 0);
-    if (RewardVideoAds::instance) RewardVideoAds::instance->userRewarded = false;
+    if (ReviveOffer::current) ReviveOffer::current->clearReviveEarned();
 }
 
 void GameManager::restartButtonClicked() {
@@ -134,7 +134,5 @@ void GameManager::playAttackClip1() {
 
 void GameManager::gameRevive() {
     ef::Prefs::setInt(PrefKeys::ReviveGame, 1);
-    if (!RewardVideoAds::instance) return;
-    RewardVideoAds::instance->SurePressed = true;
-    RewardVideoAds::instance->ShowRewardedVideo();
+    if (ReviveOffer::current) ReviveOffer::current->takeRevive();
 }

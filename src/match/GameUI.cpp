@@ -1,8 +1,9 @@
 #include "match/GameUI.hpp"
 
-#include "dragons/DragonSpawn.hpp"
 #include "match/GameManager.hpp"
 #include "match/PrefKeys.hpp"
+#include "match/ReviveOffer.hpp"
+#include "match/SceneIndices.hpp"
 #include "match/SceneShow.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/Log.hpp"
@@ -11,10 +12,6 @@
 #include "platform/storage/Prefs.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Text.hpp"
-#include "scenes/SceneIndices.hpp"
-#include "services/RewardVideoAds.hpp"
-#include "shooting/FPSInputControllerMobile.hpp"
-#include "shooting/Gun.hpp"
 
 using SceneShow::hide;
 using SceneShow::show;
@@ -36,10 +33,6 @@ ef::SceneObject* lifeIcon(const ef::Ref<ef::SceneObject>& row, std::size_t i) {
 
 void setIconShown(const ef::Ref<ef::SceneObject>& row, std::size_t i, bool on) {
     if (auto* icon = lifeIcon(row, i)) icon->setActive(on);
-}
-
-ef::Ref<ef::SceneObject> zoomOverlay() {
-    return FPSInputControllerMobile::instance ? FPSInputControllerMobile::instance->zoomUIBackImage : nullptr;
 }
 
 }  // namespace
@@ -107,7 +100,7 @@ void GameUI::showGameOver() {
     HideOverLap = true;
     for (const auto* o : {&zoomButton, &zoomBackground, &fireButton, &gun, &pauseButton, &scoreBoard})
         hide(*o);
-    hide(zoomOverlay());
+    hide(zoomOverlay);
     ef::Time::setTimeScale(1);
     gameOver = true;
     show(gameOverPanel);
@@ -129,18 +122,17 @@ void GameUI::update() {
 }
 
 void GameUI::gameOverHidingThings() {
-    if (Gun::instance) hide(Gun::instance->zoomLence);
-    hide(zoomOverlay());
+    hide(zoomOverlay);
     hide(zoomBackground);
     if (GameManager::instance) {
         hide(GameManager::instance->lifesImages);
         hide(GameManager::instance->dangerIcon);
     }
-    if (DragonSpawn::instance) hide(DragonSpawn::instance->helpTextBlinking);
+    for (const auto& o : gameOverHides) hide(o);
 }
 
 void GameUI::EndtheGame() {
-    if (RewardVideoAds::instance) RewardVideoAds::instance->SurePressed = false;
+    if (ReviveOffer::current) ReviveOffer::current->declineRevive();
     if (shown(pausePanel)) hide(pausePanel);
     showGameOver();
 }

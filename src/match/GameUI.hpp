@@ -46,6 +46,11 @@ class GameUI : public ef::ComponentOf<GameUI> {
     bool HideOverLap = false;
     ef::Ref<ef::SceneObject> RevivePanelHide;
     ef::Ref<ef::Button> newGameButton;
+    // What the game-over screen hides of the rooms above the match, handed over by the scene:
+    // the touch controls' zoom overlay (hidden at once and again on the tick after), and the
+    // rest hidden on the tick after (the rifle's scope overlay, the spawner's blinking help).
+    ef::Ref<ef::SceneObject> zoomOverlay;
+    std::vector<ef::Ref<ef::SceneObject>> gameOverHides;
 
     void awake() override;
     void update() override;

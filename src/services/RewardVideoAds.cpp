@@ -20,6 +20,7 @@ void RewardVideoAds::awake() {
         return;
     }
     instance = this;
+    ReviveOffer::current = this;
     ef::SceneManager::dontDestroyOnLoad(object());
     ef::RewardedVideoPump::ensure();
 
@@ -53,7 +54,15 @@ void RewardVideoAds::awake() {
 
 void RewardVideoAds::onDestroy() {
     if (instance == this) instance = nullptr;
+    if (ReviveOffer::current == this) ReviveOffer::current = nullptr;
 }
+
+void RewardVideoAds::takeRevive() {
+    SurePressed = true;
+    ShowRewardedVideo();
+}
+
+void RewardVideoAds::declineRevive() { SurePressed = false; }
 
 void RewardVideoAds::onApplicationPause(bool status) {
     if (status) ef::Log::write("App in Background1");

@@ -1,14 +1,16 @@
 #pragma once
 #include <string>
 
+#include "match/ReviveOffer.hpp"
 #include "platform/device/AndroidBridge.hpp"
 #include "platform/outside/RewardBasedVideoAd.hpp"
 #include "platform/scene/Component.hpp"
 
 // Keeps one rewarded video loaded and plays it when the player accepts the revive offer; a
 // video watched to its reward gives the player one more life. Also posts Android toasts.
-// The first one of a run stays for the whole run; a later copy removes its own object.
-class RewardVideoAds : public ef::ComponentOf<RewardVideoAds> {
+// The first one of a run stays for the whole run; a later copy removes its own object. It is the
+// revive the match offers.
+class RewardVideoAds : public ef::ComponentOf<RewardVideoAds>, public ReviveOffer {
   public:
     static constexpr const char* kOfflineToast = "Check your internet connection & try again!";
     static constexpr const char* kNoVideoToast = "Video is not avilable,Try again!";
@@ -26,6 +28,13 @@ class RewardVideoAds : public ef::ComponentOf<RewardVideoAds> {
 
     void ShowRewardedVideo();
     void RequestRewardedVideo();
+
+    // The revive offer: taking it sets `SurePressed` and plays the video, declining clears it;
+    // the revive is earned while `userRewarded` holds.
+    void takeRevive() override;
+    void declineRevive() override;
+    bool reviveEarned() const override { return userRewarded; }
+    void clearReviveEarned() override { userRewarded = false; }
 
     // The SDK's events, delivered on the main thread.
     void HandleRewardBasedVideoLoaded(ef::RewardBasedVideoAd& sender, const ef::AdEventArgs& args);

@@ -300,9 +300,11 @@ void Gun::fixedUpdate() {
     transform().localRotation = ef::Math::slerp(transform().localRotation, ef::Math::euler(swayed), step * 3);
 }
 
+bool Gun::dragonMovie() const { return GameManager::instance && GameManager::instance->dragonMovie; }
+
 void Gun::onGUI() {
     if (!Active || !NormalCamera || !NormalCamera->enabled()) return;
-    if (Zooming || dragonMovie) return;
+    if (Zooming || dragonMovie()) return;
     if (GameManager::instance && GameManager::instance->gamePaused) return;
     if (!CrosshairImg) return;
     const auto w = static_cast<float>(CrosshairImg->image.width);

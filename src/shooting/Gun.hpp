@@ -74,7 +74,8 @@ class Gun : public ef::ComponentOf<Gun> {
     ef::Ref<FPSController> FPSmotor;
     ef::Ref<ef::SceneObject> zoomLence;
     float zVal = 0;
-    bool dragonMovie = false;
+    // The attack movie is playing: the match flow holds the flag, the rifle reads it there.
+    bool dragonMovie() const;
 
     void awake() override;
     void start() override;

@@ -126,7 +126,7 @@ TEST_P(AppPauseTest, PausesOnLeavingOnly) {
     ui().gameOver = c.gameOver;
     gm().dragonMovie = c.dragonMovie;
     gm().RewardedLifePanel->setActive(c.rewardedLifePanel);
-    RewardVideoAds::instance->userRewarded = c.userRewarded;
+    revive().earned = c.userRewarded;
     gm().RevivePanel->setActive(c.revive);
     ef::Log::clearRecent();
 
@@ -202,7 +202,7 @@ TEST_F(MatchFixture, HudButtonsStayVisibleButIgnoreTapsWhileAShotFlies) {
 TEST_F(MatchFixture, PauseAndResumeGoTogetherWithTimeScaleAndClearTheRewardedLife) {
     loadMatch();
     ef::Prefs::setInt(PrefKeys::RewardedLife, 1);
-    RewardVideoAds::instance->userRewarded = true;
+    revive().earned = true;
     gm().pauseButtonClicked();
     EXPECT_TRUE(gm().gamePaused);
     EXPECT_EQ(ef::Time::timeScale(), 0.0f);
@@ -212,14 +212,14 @@ TEST_F(MatchFixture, PauseAndResumeGoTogetherWithTimeScaleAndClearTheRewardedLif
     EXPECT_FALSE(gm().gamePaused);
     EXPECT_EQ(ef::Time::timeScale(), 1.0f);
     EXPECT_EQ(ef::Prefs::getInt(PrefKeys::RewardedLife), 0);
-    EXPECT_FALSE(RewardVideoAds::instance->userRewarded);
+    EXPECT_FALSE(revive().earned);
 }
 
 TEST_F(MatchFixture, ReviveRequestMarksThePreferenceAndAsksForTheVideo) {
     loadMatch();
     gm().gameRevive();
     EXPECT_EQ(ef::Prefs::getInt(PrefKeys::ReviveGame), 1);
-    EXPECT_TRUE(RewardVideoAds::instance->SurePressed);
+    EXPECT_TRUE(revive().taken);
 }
 
 TEST_F(MatchFixture, HomeGoesToTheMenuAtFullSpeed) {

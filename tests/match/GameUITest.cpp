@@ -145,10 +145,13 @@ TEST_F(MatchFixture, GameOverScreenIsCompleteOneFrameLater) {
     EXPECT_TRUE(ui().gameOver);
     EXPECT_TRUE(shown(ui().gameOverPanel));
     EXPECT_EQ(ef::Time::timeScale(), 1.0f);
-    for (auto* o : {&ui().zoomButton, &ui().fireButton, &ui().pauseButton}) EXPECT_FALSE((*o)->activeSelf());
+    for (auto* o : {&ui().zoomButton, &ui().fireButton, &ui().pauseButton, &ui().zoomOverlay})
+        EXPECT_FALSE((*o)->activeSelf());
+    for (const auto& o : ui().gameOverHides) EXPECT_TRUE(o->activeSelf()) << o->name;
     EXPECT_EQ(ui().CurrentscoreText->text, "30");
     EXPECT_TRUE(shown(gm().RevivePanel));
     stepFrames(1);
+    for (const auto& o : ui().gameOverHides) EXPECT_FALSE(o->activeSelf()) << o->name;
     EXPECT_FALSE(shown(gm().RevivePanel));
     EXPECT_FALSE(shown(ui().pausePanel));
     EXPECT_FALSE(gm().dangerIcon->activeSelf());
@@ -157,11 +160,11 @@ TEST_F(MatchFixture, GameOverScreenIsCompleteOneFrameLater) {
 
 TEST_F(MatchFixture, DecliningTheReviveEndsTheMatch) {
     loadMatch();
-    RewardVideoAds::instance->SurePressed = true;
+    revive().taken = true;
     ui().pausePanel->setActive(true);
     gm().RevivePanel->setActive(true);
     ui().EndtheGame();
-    EXPECT_FALSE(RewardVideoAds::instance->SurePressed);
+    EXPECT_FALSE(revive().taken);
     EXPECT_FALSE(shown(ui().pausePanel));
     EXPECT_TRUE(ui().gameOver);
     EXPECT_TRUE(shown(ui().gameOverPanel));

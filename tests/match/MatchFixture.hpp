@@ -6,6 +6,7 @@
 
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
+#include "match/ReviveOffer.hpp"
 #include "match/SoundManager.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
@@ -17,8 +18,23 @@
 #include "platform/storage/Prefs.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
-#include "services/RewardVideoAds.hpp"
 #include "support/SceneFixture.hpp"
+
+// The rewarded video as the match flow sees it, which is all this layer may see of it.
+class ReviveStandIn : public ef::ComponentOf<ReviveStandIn>, public ReviveOffer {
+  public:
+    bool taken = false;
+    bool earned = false;
+
+    void awake() override { ReviveOffer::current = this; }
+    void onDestroy() override {
+        if (ReviveOffer::current == this) ReviveOffer::current = nullptr;
+    }
+    void takeRevive() override { taken = true; }
+    void declineRevive() override { taken = false; }
+    bool reviveEarned() const override { return earned; }
+    void clearReviveEarned() override { earned = false; }
+};
 
 // A small match scene: the controller, the HUD and the sound manager pointed at plain panels,
 // buttons and life icons. Build list: 0 menu (empty), 1 game, 2 second game scene.
@@ -86,7 +102,10 @@ class MatchFixture : public SceneFixture {
         ui.scoreText = s.createObject("scoreText").addComponent<ef::Text>();
         ui.CurrentscoreText = s.createObject("CurrentscoreText").addComponent<ef::Text>();
         ui.BestScoreText = s.createObject("BestScoreText").addComponent<ef::Text>();
-        s.createObject("RewardVideoAds").addComponent<RewardVideoAds>();
+        // What the shooting and dragon rooms give the game-over screen to hide.
+        ui.zoomOverlay = panel("zoomOverlay", true);
+        ui.gameOverHides = {panel("scopeLens", true), panel("helpTextBlinking", true)};
+        s.createObject("Revive").addComponent<ReviveStandIn>();
     }
 
     // A quiet clip of `seconds` at 1 kHz sampling.
@@ -98,6 +117,7 @@ class MatchFixture : public SceneFixture {
     GameManager& gm() { return *GameManager::instance; }
     GameUI& ui() { return *GameUI::instance; }
     SoundManager& sounds() { return *SoundManager::instance; }
+    ReviveStandIn& revive() { return *static_cast<ReviveStandIn*>(ReviveOffer::current); }
     static bool shown(const ef::Ref<ef::SceneObject>& o) { return o && o->activeInHierarchy(); }
 
     void pressBack() {

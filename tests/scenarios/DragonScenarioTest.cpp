@@ -231,7 +231,7 @@ TEST_F(DragonScenario,
     }
     // The end of the third kill's shot started the movie.
     EXPECT_TRUE(GameManager::instance->dragonMovie);
-    EXPECT_TRUE(Gun::instance->dragonMovie);
+    EXPECT_TRUE(Gun::instance->dragonMovie());
     EXPECT_EQ(ef::Prefs::getInt(PrefKeys::ATM), 1);
     ASSERT_TRUE(spawn().helpPanel);
     EXPECT_TRUE(spawn().helpPanel->activeSelf());
@@ -255,7 +255,7 @@ TEST_F(DragonScenario,
         << "AttackComplete";
     ASSERT_TRUE(stepUntil([&] { return !spawn().attackCamera->activeSelf(); }, 10)) << "hideAttackCamera";
     EXPECT_FALSE(GameManager::instance->dragonMovie);
-    EXPECT_FALSE(Gun::instance->dragonMovie);
+    EXPECT_FALSE(Gun::instance->dragonMovie());
 
     // It flies at the player and breathes fire; kill it before the four seconds are out.
     ASSERT_TRUE(stepUntil([&] { return spawn().playerBurining->emitting; }, 40)) << "fire at the player";

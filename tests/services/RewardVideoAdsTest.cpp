@@ -135,11 +135,11 @@ class RewardVideoAdsTest : public SceneFixture {
         scene().createObject("CrossPromotionAds").addComponent<CrossPromotionAds>();
         return scene().createObject("RewardVideoAds").addComponent<RewardVideoAds>();
     }
-    // What the revive offer's accept control does.
+    // What the revive offer's accept control does, through the match flow's seam.
     static void accept(RewardVideoAds& ads) {
         ef::Prefs::setInt(PrefKeys::ReviveGame, 1);
-        ads.SurePressed = true;
-        ads.ShowRewardedVideo();
+        ASSERT_EQ(ReviveOffer::current, &ads);
+        ReviveOffer::current->takeRevive();
     }
     Strings toasts() {
         bridge.drain();
@@ -160,6 +160,7 @@ TEST_F(RewardVideoAdsTest, OnlineLaunchRequestsOneVideoAndASecondCopyRemovesItse
     copy.addComponent<RewardVideoAds>();
     stepFrames(1);
     EXPECT_EQ(RewardVideoAds::instance, &first);
+    EXPECT_EQ(ReviveOffer::current, &first);
     EXPECT_EQ(scene().find("RewardVideoAds"), nullptr);  // the copy's object is gone
     EXPECT_EQ(ad().loadRequestCount(), 1);
     EXPECT_EQ(ad().onAdLoaded.subscriberCount(), 1u);
@@ -183,6 +184,7 @@ TEST_F(RewardVideoAdsTest, OfflineAtLaunchThenOnlineAcceptRequestsAndTheLateLoad
     stepFrames(1);
     EXPECT_EQ(ad().showCount(), 1);
     EXPECT_TRUE(ads.userRewarded);
+    EXPECT_TRUE(ads.reviveEarned());
     EXPECT_EQ(ef::Prefs::getInt(PrefKeys::RewardedLife), 1);
     EXPECT_EQ(ef::Prefs::getInt(PrefKeys::ReviveGame), 0);
     EXPECT_FALSE(ads.SurePressed);          // the closed video clears it
@@ -192,7 +194,8 @@ TEST_F(RewardVideoAdsTest, OfflineAtLaunchThenOnlineAcceptRequestsAndTheLateLoad
 TEST_F(RewardVideoAdsTest, DeclinedBeforeTheLoadEndsStartsNoVideo) {
     RewardVideoAds& ads = launch(true);
     accept(ads);
-    ads.SurePressed = false;  // the decline control (GameUI.EndtheGame)
+    ads.declineRevive();  // the decline control (GameUI.EndtheGame)
+    EXPECT_FALSE(ads.SurePressed);
     ad().completePendingLoads(true);
     stepFrames(2);
     EXPECT_EQ(ad().showCount(), 0);

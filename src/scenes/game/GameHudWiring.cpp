@@ -1,10 +1,12 @@
 #include "dragons/AttackCamera.hpp"
+#include "dragons/DragonSpawn.hpp"
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/Scene.hpp"
 #include "scenes/game/GameHudParts.hpp"
 #include "shooting/AS_ActionCamera.hpp"
+#include "shooting/FPSInputControllerMobile.hpp"
 #include "shooting/Gun.hpp"
 #include "shooting/KnobMoving.hpp"
 
@@ -38,4 +40,9 @@ void wireMatchHud(ef::Scene& scene) {
     }
     if (!ui->zoomBackground)
         if (auto* knob = firstInScene<KnobMoving>(scene)) ui->zoomBackground = &knob->object();
+
+    // What the game-over screen hides of the shooting and dragon rooms.
+    if (auto* input = firstInScene<FPSInputControllerMobile>(scene)) ui->zoomOverlay = input->zoomUIBackImage;
+    if (auto* gun = firstInScene<Gun>(scene)) ui->gameOverHides.push_back(gun->zoomLence);
+    if (auto* spawn = firstInScene<DragonSpawn>(scene)) ui->gameOverHides.push_back(spawn->helpTextBlinking);
 }

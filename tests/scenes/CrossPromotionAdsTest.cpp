@@ -6,7 +6,6 @@
 #include <optional>
 #include <thread>
 
-#include "ServicesTestSupport.hpp"
 #include "match/PrefKeys.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/Network.hpp"
@@ -23,6 +22,7 @@
 #include "scenes/game/ServicePanelsPromo.hpp"
 #include "services/CrossPromoCatalogue.hpp"
 #include "services/CrossPromotionAds.hpp"
+#include "services/ServicesTestSupport.hpp"
 #include "support/LocalHttpServer.hpp"
 #include "support/SceneFixture.hpp"
 

@@ -1,4 +1,4 @@
-#include "DragonTestKit.hpp"
+#include "dragons/DragonTestKit.hpp"
 #include "platform/render/Camera.hpp"
 #include "shooting/AP_BulletFollowPreset.hpp"
 #include "shooting/AS_ActionCamera.hpp"
