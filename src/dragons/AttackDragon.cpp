@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "dragons/DragonEvents.hpp"
 #include "dragons/DragonSpawn.hpp"
+#include "dragons/DragonStates.hpp"
 #include "match/GameUI.hpp"
 #include "match/SoundManager.hpp"
 #include "platform/animation/Animator.hpp"
@@ -11,6 +13,18 @@
 #include "platform/scene/Scene.hpp"
 #include "platform/scene/SceneObject.hpp"
 
+namespace {
+
+constexpr DragonEvent<AttackDragon> kEvents[] = {
+    {"startBreathFire", &AttackDragon::startBreathFire},
+    {"shouting", &AttackDragon::shouting},
+    {"makeDragonBreathSoundStop", &AttackDragon::makeDragonBreathSoundStop},
+    {"flyHit", &AttackDragon::flyHit},
+    {"setDragonDeath", &AttackDragon::setDragonDeath},
+};
+
+}  // namespace
+
 void AttackDragon::start() {
     dragonAnimator = object().getComponent<ef::Animator>();
     dragonAudioSource = object().getComponent<ef::AudioSource>();
@@ -18,32 +32,22 @@ void AttackDragon::start() {
 }
 
 void AttackDragon::update() {
-    if (!currentTarget) return;
-    if (GameUI::instance && GameUI::instance->gameOver) return;
+    if (!onCourse()) return;
     managePath();
     manageMoving();
 }
 
 bool AttackDragon::onMessage(std::string_view name, const ef::MessageArg& /*arg*/) {
-    if (name == "startBreathFire") {
-        startBreathFire();
-    } else if (name == "shouting") {
-        shouting();
-    } else if (name == "makeDragonBreathSoundStop") {
-        makeDragonBreathSoundStop();
-    } else if (name == "flyHit") {
-        flyHit();
-    } else if (name == "setDragonDeath") {
-        setDragonDeath();
-    } else {
-        return false;
-    }
-    return true;
+    return runDragonEvent<AttackDragon>(kEvents, *this, name);
+}
+
+bool AttackDragon::handlesEvent(std::string_view name) {
+    return findDragonEvent<AttackDragon>(kEvents, name);
 }
 
 void AttackDragon::managePath() {
     if (!followPath(transform())) return;
-    setState(7);
+    setState(DragonStates::Hover);
 }
 
 void AttackDragon::manageMoving() { fly(transform()); }
@@ -52,7 +56,7 @@ void AttackDragon::rotateTowards(ef::Vector3 to) { turnTowards(transform(), to);
 
 void AttackDragon::startBreathFire() {
     if (isDead) return;
-    animationState = 9;
+    animationState = DragonStates::FireAtPlayer;
     makeDragonBreathSound();
     if (fireObject) fireObject->setActive(true);
     if (breathFire) breathFire->simulate(0.2f);
@@ -84,11 +88,11 @@ void AttackDragon::dragonHit(int lf) {
     dragonLife -= lf;
     stopBreathFire();
     if (dragonLife > 0) {
-        setState(8);
+        setState(DragonStates::Hit);
         return;
     }
     if (SoundManager::instance) SoundManager::instance->makeDragonDeadSound();
-    setState(5);
+    setState(DragonStates::Death);
     currentTarget = nullptr;
     stopRotating = true;
     stopMoving = true;

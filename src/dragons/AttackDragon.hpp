@@ -20,6 +20,8 @@ class AttackDragon : public ef::ComponentOf<AttackDragon>, public DragonFlight {
     void start() override;
     void update() override;
     bool onMessage(std::string_view name, const ef::MessageArg& arg) override;
+    // Whether a clip event of this name has an operation here.
+    static bool handlesEvent(std::string_view name);
 
     void managePath();
     void manageMoving();

@@ -1,10 +1,20 @@
 #include "dragons/AttackDragonLanding.hpp"
 
 #include "dragons/AttackDragon.hpp"
+#include "dragons/DragonEvents.hpp"
+#include "dragons/DragonStates.hpp"
 #include "match/GameManager.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/scene/SceneObject.hpp"
+
+namespace {
+
+constexpr DragonEvent<AttackDragonLanding> kEvents[] = {
+    {"AttackComplete", &AttackDragonLanding::AttackComplete},
+};
+
+}  // namespace
 
 void AttackDragonLanding::start() {
     dragonAnimator = object().getComponent<ef::Animator>();
@@ -19,14 +29,16 @@ void AttackDragonLanding::update() {
 }
 
 bool AttackDragonLanding::onMessage(std::string_view name, const ef::MessageArg& /*arg*/) {
-    if (name != "AttackComplete") return false;
-    AttackComplete();
-    return true;
+    return runDragonEvent<AttackDragonLanding>(kEvents, *this, name);
+}
+
+bool AttackDragonLanding::handlesEvent(std::string_view name) {
+    return findDragonEvent<AttackDragonLanding>(kEvents, name);
 }
 
 void AttackDragonLanding::managePath() {
     if (!followPath(transform())) return;
-    setState(1);
+    setState(DragonStates::Land);
 }
 
 void AttackDragonLanding::manageMoving() { fly(transform()); }
@@ -34,7 +46,7 @@ void AttackDragonLanding::manageMoving() { fly(transform()); }
 void AttackDragonLanding::rotateTowards(ef::Vector3 to) { turnTowards(transform(), to); }
 
 void AttackDragonLanding::AttackComplete() {
-    setState(0);
+    setState(DragonStates::Fly);
     if (auto* attack = object().getComponent<AttackDragon>()) attack->setEnabled(true);
     setEnabled(false);
     if (GameManager::instance) GameManager::instance->playAttackClip1();

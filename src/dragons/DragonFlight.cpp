@@ -16,6 +16,10 @@ void DragonFlight::beginPath() {
     currentTarget = path.empty() ? ef::Ref<ef::SceneObject>() : path.front();
 }
 
+bool DragonFlight::onCourse() const {
+    return currentTarget && !(GameUI::instance && GameUI::instance->gameOver);
+}
+
 bool DragonFlight::followPath(const ef::Transform& t) {
     if (!currentTarget) return false;
     const float d = ef::Math::distance(t.position(), currentTarget->transform().position());

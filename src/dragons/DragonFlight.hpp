@@ -36,6 +36,8 @@ class DragonFlight {
     void makeDragonBreathSoundStop();
 
   protected:
+    // Whether the tick flies on: a waypoint to head for and the match not over.
+    bool onCourse() const;
     // Back to the first waypoint, free to fly and turn.
     void beginPath();
     // Within a unit of the current waypoint, heads for the next one; true when that was the last,

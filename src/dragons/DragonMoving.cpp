@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "dragons/DragonEvents.hpp"
 #include "dragons/DragonSpawn.hpp"
+#include "dragons/DragonStates.hpp"
 #include "match/GameManager.hpp"
-#include "match/GameUI.hpp"
 #include "match/SoundManager.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -13,6 +14,17 @@
 #include "platform/scene/Scene.hpp"
 #include "platform/scene/SceneObject.hpp"
 #include "platform/time/Time.hpp"
+
+namespace {
+
+constexpr DragonEvent<DragonMoving> kEvents[] = {
+    {"startBreathFire", &DragonMoving::startBreathFire},
+    {"makeDragonBreathSoundStop", &DragonMoving::makeDragonBreathSoundStop},
+    {"flyHit", &DragonMoving::flyHit},
+    {"setDragonDeath", &DragonMoving::setDragonDeath},
+};
+
+}  // namespace
 
 void DragonMoving::awake() {
     dragonAnimator = object().getComponent<ef::Animator>();
@@ -26,35 +38,27 @@ void DragonMoving::onEnable() {
 
 void DragonMoving::onDisable() {
     if (fireObject) fireObject->setActive(false);
-    setState(0);
+    setState(DragonStates::Fly);
 }
 
 void DragonMoving::update() {
-    if (!currentTarget || isDead) return;
-    if (GameUI::instance && GameUI::instance->gameOver) return;
+    if (isDead || !onCourse()) return;
     if (GameManager::instance && GameManager::instance->gamePaused) return;
     managePath();
     manageMoving();
 }
 
 bool DragonMoving::onMessage(std::string_view name, const ef::MessageArg& /*arg*/) {
-    if (name == "startBreathFire") {
-        startBreathFire();
-    } else if (name == "makeDragonBreathSoundStop") {
-        makeDragonBreathSoundStop();
-    } else if (name == "flyHit") {
-        flyHit();
-    } else if (name == "setDragonDeath") {
-        setDragonDeath();
-    } else {
-        return false;
-    }
-    return true;
+    return runDragonEvent<DragonMoving>(kEvents, *this, name);
+}
+
+bool DragonMoving::handlesEvent(std::string_view name) {
+    return findDragonEvent<DragonMoving>(kEvents, name);
 }
 
 void DragonMoving::managePath() {
     if (!followPath(transform())) return;
-    setState(7);
+    setState(DragonStates::Hover);
     startRoutine(pathReached());
 }
 
@@ -86,7 +90,7 @@ void DragonMoving::stopBreathFire() {
 
 void DragonMoving::dieAtFatalHit(bool withSound) {
     stopBreathFire();
-    setState(5);
+    setState(DragonStates::Death);
     // The seat goes back once, at the first fatal hit, whatever hits follow.
     if (!dying_) {
         dying_ = true;
@@ -103,13 +107,13 @@ void DragonMoving::dragonDeath() { dieAtFatalHit(true); }
 void DragonMoving::dragonHit(int lf) {
     dragonLife -= lf;
     if (dragonLife > 0) {
-        setState(8);
+        setState(DragonStates::Hit);
         return;
     }
     dieAtFatalHit(false);
 }
 
-void DragonMoving::flyHit() { setState(0); }
+void DragonMoving::flyHit() { setState(DragonStates::Fly); }
 
 void DragonMoving::setDragonDeath() {
     if (isDead) return;  // the fall and the removal are scheduled once

@@ -22,6 +22,8 @@ class DragonMoving : public ef::ComponentOf<DragonMoving>, public DragonFlight {
     void onDisable() override;
     void update() override;
     bool onMessage(std::string_view name, const ef::MessageArg& arg) override;
+    // Whether a clip event of this name has an operation here.
+    static bool handlesEvent(std::string_view name);
 
     void managePath();
     void manageMoving();

@@ -1,5 +1,6 @@
 #include "DragonTestKit.hpp"
 #include "dragons/AttackCamera.hpp"
+#include "dragons/DragonStates.hpp"
 #include "match/GameManager.hpp"
 
 namespace {
@@ -41,7 +42,7 @@ class AttackDragonTest : public DragonFixture {
 TEST_F(AttackDragonTest, StopsWithState7AtThePathEndAndBurnsThePlayerOnlyWhenItsClipSaysSo) {
     AttackDragon& a = send(path({{0, 0, 10}, {0, 0, 20}}));
     stepSeconds(2.5f);
-    EXPECT_EQ(state(a.object()), 7);
+    EXPECT_EQ(state(a.object()), DragonStates::Hover);
     EXPECT_TRUE(a.stopMoving);
     EXPECT_FALSE(spawn->playerBurining->emitting);
     stepSeconds(10);
@@ -51,7 +52,7 @@ TEST_F(AttackDragonTest, StopsWithState7AtThePathEndAndBurnsThePlayerOnlyWhenIts
 TEST_F(AttackDragonTest, ItsFireEndsTheMatchFourSecondsLater) {
     AttackDragon& a = send(path({{0, 0, 10}, {0, 0, 20}}));
     a.startBreathFire();
-    EXPECT_EQ(a.animationState, 9);
+    EXPECT_EQ(a.animationState, DragonStates::FireAtPlayer);
     EXPECT_TRUE(a.fireObject->activeSelf());
     EXPECT_TRUE(spawn->playerBurining->emitting);
     stepSeconds(3.9f);
@@ -66,7 +67,7 @@ TEST_F(AttackDragonTest, KillingAndRemovingItBeforeThenSavesTheMatch) {
     a->startBreathFire();
     stepSeconds(1);
     a->dragonHit(25);
-    EXPECT_EQ(state(a->object()), 5);
+    EXPECT_EQ(state(a->object()), DragonStates::Death);
     EXPECT_FALSE(a->fireObject->activeSelf());
     stepSeconds(1);
     a->setDragonDeath();
@@ -86,11 +87,11 @@ TEST_F(AttackDragonTest, AWoundDuringTheFireHidesItButTheMatchIsStillLost) {
     stepSeconds(1);
     a.dragonHit(25);
     EXPECT_EQ(a.dragonLife, 50);
-    EXPECT_EQ(state(a.object()), 8);
+    EXPECT_EQ(state(a.object()), DragonStates::Hit);
     EXPECT_FALSE(a.fireObject->activeSelf());
     EXPECT_FALSE(a.dragonAudioSource->isPlaying());
     a.flyHit();
-    EXPECT_EQ(state(a.object()), 9);
+    EXPECT_EQ(state(a.object()), DragonStates::FireAtPlayer);
     stepSeconds(3.1f);
     EXPECT_TRUE(ui->gameOver);
 }
@@ -99,7 +100,7 @@ TEST_F(AttackDragonTest, AHitBeforeTheFireReturnsToFlight) {
     AttackDragon& a = send(path({{0, 0, 100}, {0, 0, 200}}));
     a.dragonHit(25);
     a.flyHit();
-    EXPECT_EQ(state(a.object()), 0);
+    EXPECT_EQ(state(a.object()), DragonStates::Fly);
 }
 
 TEST_F(AttackDragonTest, AfterTheMatchEndedItsFireShowsButCannotEndItAgain) {
@@ -142,11 +143,11 @@ TEST_F(AttackDragonTest, LandingHandsOverToTheAttackFromTheFirstAttackWayPoint) 
     landT->path = path({{0, 0, 10}, {0, 0, 20}});
     ef::SceneObject& clone = ef::instantiate(*tmpl);
     stepSeconds(2.5f);
-    EXPECT_EQ(state(clone), 1) << "landed";
+    EXPECT_EQ(state(clone), DragonStates::Land) << "landed";
     auto* land = clone.getComponent<AttackDragonLanding>();
     auto* attack = clone.getComponent<AttackDragon>();
     land->AttackComplete();
-    EXPECT_EQ(state(clone), 0);
+    EXPECT_EQ(state(clone), DragonStates::Fly);
     EXPECT_FALSE(land->enabled());
     EXPECT_TRUE(attack->enabled());
     EXPECT_EQ(camObj.getComponent<ef::Animator>()->getInteger("State"), 1);

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "DragonTestKit.hpp"
+#include "dragons/DragonStates.hpp"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_F(DragonMovingTest, FliesEveryWayPointInOrderAndHoversAtTheLastWithState7) 
     EXPECT_FALSE(d.currentTarget);
     EXPECT_TRUE(d.stopMoving);
     EXPECT_TRUE(d.stopRotating);
-    EXPECT_EQ(state(d.object()), 7);
+    EXPECT_EQ(state(d.object()), DragonStates::Hover);
     const ef::Vector3 hover = d.transform().position();
     stepSeconds(1);
     EXPECT_EQ(d.transform().position(), hover);
@@ -84,13 +85,13 @@ TEST_F(DragonMovingTest, HitsTakeLifeAndTheThirdKillsAndFreesTheSeatOnce) {
     DragonMoving& d = launch(path({{0, 0, 200}, {0, 0, 400}}));
     d.dragonHit(25);
     EXPECT_EQ(d.dragonLife, 50);
-    EXPECT_EQ(state(d.object()), 8);
+    EXPECT_EQ(state(d.object()), DragonStates::Hit);
     d.flyHit();
-    EXPECT_EQ(state(d.object()), 0);
+    EXPECT_EQ(state(d.object()), DragonStates::Fly);
     d.dragonHit(25);
     EXPECT_EQ(freeCount(5), 0);
     d.dragonHit(25);
-    EXPECT_EQ(state(d.object()), 5);
+    EXPECT_EQ(state(d.object()), DragonStates::Death);
     EXPECT_TRUE(d.stopMoving);
     EXPECT_FALSE(d.currentTarget);
     EXPECT_EQ(freeCount(5), 1);
@@ -103,7 +104,7 @@ TEST_F(DragonMovingTest, AFullLifeDragonDiesAtOneScoringHit) {
     DragonMoving& d = launch(path({{0, 0, 200}, {0, 0, 400}}));
     d.dragonDeath();
     EXPECT_EQ(d.dragonLife, 75);
-    EXPECT_EQ(state(d.object()), 5);
+    EXPECT_EQ(state(d.object()), DragonStates::Death);
     EXPECT_TRUE(d.dying());
     EXPECT_FALSE(d.isDead) << "still counted until its death animation calls setDragonDeath";
     EXPECT_EQ(spawn->totalDragons.size(), 1u);
@@ -133,7 +134,7 @@ TEST_F(DragonMovingTest, ADragonKilledAtItsPathEndIsNeverHandedANewPath) {
         spawn->availableSeats = {1, 2, 3, 4};
         ef::Ref<DragonMoving> d = launch(path({{0, 0, 10}, {0, 0, 20}}));
         stepSeconds(2.5f);  // arrived at about 2 s; the path-end wait ends at about 7 s
-        ASSERT_EQ(state(d->object()), 7);
+        ASSERT_EQ(state(d->object()), DragonStates::Hover);
         d->dragonDeath();
         stepSeconds(3.5f);
         if (fallStarted) d->setDragonDeath();
@@ -148,7 +149,7 @@ TEST_F(DragonMovingTest, ADragonKilledAtItsPathEndIsNeverHandedANewPath) {
         EXPECT_EQ(d->path.front().get(), pathBefore.front().get());
         EXPECT_EQ(freeCount(5), 1);
         EXPECT_EQ(spawn->availableSeats.size(), 5u);
-        EXPECT_EQ(state(d->object()), 5);
+        EXPECT_EQ(state(d->object()), DragonStates::Death);
         ef::destroy(d->object());
         stepFrames(1);
     }

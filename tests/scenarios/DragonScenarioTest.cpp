@@ -10,6 +10,7 @@
 #include "dragons/AttackDragonLanding.hpp"
 #include "dragons/DragonMoving.hpp"
 #include "dragons/DragonSpawn.hpp"
+#include "dragons/DragonStates.hpp"
 #include "dragons/PathEnd.hpp"
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
@@ -171,7 +172,7 @@ TEST_F(DragonScenario, DragonsFlyTheirPathsToTheHousesAndMoveOnToOthers) {
     for (int i = 0; i < 60 * 150; ++i) {
         stepFrames(1);
         for (auto* m : flying())
-            if (state(m->object()) == 7) endsReached.insert(m->seat);
+            if (state(m->object()) == DragonStates::Hover) endsReached.insert(m->seat);
     }
     EXPECT_GE(endsReached.size(), 4u) << "dragons reach the path ends and are sent on";
     EXPECT_EQ(spawn().totalDragons.size(), 4u);
@@ -250,7 +251,7 @@ TEST_F(DragonScenario,
     EXPECT_TRUE(spawn().attackCamera->activeSelf());
     EXPECT_TRUE(spawn().helpTextBlinking->activeSelf());
     EXPECT_TRUE(attacker->getComponent<AttackDragonLanding>()->enabled());
-    ASSERT_TRUE(stepUntil([&] { return state(*attacker) == 1; }, 40)) << "landed";
+    ASSERT_TRUE(stepUntil([&] { return state(*attacker) == DragonStates::Land; }, 40)) << "landed";
     ASSERT_TRUE(stepUntil([&] { return attacker->getComponent<AttackDragon>()->enabled(); }, 5))
         << "AttackComplete";
     ASSERT_TRUE(stepUntil([&] { return !spawn().attackCamera->activeSelf(); }, 10)) << "hideAttackCamera";
@@ -264,7 +265,7 @@ TEST_F(DragonScenario,
     aimAt(attacker->transform().transformPoint({0, 0, 0}));
     fireAndFinish();
     EXPECT_EQ(ui().score, 50);
-    EXPECT_TRUE(a == nullptr || !attacker || a->isDead || state(*attacker) == 5);
+    EXPECT_TRUE(a == nullptr || !attacker || a->isDead || state(*attacker) == DragonStates::Death);
     ASSERT_TRUE(stepUntil([&] { return !attacker; }, 4)) << "removed";
     EXPECT_LT(ef::Time::time() - fireAt, 4.0);
     EXPECT_FALSE(spawn().playerBurining->emitting);
@@ -334,7 +335,7 @@ TEST_F(DragonScenario, AHouseBurnsWhileADragonHoversAtItsPathEndAndThreeSecondsA
     ASSERT_TRUE(stepUntil(
         [&] {
             for (auto* m : flying())
-                if (state(m->object()) == 7) hovering = m;
+                if (state(m->object()) == DragonStates::Hover) hovering = m;
             return hovering != nullptr;
         },
         90));
@@ -348,7 +349,7 @@ TEST_F(DragonScenario, AHouseBurnsWhileADragonHoversAtItsPathEndAndThreeSecondsA
     stepSeconds(2.0f);
     EXPECT_TRUE(flames->emitting) << "burning while the dragon hovers";
     EXPECT_TRUE(crackle->isPlaying());
-    ASSERT_TRUE(stepUntil([&] { return !dragon || state(*dragon) != 7; }, 5)) << "sent on";
+    ASSERT_TRUE(stepUntil([&] { return !dragon || state(*dragon) != DragonStates::Hover; }, 5)) << "sent on";
     stepSeconds(1.5f);
     EXPECT_TRUE(flames->emitting) << "still burning after the dragon left";
     EXPECT_TRUE(end->homeFire->children()[0]->activeSelf()) << "smoke";
@@ -366,21 +367,22 @@ TEST_F(DragonScenario, SeatsStayWholeOverALongRunWithKillsAtThePathEnds) {
     for (int frame = 0; frame < 60 * 60 * 5; ++frame) {
         stepFrames(1);
         for (auto* m : flying()) {
-            if (state(m->object()) != 7 || m->dying()) continue;
+            if (state(m->object()) != DragonStates::Hover || m->dying()) continue;
             const bool known =
                 std::any_of(hovering.begin(), hovering.end(), [&](auto& h) { return h.first.get() == m; });
             if (!known) hovering.emplace_back(ef::Ref<DragonMoving>(m), ef::Time::time());
         }
         for (auto& [d, since] : hovering) {
-            if (!d || d->dying() || state(d->object()) != 7) continue;
+            if (!d || d->dying() || state(d->object()) != DragonStates::Hover) continue;
             if (ef::Time::time() - since >= killAfter) {
                 d->dragonDeath();
                 ++kills;
                 killAfter = killAfter > 4.6f ? 0.3f : killAfter + 0.9f;
             }
         }
-        std::erase_if(hovering,
-                      [](auto& h) { return !h.first || h.first->dying() || state(h.first->object()) != 7; });
+        std::erase_if(hovering, [](auto& h) {
+            return !h.first || h.first->dying() || state(h.first->object()) != DragonStates::Hover;
+        });
 
         std::multiset<int> seats(spawn().availableSeats.begin(), spawn().availableSeats.end());
         for (auto* m : flying())

@@ -1,3 +1,4 @@
+#include "dragons/DragonStates.hpp"
 #include "dragons/DragonTestKit.hpp"
 #include "platform/render/Camera.hpp"
 #include "shooting/AP_BulletFollowPreset.hpp"
@@ -68,7 +69,7 @@ TEST_F(BulletFollowPresetTest, AFlyingDragonSeenAtLaunchDiesScoresTenAndCountsOn
     EXPECT_EQ(ui->score, 10);
     EXPECT_EQ(spawn->dragonCount, 1);
     EXPECT_TRUE(t.root->getComponent<DragonMoving>()->dying());
-    EXPECT_EQ(state(*t.root), 5);
+    EXPECT_EQ(state(*t.root), DragonStates::Death);
     EXPECT_EQ(t.root->tag, "Untagged");
     EXPECT_EQ(ef::Time::timeScale(), 0.7f) << "time runs at 0.7 after a scoring hit";
 }
@@ -79,7 +80,7 @@ TEST_F(BulletFollowPresetTest, AnAttackDragonIsWoundedOnceAndCannotBeScoredAgain
     auto* a = t.root->getComponent<AttackDragon>();
     EXPECT_EQ(a->dragonLife, 50);
     EXPECT_EQ(ui->score, 20);
-    EXPECT_EQ(state(*t.root), 8);
+    EXPECT_EQ(state(*t.root), DragonStates::Hit);
     ui->hitted = false;
     shoot(true, t, {t.body});
     EXPECT_EQ(a->dragonLife, 50);
@@ -91,7 +92,7 @@ TEST_F(BulletFollowPresetTest, AnAttackDragonIsWoundedOnceAndCannotBeScoredAgain
 TEST_F(BulletFollowPresetTest, AnAttackDragonWithTwentyFiveLifeDiesAtOneHit) {
     Target t = target("Attack", 25);
     shoot(true, t, {t.head});
-    EXPECT_EQ(state(*t.root), 5);
+    EXPECT_EQ(state(*t.root), DragonStates::Death);
     EXPECT_EQ(ui->score, 20);
 }
 

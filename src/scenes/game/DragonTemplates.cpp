@@ -4,6 +4,7 @@
 #include "dragons/AttackDragon.hpp"
 #include "dragons/AttackDragonLanding.hpp"
 #include "dragons/DragonMoving.hpp"
+#include "dragons/DragonStates.hpp"
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -101,73 +102,64 @@ ClipPtr makeClip(std::string name, float length, bool loop) {
     return clip;
 }
 
-struct Clips {
-    ClipPtr fly, land, death, hover, hit, fireAtPlayer;
-};
+DragonStates flyingClips(bool attacker) {
+    ClipPtr fly = makeClip("Fly", 1.0f, true);
+    wingKeys(*fly, 1.0f, 35, -30, 1);
 
-Clips flyingClips(bool attacker) {
-    Clips c;
-    c.fly = makeClip("Fly", 1.0f, true);
-    wingKeys(*c.fly, 1.0f, 35, -30, 1);
+    ClipPtr death = makeClip("Death", 1.2f, false);
+    death->rotation("WingL", 0, {0, 0, 20});
+    death->rotation("WingL", 1.2f, {0, 0, 80});
+    death->rotation("WingR", 0, {0, 0, -20});
+    death->rotation("WingR", 1.2f, {0, 0, -80});
+    death->rotation("Head", 0, {0, 0, 0});
+    death->rotation("Head", 1.2f, {35, 0, 0});
+    death->event(0.5f, "setDragonDeath");
 
-    c.land = makeClip("Land", 2.0f, false);
-    wingKeys(*c.land, 1.2f, 45, -20, 2);
-    c.land->rotation("WingL", 2.0f, {0, 0, 70});
-    c.land->rotation("WingR", 2.0f, {0, 0, -70});
-    c.land->event(1.0f, "AttackComplete");
-
-    c.death = makeClip("Death", 1.2f, false);
-    c.death->rotation("WingL", 0, {0, 0, 20});
-    c.death->rotation("WingL", 1.2f, {0, 0, 80});
-    c.death->rotation("WingR", 0, {0, 0, -20});
-    c.death->rotation("WingR", 1.2f, {0, 0, -80});
-    c.death->rotation("Head", 0, {0, 0, 0});
-    c.death->rotation("Head", 1.2f, {35, 0, 0});
-    c.death->event(0.5f, "setDragonDeath");
-
+    ClipPtr hover;
     if (attacker) {
         // Roar, then fire at the player once; the clip holds its last pose while the fire burns.
-        c.hover = makeClip("AttackHover", 1.6f, false);
-        wingKeys(*c.hover, 1.6f, 40, -35, 2);
-        c.hover->rotation("Head", 0, {0, 0, 0});
-        c.hover->rotation("Head", 0.5f, {-25, 0, 0});
-        c.hover->rotation("Head", 1.0f, {10, 0, 0});
-        c.hover->event(0.1f, "shouting");
-        c.hover->event(0.6f, "startBreathFire");
+        hover = makeClip("AttackHover", 1.6f, false);
+        wingKeys(*hover, 1.6f, 40, -35, 2);
+        hover->rotation("Head", 0, {0, 0, 0});
+        hover->rotation("Head", 0.5f, {-25, 0, 0});
+        hover->rotation("Head", 1.0f, {10, 0, 0});
+        hover->event(0.1f, "shouting");
+        hover->event(0.6f, "startBreathFire");
     } else {
         // Hovering over a house, breathing fire on it with every beat of the loop.
-        c.hover = makeClip("Hover", 2.0f, true);
-        wingKeys(*c.hover, 2.0f, 40, -35, 2);
-        c.hover->rotation("Head", 0, {10, 0, 0});
-        c.hover->rotation("Head", 1.0f, {25, 0, 0});
-        c.hover->rotation("Head", 2.0f, {10, 0, 0});
-        c.hover->event(0.1f, "startBreathFire");
-        c.hover->event(0.95f, "makeDragonBreathSoundStop");
+        hover = makeClip("Hover", 2.0f, true);
+        wingKeys(*hover, 2.0f, 40, -35, 2);
+        hover->rotation("Head", 0, {10, 0, 0});
+        hover->rotation("Head", 1.0f, {25, 0, 0});
+        hover->rotation("Head", 2.0f, {10, 0, 0});
+        hover->event(0.1f, "startBreathFire");
+        hover->event(0.95f, "makeDragonBreathSoundStop");
     }
 
-    c.hit = makeClip("Hit", 0.6f, false);
-    c.hit->rotation("Head", 0, {0, 0, 0});
-    c.hit->rotation("Head", 0.2f, {-30, 20, 0});
-    c.hit->rotation("Head", 0.6f, {0, 0, 0});
-    wingKeys(*c.hit, 0.6f, 60, 10, 1);
-    c.hit->event(0.95f, "flyHit");
+    ClipPtr hit = makeClip("Hit", 0.6f, false);
+    hit->rotation("Head", 0, {0, 0, 0});
+    hit->rotation("Head", 0.2f, {-30, 20, 0});
+    hit->rotation("Head", 0.6f, {0, 0, 0});
+    wingKeys(*hit, 0.6f, 60, 10, 1);
+    hit->event(0.95f, "flyHit");
 
-    c.fireAtPlayer = makeClip("FireAtPlayer", 1.5f, true);
-    wingKeys(*c.fireAtPlayer, 1.5f, 40, -35, 2);
-    c.fireAtPlayer->rotation("Head", 0, {10, 0, 0});
-    c.fireAtPlayer->rotation("Head", 1.5f, {10, 0, 0});
-    c.fireAtPlayer->event(0.05f, "shouting");
-    return c;
-}
+    // Only the attacker lands (in the attack movie) and fires at the player.
+    ClipPtr land, fireAtPlayer;
+    if (attacker) {
+        land = makeClip("Land", 2.0f, false);
+        wingKeys(*land, 1.2f, 45, -20, 2);
+        land->rotation("WingL", 2.0f, {0, 0, 70});
+        land->rotation("WingR", 2.0f, {0, 0, -70});
+        land->event(1.0f, "AttackComplete");
 
-// The "State" codes the dragons set, each reached from any state.
-void addStates(ef::Animator& animator, const Clips& c) {
-    const std::pair<int, ClipPtr> states[] = {{0, c.fly},   {1, c.land}, {5, c.death},
-                                              {7, c.hover}, {8, c.hit},  {9, c.fireAtPlayer}};
-    for (const auto& [code, clip] : states) animator.addState("State" + std::to_string(code), clip);
-    for (const auto& [code, clip] : states)
-        animator.addTransition("Any", "State" + std::to_string(code),
-                               ef::AnimatorCondition::equals("State", code), 0.15f);
+        fireAtPlayer = makeClip("FireAtPlayer", 1.5f, true);
+        wingKeys(*fireAtPlayer, 1.5f, 40, -35, 2);
+        fireAtPlayer->rotation("Head", 0, {10, 0, 0});
+        fireAtPlayer->rotation("Head", 1.5f, {10, 0, 0});
+        fireAtPlayer->event(0.05f, "shouting");
+    }
+    return {
+        .fly = fly, .land = land, .death = death, .hover = hover, .hit = hit, .fireAtPlayer = fireAtPlayer};
 }
 
 void addBreathSound(ef::SceneObject& root) {
@@ -199,7 +191,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     flying.tag = "Dragon";
     flying.transform().setEulerAngles({0, 180, 0});
     const Parts fp = buildBody(scene, flying, t.skins[0], parts);
-    addStates(flying.addComponent<ef::Animator>(), flyingClips(false));
+    flyingClips(false).addTo(flying.addComponent<ef::Animator>());
     addBreathSound(flying);
     auto& mover = flying.addComponent<DragonMoving>();
     mover.movingSpeed = 16;
@@ -217,7 +209,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     auto darkParts = ef::Material::make("attack dragon horn and wing", {0.35f, 0.28f, 0.26f, 1});
     darkParts->doubleSided = true;
     const Parts ap = buildBody(scene, attack, MeshLibrary::attackDragonSkin(), darkParts);
-    addStates(attack.addComponent<ef::Animator>(), flyingClips(true));
+    flyingClips(true).addTo(attack.addComponent<ef::Animator>());
     addBreathSound(attack);
     auto& attacker = attack.addComponent<AttackDragon>();
     attacker.movingSpeed = 20;
