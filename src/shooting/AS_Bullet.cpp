@@ -20,8 +20,6 @@
 #include "shooting/AS_ActionPreset.hpp"
 #include "shooting/AS_BulletHiter.hpp"
 
-int AS_Bullet::ignoreWalkThru = AS_Bullet::kIgnoreWalkThru;
-
 namespace {
 constexpr float kMinRayLength = 2;
 constexpr float kDefaultImpactLifetime = 3;

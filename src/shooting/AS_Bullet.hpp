@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Math.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Ref.hpp"
 
@@ -18,10 +19,15 @@ class AS_ActionPreset;
 // stretch it flies with rays, applies every impact and reports to the bullet-time preset.
 class AS_Bullet : public ef::ComponentOf<AS_Bullet> {
   public:
-    // Impact rays look through layers 2, 4, 26, 27 and 29.
-    static constexpr int kIgnoreWalkThru = -738197525;
-    // Detection and prediction rays look through layer 2 only.
-    static constexpr int kDetectLayers = ~(1 << 2);
+    // What the impact rays fly through besides the ray-ignoring layer: water, and the three
+    // layers of scenery a shot passes through.
+    static constexpr int kWaterLayer = 4;
+    static constexpr int kWalkThruLayers[] = {26, 27, 29};
+    // The impact rays' mask: every layer but those.
+    static constexpr int ignoreWalkThru = ef::everyLayerExcept(
+        {ef::kIgnoreRaycastLayer, kWaterLayer, kWalkThruLayers[0], kWalkThruLayers[1], kWalkThruLayers[2]});
+    // Detection and prediction rays look through the ray-ignoring layer only.
+    static constexpr int kDetectLayers = ef::everyLayerExcept({ef::kIgnoreRaycastLayer});
 
     struct casthit {
         int index = 0;
@@ -53,7 +59,6 @@ class AS_Bullet : public ef::ComponentOf<AS_Bullet> {
     bool destroyed = false;
     ef::Ref<AS_ActionPreset> actionPreset;
     ef::Vector3 pointShoot{0};
-    static int ignoreWalkThru;
     ef::Vector3 initialPosition{0};
     ef::Vector3 initialVelocity{0};
     ef::Vector3 initialDirection{0, 0, 1};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,8 +21,17 @@ inline constexpr BodyHandle kNoBody = 0;
 inline constexpr int kLayerCount = 32;
 // Layer masks are 32-bit ints, bit n = layer n; negative values are ordinary bit patterns.
 inline constexpr std::int32_t kAllLayers = -1;
-// Every layer but 2, the layer of colliders that default ray casts look through.
-inline constexpr std::int32_t kDefaultRaycastLayers = ~(1 << 2);
+// The layer of colliders that default ray casts look through.
+inline constexpr int kIgnoreRaycastLayer = 2;
+
+// The mask of every layer but `layers`.
+constexpr std::int32_t everyLayerExcept(std::initializer_list<int> layers) {
+    std::uint32_t bits = ~0u;
+    for (int layer : layers) bits &= ~(1u << layer);
+    return static_cast<std::int32_t>(bits);
+}
+
+inline constexpr std::int32_t kDefaultRaycastLayers = everyLayerExcept({kIgnoreRaycastLayer});
 
 enum class ShapeType { Box, Sphere, Capsule };
 

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
@@ -41,7 +42,7 @@ Parts buildBody(ef::Scene& scene, ef::SceneObject& root, std::shared_ptr<ef::Mat
     const MeshLibrary::DragonLayout layout = MeshLibrary::dragonLayout();
 
     ef::SceneObject& legs = scene.createObject("Legs", &root);
-    legs.layer = 2;  // bullets and camera rays look through the legs
+    legs.layer = ef::kIgnoreRaycastLayer;  // bullets and camera rays look through the legs
     legs.transform().localPosition = {0, -2.2f, 0.4f};
     legs.addComponent<ef::BoxCollider>().size = {2.6f, 0.8f, 4.2f};
 

@@ -3,6 +3,7 @@
 #include "dragons/PathEnd.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
 #include "platform/render/MeshRenderer.hpp"
@@ -81,9 +82,9 @@ Village buildVillage(ef::Scene& scene) {
         smoke.setActive(false);
 
         // The end point hovers above the near side of the house; a dragon's legs reach its
-        // trigger there. Layer 2 keeps bullets and the cameras' rays from striking it.
+        // trigger there. Its layer keeps bullets and the cameras' rays from striking it.
         ef::SceneObject& end = scene.createObject("PathEnd" + std::to_string(h.pathEnd));
-        end.layer = 2;
+        end.layer = ef::kIgnoreRaycastLayer;
         const ef::Vector3 heading = ef::Math::euler(0, h.approachYaw, 0) * ef::Math::forward();
         end.transform().setPosition(h.position + ef::Vector3(0, top.y + 10, 0) -
                                     heading * (h.size.z * 0.5f + 10));
