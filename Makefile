@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test bench lint soak sanitize fuzz screenshots install clean
+.PHONY: deps configure build game play test bench lint lint-changed format format-check soak sanitize fuzz \
+        screenshots install package package-check clean
 
 deps:
 	@tools/install-deps.sh
@@ -14,21 +15,53 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only the game: tests and benchmarks are left to `make test` and `make bench`.
+game: configure
+	@cmake --build $(BUILD) --target emberfall -j $(JOBS)
+
+play: game
 	$(BUILD)/emberfall $(ARGS)
 
+# Window tests need a display: with none set, the suite runs under a virtual one of its own.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@tools/with-display.sh sh -c 'cd $(BUILD) && ctest --output-on-failure -j $(JOBS)'
 
 bench: build
 	$(BUILD)/bench/emberfall_bench
 
+# clang-tidy over every source of src/ (lint), or only those changed since LINT_BASE (lint-changed).
+LINT_BASE ?= $(shell git describe --tags --abbrev=0 2>/dev/null || git rev-list --max-parents=0 HEAD | tail -n 1)
 lint: configure
 	@tools/install-deps.sh --extra clang-tidy
-	run-clang-tidy -quiet -p $(BUILD) 'src/' || clang-tidy -p $(BUILD) $$(git ls-files 'src/*.cpp')
+	@tools/lint.sh $(BUILD) $(JOBS) $$(git ls-files 'src/*.cpp')
 
-install: build
-	cmake --install $(BUILD)
+lint-changed: configure
+	@tools/install-deps.sh --extra clang-tidy
+	@tools/lint.sh $(BUILD) $(JOBS) $$(git diff --name-only --diff-filter=d $(LINT_BASE) -- 'src/*.cpp')
+
+FORMAT_FILES = $$(git ls-files '*.cpp' '*.hpp' '*.h' '*.c')
+format:
+	@clang-format -i $(FORMAT_FILES)
+
+format-check:
+	@bad=$$(for f in $(FORMAT_FILES); do clang-format "$$f" | cmp -s - "$$f" || echo "$$f"; done); \
+	  if [ -n "$$bad" ]; then echo "not formatted (run make format):"; echo "$$bad"; exit 1; fi; \
+	  echo "format-check: every source matches .clang-format"
+
+# Installs under PREFIX (default /usr/local), stripped; DESTDIR stages it elsewhere.
+PREFIX ?= /usr/local
+install: configure
+	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build $(BUILD) --target emberfall emberfall_docs -j $(JOBS)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --strip
+
+# A Debian package of the game (CPack), then the checks a distribution runs on it.
+package: configure
+	@tools/install-deps.sh --extra dpkg-dev file strace
+	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@cmake --build $(BUILD) --target emberfall emberfall_docs -j $(JOBS)
+	cd $(BUILD) && cpack -G DEB
+	@tools/package-check.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
@@ -70,5 +103,5 @@ soak: deps
 	  if [ $$rc -ne 0 ]; then tail -n 40 $(ASAN_BUILD)/soak.log; echo "soak failed ($$rc), see $(ASAN_BUILD)/soak.log"; exit 1; fi
 
 # PNGs of every screen worth seeing, played under Xvfb with scripts (see tools/screenshots.sh).
-screenshots: build
+screenshots: game
 	tools/screenshots.sh $(BUILD)/emberfall screenshots

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/FontFiles.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/ui/TextAnchor.hpp"
 
@@ -14,9 +15,6 @@
 // turns a string into glyph quads. No GL here: the renderer uploads `pixels()`.
 class FontAtlas {
   public:
-    static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
     struct Quad {
         ef::Rect rect;         // screen pixels, bottom-left origin
         ef::Vector2 uv0, uv1;  // uv0 at the rect's bottom-left, uv1 at its top-right
@@ -29,7 +27,8 @@ class FontAtlas {
 
     // Bakes the atlas; false (with a log line) when the regular font cannot be read. A missing
     // bold font falls back to the regular one.
-    bool load(const std::string& regularPath = kRegularPath, const std::string& boldPath = kBoldPath);
+    bool load(const std::string& regularPath = FontFiles::regular(),
+              const std::string& boldPath = FontFiles::bold());
     bool loaded() const { return loaded_; }
 
     int width() const { return kWidth; }

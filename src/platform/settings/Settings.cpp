@@ -126,13 +126,13 @@ std::vector<std::filesystem::path> Settings::defaultFileCandidates() {
     if (const char* env = std::getenv("EMBERFALL_SETTINGS"); env != nullptr && *env != '\0') {
         candidates.emplace_back(env);
     }
+    // Found from where the binary is, never from where it was built: installed, the data folder
+    // next to the binary in a build tree (benchmarks one folder down), a checkout's data folder.
     if (auto dir = executableDir(); !dir.empty()) {
+        candidates.push_back(dir.parent_path() / EMBERFALL_INSTALL_DATADIR / "settings.json");
+        candidates.push_back(dir / "data" / "settings.json");
         candidates.push_back(dir.parent_path() / "data" / "settings.json");
-        candidates.push_back(dir.parent_path() / "share" / "emberfall" / "settings.json");  // installed
     }
-#ifdef EMBERFALL_SOURCE_DIR
-    candidates.push_back(std::filesystem::path(EMBERFALL_SOURCE_DIR) / "data" / "settings.json");
-#endif
     return candidates;
 }
 
