@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSystem.hpp"
 
+#include "platform/audio/AudioMixer.hpp"
+
 #include <algorithm>
 
 #include "platform/audio/AudioBackend.hpp"
@@ -42,7 +44,7 @@ std::size_t AudioSystem::sourceCount() const { return SystemMembers::live(source
 
 void AudioSystem::afterTick() {
     AudioBackend& backend = AudioBackend::current();
-    backend.setMasterVolume(AudioListener::volume);
+    backend.setMasterVolume(AudioMixer::outputGain(AudioListener::volume));
     for (AudioListener* l : listeners_) {
         if (!l || !l->isActiveAndEnabled()) continue;
         const Transform& t = l->transform();

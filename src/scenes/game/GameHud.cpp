@@ -11,6 +11,7 @@
 #include "platform/render/Material.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/game/GameHudKit.hpp"
@@ -122,6 +123,7 @@ void buildGameHud(ef::Scene& scene) {
 
     // --- HUD ---
     ef::SceneObject& hud = K::canvas(scene, "HudCanvas", 10);
+    hud.getComponent<ef::Canvas>()->navigable = false;  // the pad fires, zooms and pauses directly
     ef::SceneObject& scoreBoard = K::box(scene, hud, "scoreBoard", {0, 1}, {20, -20}, {240, 80}, K::kShade);
     K::label(scene, scoreBoard, "scoreCaption", "SCORE", {0, 1}, {12, -6}, {120, 30}, 22, K::kGold,
              ef::TextAnchor::UpperLeft);
