@@ -10,11 +10,16 @@
 #include "match/SceneShow.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/input/GamePad.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/storage/FileAccess.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/UiFocus.hpp"
+#include "shooting/FPSController.hpp"
+#include "shooting/FPSInputControllerMobile.hpp"
 #include "shooting/Gun.hpp"
 
 namespace {
@@ -52,6 +57,15 @@ nlohmann::json dumpState(ef::Engine& engine) {
     j["dragons"] = dragons;
     j["attackDragons"] = attackDragons;
     j["panels"] = panels;
+    // The controller's view of the UI and the aim, so pad scripts can see what each step did.
+    ef::UiFocus* focus = engine.findSystem<ef::UiFocus>();
+    ef::Button* focused = focus && focus->highlightShown() ? focus->focused() : nullptr;
+    j["focus"] = focused ? json(focused->object().name) : json(nullptr);
+    j["padConnected"] = ef::GamePad::connected();
+    if (auto* look = FPSInputControllerMobile::instance; look && look->FPSmotor)
+        j["look"] = {{"yaw", look->FPSmotor->rotationX},
+                     {"pitch", look->FPSmotor->rotationY},
+                     {"zoomed", look->zooming}};
     json prefs = json::object();
     for (const auto& [k, v] : ef::PreferencesStore::shared().all()) prefs[k] = v;
     j["prefs"] = prefs;

@@ -143,7 +143,8 @@ float GameOptions::verticalSign() { return get(Item::InvertLook) ? -1.0f : 1.0f;
 void GameOptions::applyAudio() {
     ef::AudioMixer::setMasterVolume(static_cast<float>(get(Item::MasterVolume)) / 100.0f);
     ef::AudioMixer::setBusVolume(ef::AudioBus::Music, static_cast<float>(get(Item::MusicVolume)) / 100.0f);
-    ef::AudioMixer::setBusVolume(ef::AudioBus::Effects, static_cast<float>(get(Item::EffectsVolume)) / 100.0f);
+    ef::AudioMixer::setBusVolume(ef::AudioBus::Effects,
+                                 static_cast<float>(get(Item::EffectsVolume)) / 100.0f);
 }
 
 std::uint64_t GameOptions::revision() { return revisionCounter(); }

@@ -21,13 +21,17 @@ float unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f
 float AudioMixer::masterVolume() { return volumes().master; }
 void AudioMixer::setMasterVolume(float v) { volumes().master = unit(v); }
 
-float AudioMixer::busVolume(AudioBus bus) { return bus == AudioBus::Music ? volumes().music : volumes().effects; }
+float AudioMixer::busVolume(AudioBus bus) {
+    return bus == AudioBus::Music ? volumes().music : volumes().effects;
+}
 
 void AudioMixer::setBusVolume(AudioBus bus, float v) {
     (bus == AudioBus::Music ? volumes().music : volumes().effects) = unit(v);
 }
 
-float AudioMixer::outputGain(float listenerVolume) { return unit(listenerVolume) * volumes().master * kHeadroom; }
+float AudioMixer::outputGain(float listenerVolume) {
+    return unit(listenerVolume) * volumes().master * kHeadroom;
+}
 
 void AudioMixer::reset() { volumes() = Volumes{}; }
 

@@ -1,11 +1,10 @@
 #include "platform/audio/AudioSystem.hpp"
 
-#include "platform/audio/AudioMixer.hpp"
-
 #include <algorithm>
 
 #include "platform/audio/AudioBackend.hpp"
 #include "platform/audio/AudioListener.hpp"
+#include "platform/audio/AudioMixer.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/SystemMembers.hpp"

@@ -1,9 +1,9 @@
 #include "platform/audio/NullAudioBackend.hpp"
 
-#include "platform/audio/AudioMixer.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/audio/AudioMixer.hpp"
 
 namespace ef {
 
@@ -138,7 +138,8 @@ void NullAudioBackend::update(float realDt) {
 }
 
 std::vector<float> NullAudioBackend::mixAhead(float seconds, int sampleRate, bool limited) const {
-    const std::size_t n = seconds > 0.0f ? static_cast<std::size_t>(seconds * static_cast<float>(sampleRate)) : 0;
+    const std::size_t n =
+        seconds > 0.0f ? static_cast<std::size_t>(seconds * static_cast<float>(sampleRate)) : 0;
     std::vector<float> out(n, 0.0f);
     for (const auto& [id, v] : voices_) {
         if (v.state != State::Playing || !v.clip || v.clip->empty()) continue;

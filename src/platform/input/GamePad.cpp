@@ -26,14 +26,17 @@ std::size_t bi(PadButton b) { return static_cast<std::size_t>(b); }
 std::size_t ai(PadAxis a) { return static_cast<std::size_t>(a); }
 
 constexpr std::array<std::string_view, GamePad::kButtons> kButtonNames{
-    "a", "b", "x", "y", "back", "start", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
+    "a",    "b",      "x",      "y",      "back", "start", "leftshoulder", "rightshoulder",
+    "dpup", "dpdown", "dpleft", "dpright"};
 constexpr std::array<std::string_view, GamePad::kAxes> kAxisNames{"leftx",  "lefty",       "rightx",
                                                                   "righty", "lefttrigger", "righttrigger"};
 }  // namespace
 
 bool GamePad::connected() { return st().connected; }
 bool GamePad::disconnectedThisFrame() { return st().dropped; }
-bool GamePad::getButton(PadButton b) { return b != PadButton::Count && (st().held[bi(b)] || st().down[bi(b)]); }
+bool GamePad::getButton(PadButton b) {
+    return b != PadButton::Count && (st().held[bi(b)] || st().down[bi(b)]);
+}
 bool GamePad::getButtonDown(PadButton b) { return b != PadButton::Count && st().down[bi(b)]; }
 bool GamePad::getButtonUp(PadButton b) { return b != PadButton::Count && st().up[bi(b)]; }
 float GamePad::axis(PadAxis a) { return a == PadAxis::Count ? 0.0f : st().axes[ai(a)]; }

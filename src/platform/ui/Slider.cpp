@@ -19,11 +19,14 @@ float Slider::snap(float v) const {
     return v;
 }
 
-float Slider::normalized() const { return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0; }
+float Slider::normalized() const {
+    return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0;
+}
 
 void Slider::refresh() {
     if (fill) fill->fillAmount = normalized();
-    if (valueText) valueText->text = format ? format(value_) : std::to_string(static_cast<int>(std::lround(value_)));
+    if (valueText)
+        valueText->text = format ? format(value_) : std::to_string(static_cast<int>(std::lround(value_)));
 }
 
 void Slider::setValueWithoutNotify(float v) {

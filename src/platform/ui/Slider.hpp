@@ -22,7 +22,7 @@ class Slider : public ComponentOf<Slider> {
     float step = 0;  // 0: any value
     Ref<Image> fill;
     Ref<Text> valueText;
-    std::function<std::string(float)> format;  // how valueText shows the value
+    std::function<std::string(float)> format;   // how valueText shows the value
     std::function<void(float)> onValueChanged;  // runs when the value changes by the player
 
     float value() const { return value_; }

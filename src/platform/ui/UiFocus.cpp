@@ -81,7 +81,8 @@ void UiFocus::inputEvents() {
     }
     Button* f = focus_.get();
     if (!f || std::find(reach.begin(), reach.end(), f) == reach.end()) {
-        f = reach.front();
+        auto first = std::find_if(reach.begin(), reach.end(), [](const Button* b) { return b->focusFirst; });
+        f = first != reach.end() ? *first : reach.front();
         focus_ = f;
     }
     if (!(up || down || left || right || next || press)) return;

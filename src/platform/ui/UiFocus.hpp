@@ -14,6 +14,7 @@ class Engine;
 // D-pad and A, or the arrow keys, Tab and Return. The buttons in reach are those a tap at their
 // centre would reach, on canvases that are `navigable` (the match's HUD is not: its buttons
 // have controls of their own). Left and right move a focused slider or toggle instead. The
+// focus starts on the panel's `focusFirst` button, else the top left one. The
 // focused button carries a highlight ring while the keys or the pad are in use; a pointer press
 // hides it again.
 class UiFocus : public EngineSystem {
