@@ -78,6 +78,16 @@ void Window::swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+void Window::setFullscreen(bool on) {
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    refreshSize();
+}
+
+void Window::setVsync(bool on) {
+    if (window_) SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
 void Window::close() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;

@@ -24,6 +24,9 @@ class Window {
     bool open(const Options& options);
     void close();
     void swap();
+    // Full screen (at the desktop's size) or windowed; vsync on or off. Both keep the GL context.
+    void setFullscreen(bool on);
+    void setVsync(bool on);
 
     int width() const { return width_; }  // drawable pixels
     int height() const { return height_; }
