@@ -1,8 +1,9 @@
 #pragma once
 
-// The frame-rate cap: how long the loop waits after a frame so frames start no closer together
-// than 1/cap seconds. The deadline moves on by whole frame lengths, so a late frame is not
-// made up for by a burst, and a long stall starts the count afresh.
+// The frame-rate cap: how long the loop waits before a frame so frames start on a grid 1/cap
+// seconds apart. A frame that starts a little late is followed by one on the grid again, so
+// the rate holds at the cap; after a stall of more than a frame the grid starts afresh from
+// then, so lost frames are never made up for by a burst.
 class FramePacer {
   public:
     // `cap` frames a second; 0 (or less) is no cap.

@@ -180,6 +180,8 @@ int PlayerApp::run(const PlayerOptions& o) {
         while (SDL_PollEvent(&e))
             if (!pads_->handle(e) && !input_->handle(e, *window_, engine)) quit_ = true;
         applyWindowOptions(pacer);
+        if (const double wait = pacer.waitBeforeNextFrame(seconds(Clock::now())); wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         if (quit_) break;
         if (ef::Device::keepScreenOn() != screenSaverOff) {
             screenSaverOff = ef::Device::keepScreenOn();
@@ -199,8 +201,6 @@ int PlayerApp::run(const PlayerOptions& o) {
             pendingShot_.clear();
         }
         window_->swap();
-        if (const double wait = pacer.waitBeforeNextFrame(seconds(Clock::now())); wait > 0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         if (frames == 0) firstFrameMs_ = seconds(Clock::now()) * 1000.0;
         // A scene load frees the old scene's objects and meshes: once the new scene has drawn
         // its first frame, hand the freed pages back instead of keeping them resident.

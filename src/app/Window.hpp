@@ -42,6 +42,7 @@ class Window {
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
+    int windowedWidth_ = 1280, windowedHeight_ = 720;
     bool gles_ = false;
     bool sdlStarted_ = false;
     std::string error_;
