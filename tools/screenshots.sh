@@ -63,4 +63,20 @@ shot revive fresh6 \
     '{"at": 8.0, "press": "reviveDeclineButton"}' \
     "{\"at\": 9.0, \"screenshot\": \"$out/game-over.png\", \"when\": \"gameOver\", \"within\": 30}" \
     '{"at": 10.0, "quit": true}' -- --scene 1 --lives 1
+# The options page over the menu and over the pause panel, the pad's focus ring on a control.
+shot options-menu fresh7 \
+    '{"at": 1.5, "press": "optionsButton"}' \
+    '{"at": 2.0, "pad": {"button": "dpdown"}}' \
+    '{"at": 2.2, "pad": {"button": "dpdown"}}' \
+    '{"at": 2.4, "pad": {"button": "dpright"}}' \
+    "{\"at\": 3.0, \"screenshot\": \"$out/options-menu.png\"}" \
+    '{"at": 3.5, "quit": true}'
+shot options-pause fresh8 \
+    '{"at": 3.0, "press": "pauseButton"}' \
+    '{"at": 3.5, "press": "optionsButton"}' \
+    '{"at": 4.0, "pad": {"button": "dpdown"}}' \
+    '{"at": 4.2, "pad": {"button": "dpdown"}}' \
+    '{"at": 4.4, "pad": {"button": "dpdown"}}' \
+    "{\"at\": 5.0, \"screenshot\": \"$out/options-pause.png\"}" \
+    '{"at": 5.5, "quit": true}' -- --scene 1
 ls -1 "$out"/*.png

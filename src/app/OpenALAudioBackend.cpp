@@ -1,5 +1,6 @@
 #include "app/OpenALAudioBackend.hpp"
 
+#include <AL/alext.h>
 #include <AL/efx.h>
 
 #include <algorithm>
@@ -37,7 +38,9 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::create(const char* devic
         return nullptr;
     }
     // No effect sends: the game uses none, and each of the mixer's voices carries their state.
-    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    // The output limiter is the master bus's last guard against clipping (the mix keeps
+    // headroom, so it seldom acts).
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
         Log::write("Audio: the sound device could not be started, the game runs silent");

@@ -8,11 +8,14 @@
 #include <chrono>
 #include <ctime>
 #include <future>
+#include <thread>
 #include <vector>
 
 #include "app/GlRenderer.hpp"
 #include "app/InputMapper.hpp"
+#include "app/PadMapper.hpp"
 #include "app/Window.hpp"
+#include "match/GameOptions.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/device/Device.hpp"
 #include "platform/engine/Engine.hpp"
@@ -72,8 +75,9 @@ bool PlayerApp::openWindow(const PlayerOptions& o) {
     wo.title = o.title;
     wo.width = o.width;
     wo.height = o.height;
-    wo.fullscreen = o.fullscreen;
-    wo.vsync = o.vsync;
+    // The command line's --fullscreen and --no-vsync win for this run; otherwise the player's options.
+    wo.fullscreen = o.fullscreen || GameOptions::get(GameOptions::Item::FullScreen) != 0;
+    wo.vsync = o.vsync && GameOptions::get(GameOptions::Item::Vsync) != 0;
     if (!window_->open(wo)) {
         ef::Log::write("player: cannot open the window: " + window_->error());
         return false;
@@ -84,6 +88,7 @@ bool PlayerApp::openWindow(const PlayerOptions& o) {
         return false;
     }
     input_ = std::make_unique<InputMapper>();
+    pads_ = std::make_unique<PadMapper>();
     ef::Screen::setSize(window_->width(), window_->height());
     // The shader compiles and the font bake leave freed driver memory behind: give it back.
     malloc_trim(0);
@@ -138,6 +143,19 @@ FrameCosts PlayerApp::benchmark(const PlayerOptions& o, int frames, int warmupFr
     return costs;
 }
 
+void PlayerApp::applyWindowOptions(FramePacer& pacer) {
+    const std::uint64_t now = GameOptions::revision();
+    if (now == appliedOptions_) return;
+    const bool first = appliedOptions_ == ~0ull;
+    appliedOptions_ = now;
+    pacer.setCap(GameOptions::get(GameOptions::Item::FrameCap));
+    if (first) return;  // the window opened with the rest
+    window_->setFullscreen(GameOptions::get(GameOptions::Item::FullScreen) != 0);
+    window_->setVsync(GameOptions::get(GameOptions::Item::Vsync) != 0);
+    window_->refreshSize();
+    ef::Screen::setSize(window_->width(), window_->height());
+}
+
 int PlayerApp::run(const PlayerOptions& o) {
     using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
@@ -155,10 +173,15 @@ int PlayerApp::run(const PlayerOptions& o) {
     auto last = Clock::now();
     long long frames = 0;
     bool screenSaverOff = false;
+    FramePacer pacer;
+    appliedOptions_ = ~0ull;
     while (!quit_ && !engine.quitRequested()) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
-            if (!input_->handle(e, *window_, engine)) quit_ = true;
+            if (!pads_->handle(e) && !input_->handle(e, *window_, engine)) quit_ = true;
+        applyWindowOptions(pacer);
+        if (const double wait = pacer.waitBeforeNextFrame(seconds(Clock::now())); wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         if (quit_) break;
         if (ef::Device::keepScreenOn() != screenSaverOff) {
             screenSaverOff = ef::Device::keepScreenOn();

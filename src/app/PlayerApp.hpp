@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "app/FramePacer.hpp"
 
 namespace ef {
 class Engine;
@@ -10,6 +13,7 @@ class Engine;
 class Window;
 class GlRenderer;
 class InputMapper;
+class PadMapper;
 
 struct PlayerOptions {
     ef::Engine* engine = nullptr;  // the game to run (scenes registered, first scene loaded)
@@ -62,9 +66,13 @@ class PlayerApp {
 
   private:
     bool openWindow(const PlayerOptions& options);
+    // Puts the player's window options (full screen, vsync, frame cap) into effect.
+    void applyWindowOptions(FramePacer& pacer);
+    std::uint64_t appliedOptions_ = ~0ull;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<InputMapper> input_;
+    std::unique_ptr<PadMapper> pads_;
     std::string pendingShot_;
     const void* lastScene_ = nullptr;  // the scene drawn last frame, to notice a load
     bool quit_ = false;

@@ -28,6 +28,15 @@ nlohmann::json scriptStepJson(const ScriptStep& s) {
         case ScriptStep::Kind::Quit:
             j["quit"] = true;
             break;
+        case ScriptStep::Kind::Pad:
+            if (s.name == "connected") {
+                j["pad"] = {{"connected", s.value != 0}};
+            } else if (s.padAxis) {
+                j["pad"] = {{"axis", s.name}, {"value", s.value}, {"seconds", s.seconds}};
+            } else {
+                j["pad"] = {{"button", s.name}, {"seconds", s.seconds}};
+            }
+            break;
     }
     return j;
 }

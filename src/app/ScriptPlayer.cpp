@@ -1,11 +1,13 @@
 #include "app/ScriptPlayer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/Log.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/input/GamePad.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/storage/FileAccess.hpp"
 #include "platform/ui/Button.hpp"
@@ -17,6 +19,39 @@ bool point(const json& j, ef::Vector2& out) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
     out = {j[0].get<float>(), j[1].get<float>()};
     return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+// {"button": "a", "seconds": 0.2} | {"axis": "rightx", "value": 0.5, "seconds": 1} | {"connected": false}
+std::string parsePadStep(const json& p, ScriptStep& s) {
+    if (!p.is_object()) return "\"pad\" takes an object";
+    s.kind = ScriptStep::Kind::Pad;
+    if (p.contains("seconds")) {
+        if (!p["seconds"].is_number() || !(p["seconds"].get<double>() >= 0) ||
+            p["seconds"].get<double>() > 3600)
+            return "\"seconds\" must be a number from 0 to 3600";
+        s.seconds = p["seconds"].get<double>();
+    }
+    const int kinds =
+        (p.contains("button") ? 1 : 0) + (p.contains("axis") ? 1 : 0) + (p.contains("connected") ? 1 : 0);
+    if (kinds != 1) return "\"pad\" takes one of button, axis, connected";
+    if (p.contains("button")) {
+        if (!p["button"].is_string() || !ef::GamePad::buttonNamed(p["button"].get<std::string>()))
+            return "\"button\" names no controller button";
+        s.name = p["button"].get<std::string>();
+    } else if (p.contains("axis")) {
+        if (!p["axis"].is_string() || !ef::GamePad::axisNamed(p["axis"].get<std::string>()))
+            return "\"axis\" names no controller axis";
+        if (!p.contains("value") || !p["value"].is_number() || !(std::fabs(p["value"].get<double>()) <= 1))
+            return "\"value\" must be a number from -1 to 1";
+        s.name = p["axis"].get<std::string>();
+        s.padAxis = true;
+        s.value = p["value"].get<double>();
+    } else {
+        if (!p["connected"].is_boolean()) return "\"connected\" takes true or false";
+        s.name = "connected";
+        s.value = p["connected"].get<bool>() ? 1 : 0;
+    }
+    return {};
 }
 
 // Scripts speak in top-left pixels; the engine's touches are bottom-left.
@@ -48,10 +83,10 @@ ScriptParse parseScript(const std::string& text, const std::function<bool(const 
         ScriptStep s;
         s.at = j["at"].get<double>();
         int actions = 0;
-        for (const char* k : {"press", "tap", "drag", "key", "app", "screenshot", "quit"})
+        for (const char* k : {"press", "tap", "drag", "key", "app", "screenshot", "quit", "pad"})
             actions += j.contains(k) ? 1 : 0;
         if (actions != 1) {
-            fail("exactly one of press, tap, drag, key, app, screenshot, quit is needed");
+            fail("exactly one of press, tap, drag, key, app, screenshot, quit, pad is needed");
             return out;
         }
         if (j.contains("press")) {
@@ -105,6 +140,9 @@ ScriptParse parseScript(const std::string& text, const std::function<bool(const 
                     return fail("\"within\" takes seconds"), out;
                 s.within = j["within"].get<double>();
             }
+        } else if (j.contains("pad")) {
+            std::string why = parsePadStep(j["pad"], s);
+            if (!why.empty()) return fail(why), out;
         } else {
             if (j["quit"] != true) return fail("\"quit\" takes true"), out;
             s.kind = ScriptStep::Kind::Quit;
@@ -123,6 +161,18 @@ bool ScriptPlayer::beforeFrame(ef::Engine& engine, double runTime) {
     if (backHeld_) {
         ef::Input::keyUp(ef::Key::Escape);
         backHeld_ = false;
+    }
+    for (auto it = padReleases_.begin(); it != padReleases_.end();) {
+        if (it->first > runTime + 1e-9) {
+            ++it;
+            continue;
+        }
+        if (it->second.padAxis) {
+            ef::GamePad::setAxis(*ef::GamePad::axisNamed(it->second.name), 0.0f);
+        } else {
+            ef::GamePad::buttonUp(*ef::GamePad::buttonNamed(it->second.name));
+        }
+        it = padReleases_.erase(it);
     }
     for (auto it = drags_.begin(); it != drags_.end();) {
         const double t = it->step.seconds > 0 ? std::min(1.0, (runTime - it->start) / it->step.seconds) : 1.0;
@@ -209,7 +259,30 @@ void ScriptPlayer::run(ef::Engine& engine, const ScriptStep& s, double runTime) 
         case ScriptStep::Kind::Quit:
             quit_ = true;
             break;
+        case ScriptStep::Kind::Pad:
+            runPad(s, runTime);
+            break;
     }
+}
+
+void ScriptPlayer::runPad(const ScriptStep& s, double runTime) {
+    if (s.name == "connected") {
+        ef::GamePad::setConnected(s.value != 0);
+        return;
+    }
+    ef::GamePad::setConnected(true);  // a pad that is used is there
+    if (s.padAxis) {
+        const ef::PadAxis a = *ef::GamePad::axisNamed(s.name);
+        // A newer step on the same axis replaces an older one's return to centre.
+        std::erase_if(padReleases_,
+                      [&](const auto& r) { return r.second.padAxis && r.second.name == s.name; });
+        ef::GamePad::setAxis(a, static_cast<float>(s.value));
+        if (s.seconds > 0) padReleases_.emplace_back(runTime + s.seconds, s);
+        return;
+    }
+    ef::GamePad::buttonDown(*ef::GamePad::buttonNamed(s.name));
+    // Held at least one frame: released before a later frame, never the one it went down in.
+    padReleases_.emplace_back(runTime + std::max(s.seconds, 1e-6), s);
 }
 
 std::optional<std::vector<ScriptStep>> readScriptFile(

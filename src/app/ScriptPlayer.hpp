@@ -13,7 +13,7 @@ class Engine;
 
 // One timed input of an automation script (a JSON-lines file, one object a line).
 struct ScriptStep {
-    enum class Kind { Press, Tap, Drag, Key, App, Screenshot, Quit };
+    enum class Kind { Press, Tap, Drag, Key, App, Screenshot, Quit, Pad };
     double at = 0;  // unscaled run seconds since launch
     Kind kind = Kind::Quit;
     std::string name;  // press: object name; key: "back"; app: pause|resume|blur|focus; screenshot: path
@@ -22,6 +22,11 @@ struct ScriptStep {
     std::string when;            // screenshot: wait for this moment of the game first
     double within = 120;         // ... for at most this many seconds after "at"
     double after = 0;            // ... and take it this many seconds after the moment came
+    // pad: `name` is a button ("a", "start", ...), an axis ("rightx", ...) or "connected";
+    // an axis or connection sets `value`; `seconds` holds a button (0: one frame) or an axis
+    // (0: until the next axis step).
+    bool padAxis = false;
+    double value = 0;
 };
 
 struct ScriptParse {
@@ -44,11 +49,12 @@ class ScriptPlayer {
     std::function<bool(const std::string&)> condition;
     bool finished() const {
         return next_ >= steps_.size() && drags_.empty() && pendingUps_.empty() && waiting_.empty() &&
-               delayed_.empty();
+               delayed_.empty() && padReleases_.empty();
     }
 
   private:
     void run(ef::Engine& engine, const ScriptStep& step, double runTime);
+    void runPad(const ScriptStep& step, double runTime);
     struct ActiveDrag {
         int finger;
         double start;
@@ -62,8 +68,9 @@ class ScriptPlayer {
         ef::Vector2 at;
     };
     std::vector<PendingUp> pendingUps_;
-    std::vector<ScriptStep> waiting_;                     // screenshots waiting for their moment
-    std::vector<std::pair<double, ScriptStep>> delayed_;  // moment came: take at this run time
+    std::vector<ScriptStep> waiting_;                         // screenshots waiting for their moment
+    std::vector<std::pair<double, ScriptStep>> delayed_;      // moment came: take at this run time
+    std::vector<std::pair<double, ScriptStep>> padReleases_;  // buttons to let go, axes to centre
     bool backHeld_ = false;
     int nextFinger_ = 100;
     bool quit_ = false;

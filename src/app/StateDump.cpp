@@ -1,5 +1,7 @@
 #include "app/StateDump.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "dragons/AttackDragon.hpp"
@@ -10,11 +12,16 @@
 #include "match/SceneShow.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/input/GamePad.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/storage/FileAccess.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/UiFocus.hpp"
+#include "shooting/FPSController.hpp"
+#include "shooting/FPSInputControllerMobile.hpp"
 #include "shooting/Gun.hpp"
 
 namespace {
@@ -44,14 +51,44 @@ nlohmann::json dumpState(ef::Engine& engine) {
     int dragons = 0;
     int attackDragons = 0;
     json panels = json::array();
+    // How far off the crosshair the nearest flying dragon is, in degrees (a pad script aims by it).
+    const ef::Camera* eyes = Gun::instance ? Gun::instance->NormalCamera.get() : nullptr;
+    float nearestDragon = 180;
+    ef::Vector2 bearing(0);  // of that dragon: degrees right and up of the crosshair
     engine.forEachActiveObject([&](ef::SceneObject& o) {
-        if (o.getComponent<DragonMoving>()) ++dragons;
+        if (o.getComponent<DragonMoving>()) {
+            ++dragons;
+            if (eyes) {
+                const ef::Vector3 to =
+                    glm::normalize(o.transform().position() - eyes->transform().position());
+                const float c = std::clamp(glm::dot(to, eyes->transform().forward()), -1.0f, 1.0f);
+                if (const float off = std::acos(c) * ef::Math::kRad2Deg; off < nearestDragon) {
+                    nearestDragon = off;
+                    const ef::Vector3 local = glm::inverse(eyes->transform().rotation()) * to;
+                    bearing = {std::atan2(local.x, local.z) * ef::Math::kRad2Deg,
+                               std::atan2(local.y, std::hypot(local.x, local.z)) * ef::Math::kRad2Deg};
+                }
+            }
+        }
         if (o.getComponent<AttackDragon>()) ++attackDragons;
         if (isPanelName(o.name)) panels.push_back(o.name);
     });
     j["dragons"] = dragons;
+    if (eyes && dragons > 0)
+        j["nearestDragon"] = {{"degrees", nearestDragon}, {"right", bearing.x}, {"up", bearing.y}};
     j["attackDragons"] = attackDragons;
     j["panels"] = panels;
+    // The controller's view of the UI and the aim, so pad scripts can see what each step did.
+    ef::UiFocus* focus = engine.findSystem<ef::UiFocus>();
+    ef::Button* focused = focus && focus->highlightShown() ? focus->focused() : nullptr;
+    j["focus"] = focused ? json(focused->object().name) : json(nullptr);
+    j["padConnected"] = ef::GamePad::connected();
+    if (Gun* gun = Gun::instance)
+        j["gun"] = {{"ammoIn", gun->AmmoIn}, {"ammoPack", gun->AmmoPack}, {"zooming", gun->Zooming}};
+    if (auto* look = FPSInputControllerMobile::instance; look && look->FPSmotor)
+        j["look"] = {{"yaw", look->FPSmotor->rotationX},
+                     {"pitch", look->FPSmotor->rotationY},
+                     {"zoomed", look->zooming}};
     json prefs = json::object();
     for (const auto& [k, v] : ef::PreferencesStore::shared().all()) prefs[k] = v;
     j["prefs"] = prefs;

@@ -15,6 +15,8 @@ bool Window::open(const Options& o) {
         return false;
     }
     sdlStarted_ = true;
+    windowedWidth_ = std::max(64, o.width);
+    windowedHeight_ = std::max(64, o.height);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
@@ -76,6 +78,18 @@ float Window::pointScaleY() const {
 
 void Window::swap() {
     if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void Window::setFullscreen(bool on) {
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Back in a window, at the size it had (without a window manager it would keep the screen's).
+    if (!on) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    refreshSize();
+}
+
+void Window::setVsync(bool on) {
+    if (window_) SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
 void Window::close() {

@@ -24,6 +24,9 @@ class Window {
     bool open(const Options& options);
     void close();
     void swap();
+    // Full screen (at the desktop's size) or windowed; vsync on or off. Both keep the GL context.
+    void setFullscreen(bool on);
+    void setVsync(bool on);
 
     int width() const { return width_; }  // drawable pixels
     int height() const { return height_; }
@@ -39,6 +42,7 @@ class Window {
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
+    int windowedWidth_ = 1280, windowedHeight_ = 720;
     bool gles_ = false;
     bool sdlStarted_ = false;
     std::string error_;

@@ -1,6 +1,7 @@
 #include "frontend/MainUI.hpp"
 
 #include "frontend/StoryScript.hpp"
+#include "match/GameOptions.hpp"
 #include "match/PrefKeys.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/device/Device.hpp"
@@ -63,7 +64,7 @@ void MainUI::SoundButtonClicked() {
 }
 
 void MainUI::update() {
-    if (!ef::Input::getKeyDown(ef::Key::Escape) || loading) return;
+    if (!ef::Input::getKeyDown(ef::Key::Escape) || loading || GameOptions::pageOwnsBackKey()) return;
     if (shown(exitPanel)) {
         setShown(exitPanel, false);
     } else if (shown(background)) {

@@ -1,5 +1,6 @@
 #include "match/GameManager.hpp"
 
+#include "match/GameOptions.hpp"
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
 #include "match/ReviveOffer.hpp"
@@ -40,7 +41,7 @@ void GameManager::onDestroy() {
 }
 
 void GameManager::update() {
-    if (ef::Input::getKeyDown(ef::Key::Escape) && !bulletMoving) {
+    if (ef::Input::getKeyDown(ef::Key::Escape) && !bulletMoving && !GameOptions::pageOwnsBackKey()) {
         if (shown(pausePanel)) {
             gamePaused = false;
             ef::Time::setTimeScale(1);

@@ -15,6 +15,18 @@ inline constexpr std::string_view ReviveGame = "ReviveGame";      // 1 = a finis
 inline constexpr std::string_view RewardedLife = "RewardedLife";  // 1 = revive paid, not yet resumed
 inline constexpr std::string_view JsonVersionOnDevice = "JsonVersionOnDevice";  // cached catalogue version
 inline constexpr std::string_view RateUsRingsSet = "RateUsRingsSet";  // 1 = feedback sent or rating opened
+// The player's options (GameOptions holds their ranges and defaults); no other part of the
+// game reads or writes these.
+inline constexpr std::string_view OptLookSensitivity = "OptLookSensitivity";      // percent, 25..400
+inline constexpr std::string_view OptScopedSensitivity = "OptScopedSensitivity";  // percent, 25..400
+inline constexpr std::string_view OptInvertLook = "OptInvertLook";                // 1 = inverted
+inline constexpr std::string_view OptMasterVolume = "OptMasterVolume";            // percent, 0..100
+inline constexpr std::string_view OptMusicVolume = "OptMusicVolume";              // percent, 0..100
+inline constexpr std::string_view OptEffectsVolume = "OptEffectsVolume";          // percent, 0..100
+inline constexpr std::string_view OptFullScreen = "OptFullScreen";                // 1 = full screen
+inline constexpr std::string_view OptVsync = "OptVsync";                          // 1 = on (default)
+inline constexpr std::string_view OptFrameCap = "OptFrameCap";                    // 30, 60, 120, 0 = off
+inline constexpr std::string_view OptPauseOnFocusLoss = "OptPauseOnFocusLoss";    // 1 = on (default)
 // The repeating reminder's key is the application's own package identifier (a build setting).
 std::string notificationScheduled();
 

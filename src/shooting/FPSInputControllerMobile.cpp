@@ -1,14 +1,18 @@
 #include "shooting/FPSInputControllerMobile.hpp"
 
 #include "match/GameManager.hpp"
+#include "match/GameOptions.hpp"
 #include "match/GameUI.hpp"
+#include "platform/input/GamePad.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneObject.hpp"
+#include "platform/time/Time.hpp"
 #include "platform/ui/Text.hpp"
 #include "shooting/FPSController.hpp"
 #include "shooting/Gun.hpp"
 #include "shooting/GunHanddle.hpp"
+#include "shooting/PadLook.hpp"
 
 FPSInputControllerMobile* FPSInputControllerMobile::instance = nullptr;
 
@@ -45,6 +49,17 @@ void FPSInputControllerMobile::update() {
     if (panning && !lookHeld && FPSmotor) {
         const ef::Vector2 d = touchAim.OnDragDirection(true);
         FPSmotor->mouseDirection = ef::Vector2(d.x, -d.y) * TouchSensMult;
+    }
+    if (!lookHeld && FPSmotor) {
+        // The right stick adds to the drag; the player's sensitivity (the scoped one while
+        // zoomed) and inverted look apply to both alike.
+        const ef::Vector2 stick{ef::GamePad::axis(ef::PadAxis::RightX),
+                                ef::GamePad::axis(ef::PadAxis::RightY)};
+        ef::Vector2 look = (panning ? FPSmotor->mouseDirection : ef::Vector2(0)) +
+                           PadLook::lookDelta(stick, ef::Time::unscaledDeltaTime());
+        look *= GameOptions::lookScale(zooming);
+        look.y *= GameOptions::verticalSign();
+        if (panning || look != ef::Vector2(0)) FPSmotor->mouseDirection = look;
     } else if (lookHeld && FPSmotor) {
         // The look controller adds this every frame: a drag caught mid-way would keep turning
         // the view (down into the ground during the attack movie) while the aim should stand still.

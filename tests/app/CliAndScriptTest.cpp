@@ -2,6 +2,9 @@
 
 #include "app/Cli.hpp"
 #include "app/ScriptPlayer.hpp"
+#include "platform/engine/Engine.hpp"
+#include "platform/input/GamePad.hpp"
+#include "platform/input/Input.hpp"
 
 TEST(Cli, ReadsTheHeadlessRunnerFlags) {
     const CliResult r = parseCli({"--headless", "--scene", "1", "--seconds", "12.5", "--seed", "7",
@@ -58,11 +61,59 @@ TEST(Script, NamesTheLineOfTheFirstMalformedStep) {
           Case{"{\"at\": -1, \"quit\": true}\n", "line 1:"}, Case{"{\"at\": 1, \"tap\": [1]}\n", "line 1:"},
           Case{"{\"at\": 1, \"tap\": [1, 2], \"quit\": true}\n", "line 1:"},
           Case{"{\"at\": 1, \"key\": \"menu\"}\n", "line 1:"},
-          Case{"\n\n{\"at\": 1, \"app\": \"sleep\"}\n", "line 3:"}, Case{"[1, 2]\n", "line 1:"}}) {
+          Case{"\n\n{\"at\": 1, \"app\": \"sleep\"}\n", "line 3:"}, Case{"[1, 2]\n", "line 1:"},
+          Case{R"({"at": 1, "pad": {"button": "z"}})", "line 1:"},
+          Case{R"({"at": 1, "pad": {"axis": "rightx"}})", "line 1:"},
+          Case{R"({"at": 1, "pad": {"axis": "rightx", "value": 2}})", "line 1:"},
+          Case{R"({"at": 1, "pad": {"button": "a", "axis": "rightx", "value": 0}})", "line 1:"},
+          Case{R"({"at": 1, "pad": {"button": "a", "seconds": -1}})", "line 1:"},
+          Case{R"({"at": 1, "pad": {"connected": 1}})", "line 1:"},
+          Case{R"({"at": 1, "pad": "a"})", "line 1:"}}) {
         const ScriptParse p = parseScript(c.text);
         EXPECT_EQ(p.error.rfind(c.error, 0), 0u) << c.text << " -> " << p.error;
         EXPECT_TRUE(p.steps.empty());
     }
+}
+
+TEST(Script, PadStepsPressHoldAndPlugTheController) {
+    const ScriptParse p = parseScript(R"({"at": 1, "pad": {"button": "a"}}
+{"at": 2, "pad": {"button": "start", "seconds": 0.5}}
+{"at": 3, "pad": {"axis": "rightx", "value": -0.5, "seconds": 1}}
+{"at": 4, "pad": {"connected": false}}
+)");
+    ASSERT_EQ(p.error, "");
+    ASSERT_EQ(p.steps.size(), 4u);
+    for (const ScriptStep& s : p.steps) EXPECT_EQ(s.kind, ScriptStep::Kind::Pad);
+    EXPECT_EQ(p.steps[0].name, "a");
+    EXPECT_DOUBLE_EQ(p.steps[1].seconds, 0.5);
+    EXPECT_TRUE(p.steps[2].padAxis);
+    EXPECT_DOUBLE_EQ(p.steps[2].value, -0.5);
+    EXPECT_EQ(p.steps[3].name, "connected");
+    EXPECT_DOUBLE_EQ(p.steps[3].value, 0);
+
+    // Played: A is down for one frame, the stick holds for its second and centres again.
+    ef::GamePad::reset();
+    ScriptPlayer player(p.steps);
+    ef::Engine engine;
+    auto frameAt = [&](double t) {
+        player.beforeFrame(engine, t);
+        ef::Input::beginFrame();
+    };
+    frameAt(1.0);
+    EXPECT_TRUE(ef::GamePad::connected());
+    EXPECT_TRUE(ef::GamePad::getButtonDown(ef::PadButton::A));
+    frameAt(1.02);
+    EXPECT_FALSE(ef::GamePad::getButton(ef::PadButton::A));
+    frameAt(3.0);
+    EXPECT_FLOAT_EQ(ef::GamePad::axis(ef::PadAxis::RightX), -0.5f);
+    frameAt(3.5);
+    EXPECT_FLOAT_EQ(ef::GamePad::axis(ef::PadAxis::RightX), -0.5f);
+    frameAt(4.0);
+    EXPECT_FLOAT_EQ(ef::GamePad::axis(ef::PadAxis::RightX), 0.0f);
+    EXPECT_FALSE(ef::GamePad::connected());
+    EXPECT_TRUE(ef::GamePad::disconnectedThisFrame());
+    EXPECT_TRUE(player.finished());
+    ef::Input::reset();
 }
 
 TEST(Script, ScreenshotsCanWaitForAMomentOfTheGame) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/audio/AudioListener.hpp"
+#include "platform/audio/AudioMixer.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/NullAudioBackend.hpp"
 #include "platform/scene/SceneObject.hpp"
@@ -164,8 +165,43 @@ TEST_F(AudioSourceTest, MasterVolumeAndListenerPlaceReachTheDevice) {
     source.clip = twoSeconds();
     source.play();
     stepFrames(1);
-    EXPECT_FLOAT_EQ(audio->masterVolume(), 0.5f);
+    // The sound switch's volume, with the master bus's headroom.
+    EXPECT_FLOAT_EQ(audio->masterVolume(), 0.5f * ef::AudioMixer::kHeadroom);
     EXPECT_EQ(audio->listenerPosition(), ef::Vector3(1, 2, 3));
+}
+
+TEST_F(AudioSourceTest, ThePlayersVolumesReachPlayingVoicesWithinTheFrame) {
+    ef::AudioListener::volume = 1.0f;
+    source.clip = twoSeconds();
+    source.volume = 0.8f;
+    source.play();
+    source.playOneShot(twoSeconds(), 0.5f);
+    auto& tune = scene().createObject("tune").addComponent<ef::AudioSource>();
+    tune.bus = ef::AudioBus::Music;
+    tune.clip = twoSeconds();
+    tune.play();
+    stepFrames(1);
+    struct Case {
+        float master, music, effects;
+    };
+    for (const Case& c : {Case{1, 1, 1}, Case{0.5f, 1, 0.25f}, Case{1, 0.3f, 0}, Case{0, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.master) + " " + std::to_string(c.music) + " " +
+                     std::to_string(c.effects));
+        ef::AudioMixer::setMasterVolume(c.master);
+        ef::AudioMixer::setBusVolume(ef::AudioBus::Music, c.music);
+        ef::AudioMixer::setBusVolume(ef::AudioBus::Effects, c.effects);
+        stepFrames(1);
+        EXPECT_FLOAT_EQ(audio->masterVolume(), c.master * ef::AudioMixer::kHeadroom);
+        EXPECT_FLOAT_EQ(audio->voice(source.voice())->volume, 0.8f * c.effects);
+        EXPECT_FLOAT_EQ(audio->voice(tune.voice())->volume, c.music);
+        float oneShot = -1;
+        for (ef::VoiceId v = 1; v < 64; ++v)
+            if (const auto* voice = audio->voice(v); voice && v != source.voice() && v != tune.voice() &&
+                                                     voice->state == ef::AudioBackend::State::Playing)
+                oneShot = voice->volume;
+        EXPECT_FLOAT_EQ(oneShot, 0.8f * 0.5f * c.effects);
+    }
+    ef::AudioMixer::reset();
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ AudioSource::~AudioSource() {
     releaseVoices();
 }
 
-float AudioSource::effectiveVolume(float scale) const { return mute ? 0.0f : volume * scale; }
+float AudioSource::effectiveVolume(float scale) const {
+    return mute ? 0.0f : volume * scale * AudioMixer::busVolume(bus);
+}
 
 bool AudioSource::sameBackend(AudioBackend& backend) {
     if (backend_ == &backend) return true;

@@ -3,6 +3,7 @@
 
 #include "platform/audio/AudioBackend.hpp"
 #include "platform/audio/AudioClip.hpp"
+#include "platform/audio/AudioMixer.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/scene/Component.hpp"
 
@@ -25,9 +26,10 @@ class AudioSource : public ComponentOf<AudioSource> {
     float volume = 1.0f;  // 0..1
     float pitch = 1.0f;   // 0..4; also the playback speed
     bool loop = false;
-    bool playOnAwake = false;   // play `clip` whenever the source is enabled (also on creation)
-    bool mute = false;          // silent, but the clip keeps its place
-    float spatialBlend = 0.0f;  // 0 = heard at the listener (2D); above 0 = placed at the object
+    bool playOnAwake = false;          // play `clip` whenever the source is enabled (also on creation)
+    bool mute = false;                 // silent, but the clip keeps its place
+    float spatialBlend = 0.0f;         // 0 = heard at the listener (2D); above 0 = placed at the object
+    AudioBus bus = AudioBus::Effects;  // the player's music or effects volume applies on top
 
     // Starts `clip` from the beginning (also when playing or paused). Does nothing on a
     // disabled source or one whose object is inactive.

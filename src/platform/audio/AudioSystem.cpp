@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioBackend.hpp"
 #include "platform/audio/AudioListener.hpp"
+#include "platform/audio/AudioMixer.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/SystemMembers.hpp"
@@ -42,7 +43,7 @@ std::size_t AudioSystem::sourceCount() const { return SystemMembers::live(source
 
 void AudioSystem::afterTick() {
     AudioBackend& backend = AudioBackend::current();
-    backend.setMasterVolume(AudioListener::volume);
+    backend.setMasterVolume(AudioMixer::outputGain(AudioListener::volume));
     for (AudioListener* l : listeners_) {
         if (!l || !l->isActiveAndEnabled()) continue;
         const Transform& t = l->transform();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioMixer.hpp"
+
 namespace ef {
 
 namespace {
@@ -133,6 +135,30 @@ void NullAudioBackend::update(float realDt) {
             v.position = 0.0f;
         }
     }
+}
+
+std::vector<float> NullAudioBackend::mixAhead(float seconds, int sampleRate, bool limited) const {
+    const std::size_t n =
+        seconds > 0.0f ? static_cast<std::size_t>(seconds * static_cast<float>(sampleRate)) : 0;
+    std::vector<float> out(n, 0.0f);
+    for (const auto& [id, v] : voices_) {
+        if (v.state != State::Playing || !v.clip || v.clip->empty()) continue;
+        const auto& src = v.clip->samples();
+        const double step = static_cast<double>(v.pitch) * v.clip->sampleRate() / sampleRate;
+        double at = static_cast<double>(v.position) * v.clip->sampleRate();
+        for (std::size_t i = 0; i < n; ++i, at += step) {
+            auto k = static_cast<std::size_t>(at);
+            if (k >= src.size()) {
+                if (!v.loop) break;
+                at = std::fmod(at, static_cast<double>(src.size()));
+                k = static_cast<std::size_t>(at);
+            }
+            out[i] += src[k] * v.volume;
+        }
+    }
+    for (float& s : out) s *= masterVolume_;
+    if (limited) MasterLimiter(sampleRate).process(out);
+    return out;
 }
 
 }  // namespace ef

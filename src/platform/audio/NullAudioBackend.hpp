@@ -1,6 +1,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
 #include "platform/audio/AudioBackend.hpp"
 
@@ -52,6 +53,11 @@ class NullAudioBackend : public AudioBackend {
     const Voice* voice(VoiceId id) const;
     std::size_t voiceCount() const { return voices_.size(); }
     const glm::vec3& listenerPosition() const { return listenerPosition_; }
+    // What the device would put out over the next `seconds` from the playing voices as they
+    // stand: each voice's clip from its position at its volume and pitch, summed, times the
+    // master gain, through the master limiter when `limited`. Placed voices count at full
+    // volume (the loudest they can be heard). Nothing advances.
+    std::vector<float> mixAhead(float seconds, int sampleRate, bool limited = true) const;
 
   private:
     Voice* find(VoiceId id);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/input/GamePad.hpp"
+
 namespace ef {
 namespace {
 struct RawFinger {
@@ -159,11 +161,15 @@ void Input::beginFrame() {
     s.scrollFed = 0;
     s.pointer.swap(s.pointerFed);
     s.pointerFed.clear();
+    GamePad::beginFrame();
 }
 
 void Input::endFrame() {}
 
-void Input::reset() { st() = InputState{}; }
+void Input::reset() {
+    st() = InputState{};
+    GamePad::reset();
+}
 
 namespace {
 struct ScreenState {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.hpp"
 #include "platform/scene/Scene.hpp"
+#include "platform/ui/UiFocus.hpp"
 #include "platform/ui/UiInputSystem.hpp"
 
 namespace ef {
@@ -29,7 +30,10 @@ Color Button::currentTint() const {
 }
 
 void Button::awake() {
-    if (Engine* e = Engine::currentOrNull()) e->system<UiInputSystem>();
+    if (Engine* e = Engine::currentOrNull()) {
+        e->system<UiInputSystem>();
+        e->system<UiFocus>();
+    }
 }
 
 namespace ui {

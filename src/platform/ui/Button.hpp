@@ -29,6 +29,8 @@ class Button : public ComponentOf<Button> {
     };
 
     bool interactable = true;
+    // Where the pad's focus starts when this button is in reach (the panel's main button).
+    bool focusFirst = false;
     ClickEvent onClick;
     // The look: the button's Image colour is multiplied by one of these.
     Color normalColor{1, 1, 1, 1};

@@ -13,6 +13,8 @@ class Canvas : public ComponentOf<Canvas> {
     float referenceHeight = 720;
     // 0 = scale with the screen's width, 1 = with its height, between = a blend (as a log).
     float matchWidthOrHeight = 0.5f;
+    // Whether the pad's D-pad and the arrow keys move through its buttons (UiFocus).
+    bool navigable = true;
 
     // Canvas units to screen pixels on the current screen.
     float scaleFactor() const;

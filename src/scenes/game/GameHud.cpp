@@ -1,9 +1,11 @@
 #include <memory>
 #include <string>
 
+#include "frontend/OptionsPanel.hpp"
 #include "match/AS_Environment.hpp"
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
+#include "match/MatchAutoPause.hpp"
 #include "match/Score.hpp"
 #include "match/SoundManager.hpp"
 #include "platform/animation/AnimationClip.hpp"
@@ -11,12 +13,15 @@
 #include "platform/render/Material.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/game/GameHudKit.hpp"
 #include "scenes/game/GameHudParts.hpp"
 #include "scenes/game/GameScene.hpp"
+#include "scenes/menu/OptionsPage.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
+#include "shooting/PadMatchControls.hpp"
 
 using K = GameHudKit;
 using ef::Color;
@@ -99,6 +104,12 @@ ef::SceneObject& centredPanel(ef::Scene& scene, ef::SceneObject& cover, const st
     return box;
 }
 
+// The panel's main button, where the pad's focus starts.
+ef::Button& focusFirst(ef::Button& b) {
+    b.focusFirst = true;
+    return b;
+}
+
 }  // namespace
 
 void buildGameHud(ef::Scene& scene) {
@@ -107,6 +118,7 @@ void buildGameHud(ef::Scene& scene) {
 
     ef::SceneObject& managerObject = scene.createObject("GameManager");
     GameManager& gm = managerObject.addComponent<GameManager>();
+    managerObject.addComponent<MatchAutoPause>();
     ef::SceneObject& hudObject = scene.createObject("GameUI");
     GameUI& ui = hudObject.addComponent<GameUI>();
     scene.createObject("Environment").addComponent<AS_Environment>().WindSpeed = {1.5f, 0, 0.5f};
@@ -122,6 +134,7 @@ void buildGameHud(ef::Scene& scene) {
 
     // --- HUD ---
     ef::SceneObject& hud = K::canvas(scene, "HudCanvas", 10);
+    hud.getComponent<ef::Canvas>()->navigable = false;  // the pad fires, zooms and pauses directly
     ef::SceneObject& scoreBoard = K::box(scene, hud, "scoreBoard", {0, 1}, {20, -20}, {240, 80}, K::kShade);
     K::label(scene, scoreBoard, "scoreCaption", "SCORE", {0, 1}, {12, -6}, {120, 30}, 22, K::kGold,
              ef::TextAnchor::UpperLeft);
@@ -182,18 +195,28 @@ void buildGameHud(ef::Scene& scene) {
             if (auto* c = FPSInputControllerMobile::instance) c->fireButtonClicked();
         });
     ui.fireButton = fire.object();
+    PadMatchControls& pad = hud.addComponent<PadMatchControls>();
+    pad.fireButton = fire;
+    pad.zoomButton = zoom;
+    pad.pauseButton = pauseButton;
 
     // --- pause menu ---
     ef::SceneObject& pauseCanvas = K::canvas(scene, "PauseCanvas", 20);
     ef::SceneObject& pausePanel = K::cover(scene, pauseCanvas, "pausePanel", K::kShade);
-    ef::SceneObject& pauseBox = centredPanel(scene, pausePanel, "pauseBox", {460, 420}, "PAUSED");
-    K::button(
-        scene, pauseBox, "resumeButton", "RESUME", {0.5f, 0.5f}, {0, 40}, {300, 70}, K::kEmber,
-        withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(pausePanel))));
-    K::button(scene, pauseBox, "restartButton", "RESTART", {0.5f, 0.5f}, {0, -50}, {300, 70}, K::kStone,
+    ef::SceneObject& pauseBox = centredPanel(scene, pausePanel, "pauseBox", {460, 500}, "PAUSED");
+    focusFirst(K::button(
+        scene, pauseBox, "resumeButton", "RESUME", {0.5f, 0.5f}, {0, 80}, {300, 70}, K::kEmber,
+        withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(pausePanel)))));
+    K::button(scene, pauseBox, "restartButton", "RESTART", {0.5f, 0.5f}, {0, -5}, {300, 70}, K::kStone,
               withClick(snd, onManager(gmRef, &GameManager::restartButtonClicked)));
-    K::button(scene, pauseBox, "homeButton", "HOME", {0.5f, 0.5f}, {0, -140}, {300, 70}, K::kStone,
+    K::button(scene, pauseBox, "homeButton", "HOME", {0.5f, 0.5f}, {0, -90}, {300, 70}, K::kStone,
               withClick(snd, onManager(gmRef, &GameManager::homeButtonClicked)));
+    // Options open over the pause panel; the match stays paused under them.
+    const ef::Ref<OptionsPanel> optionsRef(OptionsPage::build(scene, withClick(snd, [] {})));
+    K::button(scene, pauseBox, "optionsButton", "OPTIONS", {0.5f, 0.5f}, {0, -175}, {300, 70}, K::kStone,
+              withClick(snd, [optionsRef] {
+                  if (optionsRef) optionsRef->open();
+              }));
     pausePanel.setActive(false);
     gm.pausePanel = pausePanel;
     ui.pausePanel = pausePanel;
@@ -212,8 +235,8 @@ void buildGameHud(ef::Scene& scene) {
     ui.BestScoreText =
         K::label(scene, overBox, "BestScoreText", "0", {0.5f, 1}, {120, -165}, {220, 60}, 48, K::kGold);
     ui.highScoreText = ui.BestScoreText;
-    K::button(scene, overBox, "replayButton", "REPLAY", {0.5f, 0}, {0, 150}, {320, 70}, K::kEmber,
-              withClick(snd, onHud(uiRef, &GameUI::replayButtonClick)));
+    focusFirst(K::button(scene, overBox, "replayButton", "REPLAY", {0.5f, 0}, {0, 150}, {320, 70}, K::kEmber,
+                         withClick(snd, onHud(uiRef, &GameUI::replayButtonClick))));
     K::button(scene, overBox, "homeButton", "HOME", {0.5f, 0}, {-90, 60}, {160, 64}, K::kStone,
               withClick(snd, onHud(uiRef, &GameUI::homeButtonClick)));
     ef::SceneObject& rateUs = K::cover(scene, overPanel, "RateUsPanel", K::kShade);
@@ -234,8 +257,8 @@ void buildGameHud(ef::Scene& scene) {
     ef::SceneObject& reviveBox = centredPanel(scene, revive, "reviveBox", {620, 360}, "OUT OF BULLETS");
     K::label(scene, reviveBox, "reviveText", "Watch a video for one more life?", {0.5f, 0.5f}, {0, 20},
              {560, 50}, 30);
-    K::button(scene, reviveBox, "reviveAcceptButton", "WATCH", {0.5f, 0}, {-130, 40}, {220, 70}, K::kEmber,
-              withClick(snd, onManager(gmRef, &GameManager::gameRevive)));
+    focusFirst(K::button(scene, reviveBox, "reviveAcceptButton", "WATCH", {0.5f, 0}, {-130, 40}, {220, 70},
+                         K::kEmber, withClick(snd, onManager(gmRef, &GameManager::gameRevive))));
     K::button(scene, reviveBox, "reviveDeclineButton", "NO THANKS", {0.5f, 0}, {130, 40}, {220, 70},
               K::kStone, withClick(snd, onHud(uiRef, &GameUI::EndtheGame)));
     revive.setActive(false);

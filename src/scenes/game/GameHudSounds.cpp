@@ -26,6 +26,8 @@ SoundManager& buildMatchSounds(ef::Scene& scene) {
     wind.clip = GameSounds::get(GameSounds::kWind);
     wind.loop = true;
     wind.playOnAwake = true;
+    wind.bus = ef::AudioBus::Music;
+    bg.bus = ef::AudioBus::Music;
 
     SoundManager& sm = root.addComponent<SoundManager>();
     sm.dragonAudioSource = dragon;

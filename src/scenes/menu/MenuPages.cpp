@@ -7,6 +7,7 @@
 #include "frontend/LoadingRotate.hpp"
 #include "frontend/MainUI.hpp"
 #include "frontend/NewGame.hpp"
+#include "frontend/OptionsPanel.hpp"
 #include "frontend/PowerGun.hpp"
 #include "frontend/StoryScript.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -19,6 +20,7 @@
 #include "platform/ui/Text.hpp"
 #include "scenes/menu/MenuTexts.hpp"
 #include "scenes/menu/MenuUiKit.hpp"
+#include "scenes/menu/OptionsPage.hpp"
 #include "scenes/menu/StoryStage.hpp"
 
 namespace {
@@ -82,6 +84,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
 
     ef::Button& play =
         Kit::button(scene, page, "playButton", "PLAY", {0.5f, 0.5f}, {0, -20}, {320, 110}, Kit::kEmber);
+    play.focusFirst = true;
     NewGame& pulse = play.object().addComponent<NewGame>();
     pulse.rotateAxis = "z";
     pulse.rotateAngle = 6;
@@ -120,6 +123,18 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     more.onClick.addListener([menuRef] {
         if (menuRef) menuRef->moreGamesButtonClicked();
         if (PowerGun::instance != nullptr) PowerGun::instance->makeToast(str(MenuTexts::kMoreGamesToast));
+    });
+
+    // The options page opens over the menu page and closes back to it.
+    OptionsPanel& options = OptionsPage::build(scene, [menuRef] {
+        if (menuRef) menuRef->makeButtonClickSound();
+    });
+    const ef::Ref<OptionsPanel> optionsRef(options);
+    ef::Button& optionsButton = Kit::button(scene, page, "optionsButton", "OPTIONS", {0.0f, 0.0f}, {20, 30},
+                                            {250, 70}, Kit::kCharcoal);
+    clickSound(optionsButton, menuRef);
+    optionsButton.onClick.addListener([optionsRef] {
+        if (optionsRef) optionsRef->open();
     });
 
     // The exit panel, over the menu.

@@ -189,6 +189,7 @@ void buildVillage(ef::Scene& scene, StoryStage& stage) {
     theme.clip = GameSounds::get(GameSounds::kMenuMusic);
     theme.loop = true;
     theme.playOnAwake = true;
+    theme.bus = ef::AudioBus::Music;
     stage.audioSources.push_back(&theme);
 }
 
