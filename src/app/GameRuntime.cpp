@@ -3,6 +3,7 @@
 #include "match/GameUI.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpPollSystem.hpp"
 #include "platform/net/Network.hpp"
 #include "platform/physics/PointerColliderSystem.hpp"
@@ -22,6 +23,7 @@ std::unique_ptr<GameRuntime> GameRuntime::create(const CliOptions& o, std::strin
         return nullptr;
     }
     if (!o.dataDir.empty()) ef::DataPath::set(o.dataDir);
+    ef::HttpClient::applySettings();
     ef::PreferencesStore::open(ef::DataPath::get());
     if (o.online) {
         ef::Network::forceReachability(*o.online ? ef::Reachability::ReachableViaLocalArea

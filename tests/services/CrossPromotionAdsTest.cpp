@@ -85,6 +85,7 @@ class CrossPromotionTest : public SceneFixture {
     void pointAt(const std::string& base) {
         ef::Settings s = saved_;
         s.catalogueBaseUrl = base;
+        s.plainHttpToLoopback = true;  // the local test server speaks plain HTTP
         s.storeWebUrl = kStore;
         ef::Settings::setCurrent(s);
     }
