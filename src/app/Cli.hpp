@@ -9,7 +9,7 @@ struct CliOptions {
     bool help = false;
     bool version = false;
     std::optional<int> scene;  // start scene; the menu when absent
-    double seconds = 0;  // headless: run time in real seconds (0: see headlessLength())
+    double seconds = 0;        // headless: run time in real seconds (0: see headlessLength())
     unsigned long long seed = 1;
     std::string dataDir;
     std::string settingsFile;

@@ -74,7 +74,8 @@ std::optional<RunRecording> RunRecording::parse(const std::string& text, std::st
             const long long scene = j["scene"].get<long long>();
             r.scene = scene >= 0 && scene <= 2 ? static_cast<int>(scene) : -1;
             r.frameSeconds = j["frameSeconds"].get<double>();
-            if (r.scene < 0 || r.scene > 2) return fail("header scene " + j["scene"].dump() + " is not 0, 1 or 2");
+            if (r.scene < 0 || r.scene > 2)
+                return fail("header scene " + j["scene"].dump() + " is not 0, 1 or 2");
             if (!(r.frameSeconds >= 0.001 && r.frameSeconds <= 1))
                 return fail("header frameSeconds " + j["frameSeconds"].dump() + " is not from 0.001 to 1");
             header = true;
@@ -85,8 +86,9 @@ std::optional<RunRecording> RunRecording::parse(const std::string& text, std::st
             // A run of at most 1e7 seconds, like --seconds: a count past it is no run of ours.
             const auto maxFrames = static_cast<long long>(1e7 / r.frameSeconds);
             const nlohmann::json& f = j["frames"];
-            if (!f.is_number_integer() || (f.is_number_unsigned() && f.get<unsigned long long>() >
-                                                                         static_cast<unsigned long long>(maxFrames)) ||
+            if (!f.is_number_integer() ||
+                (f.is_number_unsigned() &&
+                 f.get<unsigned long long>() > static_cast<unsigned long long>(maxFrames)) ||
                 f.get<long long>() < 0 || f.get<long long>() > maxFrames)
                 return fail("frame count " + f.dump() + " is not a whole number from 0 to " +
                             std::to_string(maxFrames));
@@ -94,12 +96,13 @@ std::optional<RunRecording> RunRecording::parse(const std::string& text, std::st
             end = true;
             continue;
         }
-        const bool frameFits = j.contains("frame") && j["frame"].is_number_integer() &&
-                               !(j["frame"].is_number_unsigned() && j["frame"].get<unsigned long long>() > (1ull << 62)) &&
-                               j["frame"].get<long long>() >= 0;
+        const bool frameFits =
+            j.contains("frame") && j["frame"].is_number_integer() &&
+            !(j["frame"].is_number_unsigned() && j["frame"].get<unsigned long long>() > (1ull << 62)) &&
+            j["frame"].get<long long>() >= 0;
         if (!frameFits)
-            return fail("\"frame\" must be a frame number (not " + (j.contains("frame") ? j["frame"].dump() : "absent") +
-                        ")");
+            return fail("\"frame\" must be a frame number (not " +
+                        (j.contains("frame") ? j["frame"].dump() : "absent") + ")");
         Entry e;
         e.frame = j["frame"].get<long long>();
         if (!r.entries.empty() && e.frame < r.entries.back().frame) return fail("frames out of order");

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
-#include <vector>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Log.hpp"
 #include "platform/engine/Engine.hpp"
@@ -47,7 +47,8 @@ struct StepRule {
 };
 
 std::string readPress(const json& j, ScriptStep& s, const Condition&) {
-    if (!j["press"].is_string() || j["press"].get<std::string>().empty()) return "\"press\" takes an object name";
+    if (!j["press"].is_string() || j["press"].get<std::string>().empty())
+        return "\"press\" takes an object name";
     s.kind = ScriptStep::Kind::Press;
     s.name = j["press"].get<std::string>();
     return {};
@@ -159,9 +160,9 @@ ScriptParse parseScript(const std::string& text, const std::function<bool(const 
         if (actions != 1) return fail("exactly one of " + stepNames() + " is needed");
         // A misspelt key would be dropped without a word, and the step would do something else.
         for (const auto& [key, value] : j.items()) {
-            const bool known = key == "at" || key == rule->name ||
-                               std::find(rule->extraKeys.begin(), rule->extraKeys.end(), key) !=
-                                   rule->extraKeys.end();
+            const bool known =
+                key == "at" || key == rule->name ||
+                std::find(rule->extraKeys.begin(), rule->extraKeys.end(), key) != rule->extraKeys.end();
             if (!known) return fail("unknown key \"" + key + "\" in a " + rule->name + " step");
         }
         if (std::string why = rule->read(j, s, isCondition); !why.empty()) return fail(why);

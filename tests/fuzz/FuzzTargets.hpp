@@ -182,7 +182,8 @@ inline int catalogue(const std::uint8_t* data, std::size_t size) {
 inline int settingsFile(const std::uint8_t* data, std::size_t size) {
     emptyScratch();
     const std::filesystem::path file = scratch() / "settings.json";
-    expect(ef::FileAccess::writeFileAtomic(file, std::span<const std::uint8_t>(data, size)), "write input file");
+    expect(ef::FileAccess::writeFileAtomic(file, std::span<const std::uint8_t>(data, size)),
+           "write input file");
     ef::Settings::resetToBuiltIn();
     const ef::Settings before = ef::Settings::current();
     const ef::Settings::LoadResult r = ef::Settings::loadFile(file);

@@ -67,8 +67,8 @@ TEST_F(NetTransportLimits, SlowAndEndlessTransfersAreCutOffWithALogLine) {
     ASSERT_TRUE(server.running());
     struct Case {
         const char* name;
-        int everyMs;           // the server's pace: one byte each
-        double stallSeconds;   // the settings' limits, scaled down so the test takes seconds
+        int everyMs;          // the server's pace: one byte each
+        double stallSeconds;  // the settings' limits, scaled down so the test takes seconds
         double maxSeconds;
         const char* why;
     };

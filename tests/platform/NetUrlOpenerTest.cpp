@@ -59,8 +59,8 @@ TEST_F(NetUrlOpenerTest, RefusedLinksStartNothing) {
 TEST_F(NetUrlOpenerTest, LinkIsCheckedAsHandedOverWhateverSettingMadeIt) {
     // A store page prefix comes from the settings file: what it makes of a market link is
     // checked again at the opener, so a prefix cannot turn the link into an option or a file.
-    for (const std::string prefix : {"--help ", "-", "file:///etc/", "javascript:alert(1)//", " https://x.test/",
-                                     "https://x.test/\n--new-window "}) {
+    for (const std::string prefix : {"--help ", "-", "file:///etc/", "javascript:alert(1)//",
+                                     " https://x.test/", "https://x.test/\n--new-window "}) {
         SCOPED_TRACE(prefix);
         ef::Settings s;
         s.storeWebUrl = prefix;
@@ -76,7 +76,8 @@ TEST_F(NetUrlOpenerTest, LinkIsCheckedAsHandedOverWhateverSettingMadeIt) {
     EXPECT_TRUE(ef::UrlOpener::open("market://details?id=com.larkmoor.dragonfort"));
     const auto launches = ef::UrlOpener::recordedLaunches();
     ASSERT_EQ(launches.size(), 1u);
-    EXPECT_EQ(launches[0], (std::vector<std::string>{"xdg-open", "market://details?id=com.larkmoor.dragonfort"}));
+    EXPECT_EQ(launches[0],
+              (std::vector<std::string>{"xdg-open", "market://details?id=com.larkmoor.dragonfort"}));
 }
 
 }  // namespace

@@ -73,8 +73,9 @@ TEST_F(SettingsLimits, WrongTypesAndRangesNameTheKey) {
         EXPECT_NE(r.error.find(file.string()), std::string::npos) << r.error;
         EXPECT_EQ(ef::Settings::current().transferMaxSeconds, 60);
     }
-    ASSERT_TRUE(ef::Settings::loadFile(write(
-        "ok.json", R"({"plainHttpToLoopback": true, "transferStallSeconds": 0.5, "transferMaxSeconds": 2})")));
+    ASSERT_TRUE(ef::Settings::loadFile(
+        write("ok.json",
+              R"({"plainHttpToLoopback": true, "transferStallSeconds": 0.5, "transferMaxSeconds": 2})")));
     EXPECT_TRUE(ef::Settings::current().plainHttpToLoopback);
     EXPECT_EQ(ef::Settings::current().transferStallSeconds, 0.5);
     EXPECT_EQ(ef::Settings::current().transferMaxSeconds, 2);

@@ -94,11 +94,12 @@ void LocalHttpServer::installHandler() {
         if (route.kind == Route::Kind::Trickle) {
             auto body = std::make_shared<std::string>(std::move(route.body));
             const int everyMs = route.everyMs;
-            res.set_content_provider(body->size(), "application/octet-stream",
-                                     [this, body, everyMs](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                         sink.write(body->data() + offset, 1);
-                                         return pause(everyMs);
-                                     });
+            res.set_content_provider(
+                body->size(), "application/octet-stream",
+                [this, body, everyMs](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    sink.write(body->data() + offset, 1);
+                    return pause(everyMs);
+                });
             return;
         }
         if (route.kind == Route::Kind::Whole) {

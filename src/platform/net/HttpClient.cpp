@@ -161,7 +161,8 @@ void HttpClient::start(const std::shared_ptr<WebRequest>& request) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.timeouts.connect.count()));
     // The progress watch ends a transfer at the whole limit with its own log line; curl's own
     // limit, a little later, is the backstop should progress reports stop coming.
-    const long backstop = s.timeouts.total.count() > 0 ? static_cast<long>(s.timeouts.total.count()) + 2000 : 0;
+    const long backstop =
+        s.timeouts.total.count() > 0 ? static_cast<long>(s.timeouts.total.count()) + 2000 : 0;
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, backstop);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
