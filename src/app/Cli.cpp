@@ -1,6 +1,7 @@
 #include "app/Cli.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -9,14 +10,21 @@ bool toInt(const std::string& s, long long& out) {
     auto r = std::from_chars(s.data(), end, out);
     return r.ec == std::errc() && r.ptr == end;
 }
+// Finite decimal numbers only: no "inf", "nan", hex or surrounding space.
 bool toDouble(const std::string& s, double& out) {
+    if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
     try {
         std::size_t used = 0;
         out = std::stod(s, &used);
-        return used == s.size();
+        return used == s.size() && std::isfinite(out);
     } catch (...) {
         return false;
     }
+}
+
+// "--seconds takes ... (not "inf")": every refusal names the value it refused.
+std::string refused(const std::string& what, const std::string& value) {
+    return what + " (not \"" + value + "\")";
 }
 }  // namespace
 
@@ -24,7 +32,8 @@ std::string cliUsage() {
     return "Usage: emberfall [options]\n"
            "  --headless            run without a window, at a fixed frame clock\n"
            "  --scene N             start in scene N (0 menu, 1 game, 2 second game scene)\n"
-           "  --seconds S           headless: run S seconds of game time, then stop\n"
+           "  --seconds S           headless: run S seconds of game time, then stop (default: the\n"
+           "                        script's quit step, or 60 s and at least 10 s past its last step)\n"
            "  --seed K              seed of the game's random numbers (default 1)\n"
            "  --data-dir DIR        where preferences and caches live\n"
            "  --settings FILE       settings file to use instead of the shipped one\n"
@@ -44,6 +53,7 @@ std::string cliUsage() {
 }
 
 CliResult parseCli(const std::vector<std::string>& args) {
+    constexpr double kMaxSeconds = 1e7;  // some four months: longer is a typing slip
     CliResult r;
     CliOptions& o = r.options;
     auto need = [&](std::size_t& i, const std::string& flag) -> const std::string* {
@@ -68,24 +78,29 @@ CliResult parseCli(const std::vector<std::string>& args) {
                 if (toInt(*v, n) && n >= 0 && n < 3)
                     o.scene = static_cast<int>(n);
                 else
-                    r.error = "--scene takes 0, 1 or 2";
+                    r.error = refused("--scene takes 0, 1 or 2", *v);
             }
         } else if (a == "--seconds") {
             if (auto* v = need(i, a)) {
-                if (toDouble(*v, d) && d >= 0)
+                if (toDouble(*v, d) && d > 0 && d <= kMaxSeconds)
                     o.seconds = d;
                 else
-                    r.error = "--seconds takes a number of seconds";
+                    r.error = refused("--seconds takes a number of seconds above 0 and at most 1e7", *v);
             }
         } else if (a == "--seed") {
             if (auto* v = need(i, a)) {
                 if (toInt(*v, n) && n >= 0)
                     o.seed = static_cast<unsigned long long>(n);
                 else
-                    r.error = "--seed takes a whole number";
+                    r.error = refused("--seed takes a whole number, 0 or more", *v);
             }
         } else if (a == "--data-dir") {
-            if (auto* v = need(i, a)) o.dataDir = *v;
+            if (auto* v = need(i, a)) {
+                if (v->empty())
+                    r.error = "--data-dir takes a folder (not an empty name)";
+                else
+                    o.dataDir = *v;
+            }
         } else if (a == "--settings") {
             if (auto* v = need(i, a)) o.settingsFile = *v;
         } else if (a == "--online") {
@@ -104,12 +119,12 @@ CliResult parseCli(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--soak") {
             if (auto* v = need(i, a)) {
-                if (toDouble(*v, d) && d > 0) {
+                if (toDouble(*v, d) && d > 0 && d <= kMaxSeconds) {
                     o.soakSeconds = d;
                     o.autoplay = true;
                     o.headless = true;
                 } else {
-                    r.error = "--soak takes a number of seconds";
+                    r.error = refused("--soak takes a number of seconds above 0 and at most 1e7", *v);
                 }
             }
         } else if (a == "--fullscreen") {
@@ -125,7 +140,7 @@ CliResult parseCli(const std::vector<std::string>& args) {
                     o.width = static_cast<int>(w);
                     o.height = static_cast<int>(h);
                 } else {
-                    r.error = "--size takes WxH, at least 320x240";
+                    r.error = refused("--size takes WxH, from 320x240 to 16384x16384", *v);
                 }
             }
         } else if (a == "--lives") {
@@ -133,14 +148,14 @@ CliResult parseCli(const std::vector<std::string>& args) {
                 if (toInt(*v, n) && n >= 0 && n <= 1000000000)
                     o.lives = static_cast<int>(n);
                 else
-                    r.error = "--lives takes a whole number of lives";
+                    r.error = refused("--lives takes a whole number of lives from 0 to 1000000000", *v);
             }
         } else if (a == "--bench-frames") {
             if (auto* v = need(i, a)) {
-                if (toInt(*v, n) && n > 0)
+                if (toInt(*v, n) && n > 0 && n <= 10000000)
                     o.benchFrames = static_cast<int>(n);
                 else
-                    r.error = "--bench-frames takes a positive whole number";
+                    r.error = refused("--bench-frames takes a whole number from 1 to 10000000", *v);
             }
         } else {
             r.error = "unknown option: " + a;

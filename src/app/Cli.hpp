@@ -9,7 +9,7 @@ struct CliOptions {
     bool help = false;
     bool version = false;
     std::optional<int> scene;  // start scene; the menu when absent
-    double seconds = 0;        // headless: run time in real seconds (0 = until the script quits, or 60)
+    double seconds = 0;        // headless: run time in real seconds (0: see headlessLength())
     unsigned long long seed = 1;
     std::string dataDir;
     std::string settingsFile;
@@ -34,5 +34,6 @@ struct CliResult {
     std::string error;  // non-empty: print it and exit non-zero
 };
 
+// Every number is checked finite and in range; a refusal names the value refused.
 CliResult parseCli(const std::vector<std::string>& args);
 std::string cliUsage();

@@ -1,9 +1,13 @@
 #include "app/GameRuntime.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 #include "match/GameUI.hpp"
 #include "match/SceneIndices.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpPollSystem.hpp"
 #include "platform/net/Network.hpp"
 #include "platform/physics/PointerColliderSystem.hpp"
@@ -21,7 +25,22 @@ std::unique_ptr<GameRuntime> GameRuntime::create(const CliOptions& o, std::strin
         error = settings.error;
         return nullptr;
     }
-    if (!o.dataDir.empty()) ef::DataPath::set(o.dataDir);
+    if (!o.dataDir.empty()) {
+        // A data folder that is not one would save nothing all run without a word.
+        std::error_code ec;
+        if (std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
+            error = "--data-dir " + o.dataDir + ": not a folder";
+            return nullptr;
+        }
+        std::filesystem::create_directories(o.dataDir, ec);
+        if (!std::filesystem::is_directory(o.dataDir, ec)) {
+            error = "--data-dir " + o.dataDir + ": the folder cannot be created (" +
+                    (ec ? ec.message() : std::string("unknown")) + ")";
+            return nullptr;
+        }
+        ef::DataPath::set(o.dataDir);
+    }
+    ef::HttpClient::applySettings();
     ef::PreferencesStore::open(ef::DataPath::get());
     if (o.online) {
         ef::Network::forceReachability(*o.online ? ef::Reachability::ReachableViaLocalArea

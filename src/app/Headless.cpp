@@ -23,10 +23,10 @@ int runHeadless(const CliOptions& options) {
     }
     std::unique_ptr<Soak> soak;
     if (o.soakSeconds > 0) soak = std::make_unique<Soak>(o.soakSeconds);
-    // Without a script or a length, a headless run lasts a minute of run time. A replay lasts
-    // as long as the recorded run; a soak until its match time is played (at most three times
-    // as long in run time, in case the match never starts).
-    double length = o.seconds > 0 ? o.seconds : (inputs->script() ? 1e9 : 60.0);
+    // Without a length, a headless run lasts until the script's quit or a stated default. A
+    // replay lasts as long as the recorded run; a soak until its match time is played (at most
+    // three times as long in run time, in case the match never starts).
+    double length = o.seconds > 0 ? o.seconds : inputs->headlessSeconds();
     if (inputs->replaying()) length = 1e12;
     if (soak) length = o.soakSeconds * 3;
     const double dt = o.frameSeconds;

@@ -31,22 +31,26 @@ float startOffset(float seconds, const AudioClip& clip, bool loop) {
 
 }  // namespace
 
-std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::create(const char* deviceName) {
-    ALCdevice* device = alcOpenDevice(deviceName);
-    if (!device) {
-        Log::write("Audio: no sound device could be opened, the game runs silent");
+std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::create(const char* deviceName, std::string* failure) {
+    auto fail = [failure](const char* why) {
+        if (failure) {
+            *failure = why;
+        } else {
+            Log::write(std::string("Audio: ") + why);
+        }
         return nullptr;
-    }
+    };
+    ALCdevice* device = alcOpenDevice(deviceName);
+    if (!device) return fail("no sound device could be opened, the game runs silent");
     // No effect sends: the game uses none, and each of the mixer's voices carries their state.
     // The output limiter is the master bus's last guard against clipping (the mix keeps
     // headroom, so it seldom acts).
     const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
-        Log::write("Audio: the sound device could not be started, the game runs silent");
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
-        return nullptr;
+        return fail("the sound device could not be started, the game runs silent");
     }
     const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
     auto backend =

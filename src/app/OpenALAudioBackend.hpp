@@ -17,9 +17,11 @@ namespace ef {
 // process: keep a single instance alive at a time.
 class OpenALAudioBackend : public AudioBackend {
   public:
-    // Opens the default device (or the named one). Without a usable device this logs one line
-    // and returns nullptr; the caller keeps the NullAudioBackend and the game runs silent.
-    static std::unique_ptr<OpenALAudioBackend> create(const char* deviceName = nullptr);
+    // Opens the default device (or the named one). Without a usable device this returns nullptr
+    // and says why in `failure` (in the log when it is null); the caller keeps the
+    // NullAudioBackend and the game runs silent.
+    static std::unique_ptr<OpenALAudioBackend> create(const char* deviceName = nullptr,
+                                                      std::string* failure = nullptr);
     ~OpenALAudioBackend() override;
 
     OpenALAudioBackend(const OpenALAudioBackend&) = delete;

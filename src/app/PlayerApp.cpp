@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <future>
 #include <thread>
@@ -61,9 +63,35 @@ FrameCosts::Cost median(std::vector<Stamp> v) {
     c.processCpuMs = pick(&Stamp::process);
     return c;
 }
+
+// The player's own failures go to stderr: the game log is switched off in a normal run.
+void sayFailure(const std::string& what) {
+    std::fprintf(stderr, "emberfall: %s\n", what.c_str());
+    ef::Log::write("player: " + what);
+}
 }  // namespace
 
+// Without a display SDL goes looking for other ways to show a window and may never come back;
+// a driver named in SDL_VIDEODRIVER (offscreen, say) is what was asked for.
+bool PlayerApp::displayAvailable() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && *v != '\0';
+    };
+    return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+void PlayerApp::sayNoDisplay() {
+    sayFailure(
+        "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); use --headless, or "
+        "SDL_VIDEODRIVER=offscreen for a window off screen");
+}
+
 bool PlayerApp::openWindow(const PlayerOptions& o) {
+    if (!displayAvailable()) {
+        sayNoDisplay();
+        return false;
+    }
     // The glyph atlas bakes on a worker while SDL and GL start up.
     auto font = std::async(std::launch::async, [] {
         auto f = std::make_unique<FontAtlas>();
@@ -79,12 +107,17 @@ bool PlayerApp::openWindow(const PlayerOptions& o) {
     wo.fullscreen = o.fullscreen || GameOptions::get(GameOptions::Item::FullScreen) != 0;
     wo.vsync = o.vsync && GameOptions::get(GameOptions::Item::Vsync) != 0;
     if (!window_->open(wo)) {
-        ef::Log::write("player: cannot open the window: " + window_->error());
+        sayFailure("cannot open the window: " + window_->error());
+        return false;
+    }
+    std::unique_ptr<FontAtlas> atlas = font.get();
+    if (!atlas->loaded()) {
+        sayFailure(std::string("cannot read the font ") + FontAtlas::kRegularPath);
         return false;
     }
     renderer_ = std::make_unique<GlRenderer>();
-    if (!renderer_->init(window_->isGles(), font.get())) {
-        ef::Log::write("player: cannot start the renderer");
+    if (!renderer_->init(window_->isGles(), std::move(atlas))) {
+        sayFailure("cannot start the renderer on the GL context");
         return false;
     }
     input_ = std::make_unique<InputMapper>();
@@ -161,7 +194,7 @@ int PlayerApp::run(const PlayerOptions& o) {
     const auto began = Clock::now();
     auto seconds = [&](Clock::time_point t) { return std::chrono::duration<double>(t - began).count(); };
     if (!o.engine) {
-        ef::Log::write("player: no game to run");
+        sayFailure("no game to run");
         return 1;
     }
     ef::Engine& engine = *o.engine;

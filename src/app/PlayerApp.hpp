@@ -64,6 +64,11 @@ class PlayerApp {
     // Milliseconds from run() to the first frame on screen (0 before it).
     double firstFrameMilliseconds() const { return firstFrameMs_; }
 
+    // Whether a window can be asked for: a display, or a video driver named in SDL_VIDEODRIVER.
+    static bool displayAvailable();
+    // Says on stderr that there is none, and how to run without one.
+    static void sayNoDisplay();
+
   private:
     bool openWindow(const PlayerOptions& options);
     // Puts the player's window options (full screen, vsync, frame cap) into effect.

@@ -17,13 +17,23 @@ int runPlayer(const CliOptions& o) {
         std::fprintf(stderr, "emberfall: --record and --replay need --headless (the fixed frame clock)\n");
         return 2;
     }
+    if (!PlayerApp::displayAvailable()) {
+        PlayerApp::sayNoDisplay();
+        return 1;
+    }
     CliOptions opts = o;
     std::unique_ptr<RunInputs> inputs = RunInputs::create(opts, error);
     if (!inputs) {
         std::fprintf(stderr, "emberfall: %s\n", error.c_str());
         return 2;
     }
-    if (auto al = ef::OpenALAudioBackend::create()) ef::AudioBackend::setCurrent(std::move(al));
+    // The game log is switched off in a normal run: the player says this on stderr itself.
+    std::string audioFailure;
+    if (auto al = ef::OpenALAudioBackend::create(nullptr, &audioFailure)) {
+        ef::AudioBackend::setCurrent(std::move(al));
+    } else {
+        std::fprintf(stderr, "emberfall: audio: %s\n", audioFailure.c_str());
+    }
     auto rt = GameRuntime::create(o, error);
     if (!rt) {
         std::fprintf(stderr, "emberfall: %s\n", error.c_str());

@@ -1,5 +1,7 @@
 #include "app/RunInputs.hpp"
 
+#include <algorithm>
+
 #include "app/StateDump.hpp"
 #include "platform/storage/FileAccess.hpp"
 
@@ -45,6 +47,15 @@ std::unique_ptr<RunInputs> RunInputs::create(CliOptions& o, std::string& error) 
     in->record_.scene = o.scene.value_or(0);
     in->record_.frameSeconds = o.frameSeconds;
     return in;
+}
+
+double RunInputs::headlessSeconds() const {
+    double last = 0;
+    for (const ScriptStep& s : scriptSteps_) {
+        if (s.kind == ScriptStep::Kind::Quit) return 1e9;  // the quit step ends it
+        last = std::max(last, s.at);
+    }
+    return std::max(kDefaultSeconds, scriptSteps_.empty() ? 0 : last + kAfterLastStep);
 }
 
 bool RunInputs::beforeFrame(ef::Engine& engine, long long frame, double runTime, double dt) {

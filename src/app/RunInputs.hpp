@@ -28,6 +28,12 @@ class RunInputs {
     // After the last frame: writes the recording (with --record). False when it cannot be written.
     bool finish(long long framesRun, std::string& error);
 
+    // How long a headless run lasts when --seconds is not given: until the script's quit step,
+    // otherwise kDefaultSeconds of run time, and at least kAfterLastStep past the script's last step.
+    static constexpr double kDefaultSeconds = 60;
+    static constexpr double kAfterLastStep = 10;
+    double headlessSeconds() const;
+
     ScriptPlayer* script() { return script_.get(); }
     Autoplay* autoplay() { return autoplay_.get(); }
     bool replaying() const { return replay_.has_value(); }

@@ -80,23 +80,38 @@ std::optional<RunRecording> RunRecording::parse(const std::string& text, std::st
                 !j.contains("frameSeconds") || !j["frameSeconds"].is_number())
                 return fail("not an emberfall recording header");
             r.seed = j["seed"].get<unsigned long long>();
-            r.scene = j["scene"].get<int>();
+            const long long scene = j["scene"].get<long long>();
+            r.scene = scene >= 0 && scene <= 2 ? static_cast<int>(scene) : -1;
             r.frameSeconds = j["frameSeconds"].get<double>();
-            if (r.scene < 0 || r.scene > 2 || !(r.frameSeconds > 0 && r.frameSeconds <= 1))
-                return fail("header out of range");
+            if (r.scene < 0 || r.scene > 2)
+                return fail("header scene " + j["scene"].dump() + " is not 0, 1 or 2");
+            if (!(r.frameSeconds >= 0.001 && r.frameSeconds <= 1))
+                return fail("header frameSeconds " + j["frameSeconds"].dump() + " is not from 0.001 to 1");
             header = true;
             continue;
         }
         if (end) return fail("input after the end line");
         if (j.contains("frames")) {
-            if (!j["frames"].is_number_integer() || j["frames"].get<long long>() < 0)
-                return fail("bad frame count");
-            r.frames = j["frames"].get<long long>();
+            // A run of at most 1e7 seconds, like --seconds: a count past it is no run of ours.
+            const auto maxFrames = static_cast<long long>(1e7 / r.frameSeconds);
+            const nlohmann::json& f = j["frames"];
+            if (!f.is_number_integer() ||
+                (f.is_number_unsigned() &&
+                 f.get<unsigned long long>() > static_cast<unsigned long long>(maxFrames)) ||
+                f.get<long long>() < 0 || f.get<long long>() > maxFrames)
+                return fail("frame count " + f.dump() + " is not a whole number from 0 to " +
+                            std::to_string(maxFrames));
+            r.frames = f.get<long long>();
             end = true;
             continue;
         }
-        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long long>() < 0)
-            return fail("\"frame\" must be a frame number");
+        const bool frameFits =
+            j.contains("frame") && j["frame"].is_number_integer() &&
+            !(j["frame"].is_number_unsigned() && j["frame"].get<unsigned long long>() > (1ull << 62)) &&
+            j["frame"].get<long long>() >= 0;
+        if (!frameFits)
+            return fail("\"frame\" must be a frame number (not " +
+                        (j.contains("frame") ? j["frame"].dump() : "absent") + ")");
         Entry e;
         e.frame = j["frame"].get<long long>();
         if (!r.entries.empty() && e.frame < r.entries.back().frame) return fail("frames out of order");

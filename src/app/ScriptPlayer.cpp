@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Log.hpp"
 #include "platform/engine/Engine.hpp"
@@ -56,6 +58,115 @@ std::string parsePadStep(const json& p, ScriptStep& s) {
 
 // Scripts speak in top-left pixels; the engine's touches are bottom-left.
 ef::Vector2 toEngine(ef::Vector2 p) { return {p.x, static_cast<float>(ef::Screen::height()) - p.y}; }
+
+// A number of seconds from `lo` to `hi`; JSON's 1e999 reads as infinity and is refused too.
+bool seconds(const json& j, double lo, double hi, double& out) {
+    if (!j.is_number()) return false;
+    out = j.get<double>();
+    return std::isfinite(out) && out >= lo && out <= hi;
+}
+
+constexpr double kMaxSeconds = 3600;
+constexpr double kMaxAt = 1e7;
+
+using Condition = std::function<bool(const std::string&)>;
+// Reads the step's own value (and its extra keys) into `s`; an empty answer means it fits.
+using StepReader = std::string (*)(const json& j, ScriptStep& s, const Condition& isCondition);
+
+// One row per step name: the keys it may carry besides "at", and how it is read.
+struct StepRule {
+    const char* name;
+    std::vector<std::string_view> extraKeys;
+    StepReader read;
+};
+
+std::string readPress(const json& j, ScriptStep& s, const Condition&) {
+    if (!j["press"].is_string() || j["press"].get<std::string>().empty())
+        return "\"press\" takes an object name";
+    s.kind = ScriptStep::Kind::Press;
+    s.name = j["press"].get<std::string>();
+    return {};
+}
+
+std::string readTap(const json& j, ScriptStep& s, const Condition&) {
+    if (!point(j["tap"], s.from)) return "\"tap\" takes [x, y]";
+    s.kind = ScriptStep::Kind::Tap;
+    s.to = s.from;
+    return {};
+}
+
+std::string readDrag(const json& j, ScriptStep& s, const Condition&) {
+    const json& d = j["drag"];
+    if (!d.is_array() || d.size() != 2 || !point(d[0], s.from) || !point(d[1], s.to))
+        return "\"drag\" takes [[x0, y0], [x1, y1]]";
+    s.kind = ScriptStep::Kind::Drag;
+    s.seconds = 0.5;
+    if (j.contains("seconds") && !seconds(j["seconds"], 0, kMaxSeconds, s.seconds))
+        return "\"seconds\" must be a number from 0 to 3600";
+    return {};
+}
+
+std::string readKey(const json& j, ScriptStep& s, const Condition&) {
+    if (j["key"] != "back") return "\"key\" knows only \"back\"";
+    s.kind = ScriptStep::Kind::Key;
+    s.name = "back";
+    return {};
+}
+
+std::string readApp(const json& j, ScriptStep& s, const Condition&) {
+    const std::string v = j["app"].is_string() ? j["app"].get<std::string>() : "";
+    if (v != "pause" && v != "resume" && v != "blur" && v != "focus")
+        return "\"app\" takes pause, resume, blur or focus";
+    s.kind = ScriptStep::Kind::App;
+    s.name = v;
+    return {};
+}
+
+std::string readScreenshot(const json& j, ScriptStep& s, const Condition& isCondition) {
+    if (!j["screenshot"].is_string() || j["screenshot"].get<std::string>().empty())
+        return "\"screenshot\" takes a file name";
+    s.kind = ScriptStep::Kind::Screenshot;
+    s.name = j["screenshot"].get<std::string>();
+    if (j.contains("when")) {
+        if (!j["when"].is_string() || (isCondition && !isCondition(j["when"].get<std::string>())))
+            return "\"when\" names no moment of the game";
+        s.when = j["when"].get<std::string>();
+    }
+    if (j.contains("after") && !seconds(j["after"], 0, kMaxSeconds, s.after))
+        return "\"after\" takes seconds from 0 to 3600";
+    if (j.contains("within") && !seconds(j["within"], 0, kMaxSeconds, s.within))
+        return "\"within\" takes seconds from 0 to 3600";
+    return {};
+}
+
+std::string readPad(const json& j, ScriptStep& s, const Condition&) { return parsePadStep(j["pad"], s); }
+
+std::string readQuit(const json& j, ScriptStep& s, const Condition&) {
+    if (j["quit"] != true) return "\"quit\" takes true";
+    s.kind = ScriptStep::Kind::Quit;
+    return {};
+}
+
+const std::vector<StepRule>& stepRules() {
+    static const std::vector<StepRule> rules = {
+        {"press", {}, readPress},
+        {"tap", {}, readTap},
+        {"drag", {"seconds"}, readDrag},
+        {"key", {}, readKey},
+        {"app", {}, readApp},
+        {"screenshot", {"when", "after", "within"}, readScreenshot},
+        {"pad", {}, readPad},
+        {"quit", {}, readQuit},
+    };
+    return rules;
+}
+
+std::string stepNames() {
+    std::string names;
+    for (const StepRule& r : stepRules()) names += (names.empty() ? "" : ", ") + std::string(r.name);
+    return names;
+}
+
 }  // namespace
 
 ScriptParse parseScript(const std::string& text, const std::function<bool(const std::string&)>& isCondition) {
@@ -66,87 +177,32 @@ ScriptParse parseScript(const std::string& text, const std::function<bool(const 
     auto fail = [&](const std::string& why) {
         out.error = "line " + std::to_string(lineNo) + ": " + why;
         out.steps.clear();
+        return out;
     };
     while (std::getline(in, line)) {
         ++lineNo;
         if (std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); })) continue;
         json j = json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-            fail("not a JSON object");
-            return out;
-        }
-        if (!j.contains("at") || !j["at"].is_number() || !std::isfinite(j["at"].get<double>()) ||
-            j["at"].get<double>() < 0) {
-            fail("\"at\" must be a number of seconds, 0 or more");
-            return out;
-        }
+        if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
         ScriptStep s;
-        s.at = j["at"].get<double>();
+        if (!j.contains("at") || !seconds(j["at"], 0, kMaxAt, s.at))
+            return fail("\"at\" must be a number of seconds from 0 to 1e7");
+        const StepRule* rule = nullptr;
         int actions = 0;
-        for (const char* k : {"press", "tap", "drag", "key", "app", "screenshot", "quit", "pad"})
-            actions += j.contains(k) ? 1 : 0;
-        if (actions != 1) {
-            fail("exactly one of press, tap, drag, key, app, screenshot, quit, pad is needed");
-            return out;
+        for (const StepRule& r : stepRules()) {
+            if (!j.contains(r.name)) continue;
+            ++actions;
+            rule = &r;
         }
-        if (j.contains("press")) {
-            if (!j["press"].is_string() || j["press"].get<std::string>().empty())
-                return fail("\"press\" takes an object name"), out;
-            s.kind = ScriptStep::Kind::Press;
-            s.name = j["press"].get<std::string>();
-        } else if (j.contains("tap")) {
-            if (!point(j["tap"], s.from)) return fail("\"tap\" takes [x, y]"), out;
-            s.kind = ScriptStep::Kind::Tap;
-            s.to = s.from;
-        } else if (j.contains("drag")) {
-            const json& d = j["drag"];
-            if (!d.is_array() || d.size() != 2 || !point(d[0], s.from) || !point(d[1], s.to))
-                return fail("\"drag\" takes [[x0, y0], [x1, y1]]"), out;
-            s.kind = ScriptStep::Kind::Drag;
-            s.seconds = 0.5;
-            if (j.contains("seconds")) {
-                if (!j["seconds"].is_number() || j["seconds"].get<double>() < 0 ||
-                    j["seconds"].get<double>() > 3600)
-                    return fail("\"seconds\" must be a number from 0 to 3600"), out;
-                s.seconds = j["seconds"].get<double>();
-            }
-        } else if (j.contains("key")) {
-            if (j["key"] != "back") return fail("\"key\" knows only \"back\""), out;
-            s.kind = ScriptStep::Kind::Key;
-            s.name = "back";
-        } else if (j.contains("app")) {
-            const std::string v = j["app"].is_string() ? j["app"].get<std::string>() : "";
-            if (v != "pause" && v != "resume" && v != "blur" && v != "focus")
-                return fail("\"app\" takes pause, resume, blur or focus"), out;
-            s.kind = ScriptStep::Kind::App;
-            s.name = v;
-        } else if (j.contains("screenshot")) {
-            if (!j["screenshot"].is_string() || j["screenshot"].get<std::string>().empty())
-                return fail("\"screenshot\" takes a file name"), out;
-            s.kind = ScriptStep::Kind::Screenshot;
-            s.name = j["screenshot"].get<std::string>();
-            if (j.contains("when")) {
-                if (!j["when"].is_string() || (isCondition && !isCondition(j["when"].get<std::string>())))
-                    return fail("\"when\" names no moment of the game"), out;
-                s.when = j["when"].get<std::string>();
-            }
-            if (j.contains("after")) {
-                if (!j["after"].is_number() || j["after"].get<double>() < 0)
-                    return fail("\"after\" takes seconds"), out;
-                s.after = j["after"].get<double>();
-            }
-            if (j.contains("within")) {
-                if (!j["within"].is_number() || j["within"].get<double>() < 0)
-                    return fail("\"within\" takes seconds"), out;
-                s.within = j["within"].get<double>();
-            }
-        } else if (j.contains("pad")) {
-            std::string why = parsePadStep(j["pad"], s);
-            if (!why.empty()) return fail(why), out;
-        } else {
-            if (j["quit"] != true) return fail("\"quit\" takes true"), out;
-            s.kind = ScriptStep::Kind::Quit;
+        if (actions != 1) return fail("exactly one of " + stepNames() + " is needed");
+        // A misspelt key would be dropped without a word, and the step would do something else.
+        for (const auto& [key, value] : j.items()) {
+            const bool known =
+                key == "at" || key == rule->name ||
+                std::find(rule->extraKeys.begin(), rule->extraKeys.end(), key) != rule->extraKeys.end();
+            if (!known) return fail("unknown key \"" + key + "\" in a " + rule->name + " step");
         }
+        if (std::string why = rule->read(j, s, isCondition); !why.empty()) return fail(why);
         out.steps.push_back(std::move(s));
     }
     std::stable_sort(out.steps.begin(), out.steps.end(),

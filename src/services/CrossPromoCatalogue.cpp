@@ -1,5 +1,6 @@
 #include "services/CrossPromoCatalogue.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -31,6 +32,30 @@ std::optional<int> versionOf(const json& v) {
     return out;
 }
 
+// Deepest nesting of arrays and objects, counted outside strings without parsing.
+int nestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 const std::string* nameOf(const json& list, std::size_t i) {
     if (i >= list.size() || !list[i].is_object()) return nullptr;
     auto it = list[i].find("name");
@@ -60,6 +85,14 @@ bool CrossPromoCatalogue::isSafePackageName(std::string_view package) {
 }
 
 std::optional<CrossPromoCatalogue> CrossPromoCatalogue::parse(std::string_view text, std::string& error) {
+    if (text.size() > kMaxBytes) {
+        error = "larger than " + std::to_string(kMaxBytes) + " bytes";
+        return std::nullopt;
+    }
+    if (nestingDepth(text) > kMaxDepth) {
+        error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return std::nullopt;
+    }
     const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         error = "not JSON";

@@ -57,6 +57,9 @@ ef::WaitAwaiter completionOf(const ef::WebRequest& request) {
     return ef::waitUntil([r = &request] { return r->isDone(); });
 }
 
+// Decoded icon pixels one frame may take on; the icon that passes it is the frame's last.
+constexpr std::size_t kIconPixelsPerFrame = 1u << 20;
+
 }  // namespace
 
 CrossPromotionAds::CrossPromotionAds()
@@ -110,7 +113,7 @@ void CrossPromotionAds::Show(ef::Ref<ef::SceneObject> RefObj, ef::Ref<ef::SceneO
         return;
     }
     std::string error;
-    const std::optional<std::string> text = FileAccess::readText(jsonPath);
+    const std::optional<std::string> text = FileAccess::readText(jsonPath, CrossPromoCatalogue::kMaxBytes);
     const std::optional<CrossPromoCatalogue> cached =
         text ? CrossPromoCatalogue::parse(*text, error) : std::nullopt;
     if (!cached) {
@@ -133,15 +136,25 @@ void CrossPromotionAds::ShowGamesIfFilesExistAtPath() {
     if (haveBundle()) ShowCrossPromoGames();
 }
 
-ef::Routine CrossPromotionAds::GetJSONFile() {
-    std::shared_ptr<ef::WebRequest> request = ef::WebRequest::get(androidJSONUrl);
+ef::Routine CrossPromotionAds::Download(std::string url, std::size_t maxBytes, Fallback fallback,
+                                        std::shared_ptr<ef::WebRequest>* out) {
+    std::shared_ptr<ef::WebRequest> request = ef::WebRequest::get(std::move(url), maxBytes);
     ef::WaitAwaiter done = completionOf(*request);
     co_await done;
     if (failed(*request)) {
         Log::write(request->error());
-        ShowGamesIfFilesExistAtPath();
+        if (fallback == Fallback::showCache) ShowGamesIfFilesExistAtPath();
         co_return;
     }
+    *out = std::move(request);
+}
+
+ef::Routine CrossPromotionAds::GetJSONFile() {
+    std::shared_ptr<ef::WebRequest> request;
+    ef::Routine download =
+        Download(androidJSONUrl, CrossPromoCatalogue::kMaxBytes, Fallback::showCache, &request);
+    co_await download;
+    if (!request) co_return;
     std::string error;
     const std::optional<CrossPromoCatalogue> catalogue = CrossPromoCatalogue::parse(request->text(), error);
     if (!catalogue) {
@@ -163,14 +176,11 @@ ef::Routine CrossPromotionAds::GetJSONFile() {
 }
 
 ef::Routine CrossPromotionAds::GetAssetBundle(int version) {
-    std::shared_ptr<ef::WebRequest> request = ef::WebRequest::get(bundleURL);
-    ef::WaitAwaiter done = completionOf(*request);
-    co_await done;
-    if (failed(*request)) {
-        Log::write(request->error());
-        ShowGamesIfFilesExistAtPath();
-        co_return;
-    }
+    std::shared_ptr<ef::WebRequest> request;
+    ef::Routine download =
+        Download(bundleURL, ef::AssetBundle::kMaxBundleBytes, Fallback::showCache, &request);
+    co_await download;
+    if (!request) co_return;
     if (bundle) co_return;  // the bundle on hand serves for the rest of the run
     std::shared_ptr<ef::AssetBundle> opened = ef::AssetBundle::fromMemory(request->bytes());
     if (!opened) {
@@ -185,13 +195,10 @@ ef::Routine CrossPromotionAds::GetAssetBundle(int version) {
 }
 
 ef::Routine CrossPromotionAds::SaveAssetBundle(int version) {
-    std::shared_ptr<ef::WebRequest> request = ef::WebRequest::get(bundleURL);
-    ef::WaitAwaiter done = completionOf(*request);
-    co_await done;
-    if (failed(*request)) {
-        Log::write(request->error());
-        co_return;
-    }
+    std::shared_ptr<ef::WebRequest> request;
+    ef::Routine download = Download(bundleURL, ef::AssetBundle::kMaxBundleBytes, Fallback::none, &request);
+    co_await download;
+    if (!request) co_return;
     if (!ef::AssetBundle::fromMemory(request->bytes())) {
         Log::write("Catalogue bundle unreadable; not saved");
         co_return;
@@ -221,10 +228,10 @@ void CrossPromotionAds::ShowCrossPromoGames() {
             FileAccess::remove(bundlePath);
         }
     }
-    const std::optional<std::string> text = FileAccess::readText(jsonPath);
+    const std::optional<std::string> text = FileAccess::readText(jsonPath, CrossPromoCatalogue::kMaxBytes);
     if (!text) return;
     std::string error;
-    const std::optional<CrossPromoCatalogue> catalogue = CrossPromoCatalogue::parse(*text, error);
+    std::optional<CrossPromoCatalogue> catalogue = CrossPromoCatalogue::parse(*text, error);
     if (!catalogue) {
         Log::write("Cached catalogue unreadable: " + error);
         return;
@@ -234,24 +241,52 @@ void CrossPromotionAds::ShowCrossPromoGames() {
         Log::write("Cross-promotion panel has no button template or container");
         return;
     }
-    for (const CrossPromoCatalogue::Entry& entry : catalogue->entries) {
+    ++fillGeneration_;
+    pendingGames_ = std::move(catalogue->entries);
+    nextGame_ = 0;
+    if (!AddGameButtons()) startRoutine(AddGameButtonsLater(fillGeneration_));
+}
+
+bool CrossPromotionAds::AddGameButtons() {
+    std::size_t pixels = 0;
+    while (nextGame_ < pendingGames_.size()) {
+        if (pixels >= kIconPixelsPerFrame) return false;
+        const CrossPromoCatalogue::Entry& entry = pendingGames_[nextGame_++];
         if (!bundle || !bundle->contains(entry.iconKey)) continue;
         std::optional<ef::ImageData> icon = bundle->loadSprite(entry.iconKey);
         if (!icon) continue;  // an icon that cannot be decoded costs only its own button
-        ef::SceneObject& copy = ef::instantiate(*PrototypeButton, PrototypeContent.get());
-        copy.tag = kButtonTag;
-        const auto& parts = copy.children();
-        if (!parts.empty())
-            if (auto* image = parts[0]->getComponent<ef::Image>())
-                image->sprite = ef::Sprite::make(entry.iconKey, std::move(*icon));
-        if (parts.size() > 1)
-            if (auto* title = parts[1]->getComponent<ef::Text>()) title->text = entry.title;
-        copy.transform().localScale = ef::Vector3(1);
-        if (auto* button = copy.getComponent<ef::Button>()) {
-            button->onClick.addListener([self = ef::Ref<CrossPromotionAds>(this), package = entry.package] {
-                if (self) self->OnClick(package);
-            });
-        }
+        pixels += static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height);
+        AddGameButton(entry, std::move(*icon));
+    }
+    pendingGames_.clear();
+    nextGame_ = 0;
+    return true;
+}
+
+ef::Routine CrossPromotionAds::AddGameButtonsLater(int generation) {
+    // Icons past one frame's share are decoded over the next frames, so no frame waits long.
+    for (;;) {
+        ef::WaitAwaiter next = ef::nextFrame();
+        co_await next;
+        if (generation != fillGeneration_ || !panelOpen() || !PrototypeButton || !PrototypeContent) co_return;
+        if (AddGameButtons()) co_return;
+    }
+}
+
+void CrossPromotionAds::AddGameButton(const CrossPromoCatalogue::Entry& entry, ef::ImageData icon) {
+    ef::SceneObject& copy = ef::instantiate(*PrototypeButton, PrototypeContent.get());
+    copy.tag = kButtonTag;
+    const auto& parts = copy.children();
+    if (!parts.empty())
+        if (auto* image = parts[0]->getComponent<ef::Image>())
+            image->sprite = ef::Sprite::make(entry.iconKey, std::move(icon));
+    if (parts.size() > 1)
+        if (auto* title = parts[1]->getComponent<ef::Text>()) title->text = entry.title;
+    copy.transform().localScale = ef::Vector3(1);
+    if (auto* button = copy.getComponent<ef::Button>()) {
+        button->onClick.addListener([self = ef::Ref<CrossPromotionAds>(this), package = entry.package] {
+            if (self) self->OnClick(package);
+        });
     }
 }
 

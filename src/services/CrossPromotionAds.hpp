@@ -1,14 +1,19 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/routine/Routine.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Ref.hpp"
+#include "platform/storage/ImageData.hpp"
+#include "services/CrossPromoCatalogue.hpp"
 
 namespace ef {
 class AssetBundle;
 class SceneObject;
+class WebRequest;
 }  // namespace ef
 
 // The cross-promotion catalogue: downloads the list of the maker's games and their icon bundle,
@@ -49,10 +54,24 @@ class CrossPromotionAds : public ef::ComponentOf<CrossPromotionAds> {
     void ShowCrossPromoGames();
 
   private:
+    enum class Fallback { none, showCache };
+    // Downloads `url` (at most `maxBytes`) into *out; on failure logs, falls back as told, and
+    // leaves *out null.
+    ef::Routine Download(std::string url, std::size_t maxBytes, Fallback fallback,
+                         std::shared_ptr<ef::WebRequest>* out);
+    // Adds buttons for the games still to show until one frame's share of icons is decoded;
+    // true once none are left.
+    bool AddGameButtons();
+    ef::Routine AddGameButtonsLater(int generation);
+    void AddGameButton(const CrossPromoCatalogue::Entry& entry, ef::ImageData icon);
     void ShowGamesIfFilesExistAtPath();
     ef::Routine SaveAssetBundle(int version);
     void DestroyAll();
     void OnClick(std::string pckgName);
     bool panelOpen() const;
     bool haveBundle() const;
+
+    std::vector<CrossPromoCatalogue::Entry> pendingGames_;  // games whose buttons are still to come
+    std::size_t nextGame_ = 0;
+    int fillGeneration_ = 0;  // a newer fill of the panel ends an older one's later frames
 };

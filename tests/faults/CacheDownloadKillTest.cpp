@@ -32,6 +32,7 @@ class CatalogueFaults : public ::testing::Test {
         ef::HttpClient::setTimeouts({.connect = 2000ms, .stall = 1000ms, .total = 0ms});
         ef::Settings s = saved_;
         s.catalogueBaseUrl = server.baseUrl();
+        s.plainHttpToLoopback = true;
         ef::Settings::setCurrent(s);
         ef::Network::forceReachability(ef::Reachability::ReachableViaLocalArea);
         logWas_ = ef::Log::enabled();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -63,6 +64,34 @@ inline int onTinyDisk(const fs::path& dir, std::size_t bytes, const std::functio
         if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, size.c_str()) != 0) return kSkipped;
         return body();
     });
+}
+
+// Runs `body` in a child that sees `dir` as a read-only bind of itself (root ignores file modes,
+// so only a read-only mount refuses it writes); kSkipped when no mount namespace can be had.
+inline int onReadOnlyFolder(const fs::path& dir, const std::function<int()>& body) {
+    return inChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0) return kSkipped;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kSkipped;
+        if (::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0) return kSkipped;
+        if (::mount(nullptr, dir.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return kSkipped;
+        return body();
+    });
+}
+
+// Fills the disk holding `filler` until it refuses, then gives back `spare` bytes.
+inline void fillDiskLeaving(const fs::path& filler, std::size_t spare) {
+    {
+        std::FILE* f = std::fopen(filler.c_str(), "wb");
+        if (!f) return;
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+        }
+        std::fclose(f);
+    }
+    std::error_code ec;
+    const auto size = fs::file_size(filler, ec);
+    if (!ec) fs::resize_file(filler, size > spare ? size - spare : 0, ec);
 }
 
 // Starts the game binary with `args`, its output into `log`.

@@ -17,11 +17,9 @@ struct Target {
     Body body;
 };
 
-const Target kTargets[] = {{"prefs_file", fuzz::preferencesFile},
-                           {"asset_bundle", fuzz::assetBundle},
-                           {"script_reader", fuzz::scriptReader},
-                           {"catalogue", fuzz::catalogue},
-                           {"escape_url", fuzz::escapeUrl}};
+const Target kTargets[] = {{"prefs_file", fuzz::preferencesFile}, {"asset_bundle", fuzz::assetBundle},
+                           {"script_reader", fuzz::scriptReader}, {"catalogue", fuzz::catalogue},
+                           {"escape_url", fuzz::escapeUrl},       {"settings_file", fuzz::settingsFile}};
 
 std::vector<std::filesystem::path> inputsOf(const std::string& target) {
     const std::filesystem::path root = std::filesystem::path(EMBERFALL_SOURCE_DIR) / "tests" / "fuzz";

@@ -30,6 +30,7 @@ class StalledServer : public SceneFixture {
         savedTimeouts_ = ef::HttpClient::timeouts();
         ef::Settings s = saved_;
         s.catalogueBaseUrl = server.baseUrl();
+        s.plainHttpToLoopback = true;
         ef::Settings::setCurrent(s);
         ef::HttpClient::setTimeouts({.connect = 2000ms, .stall = 1500ms, .total = 0ms});
         ef::Network::forceReachability(ef::Reachability::ReachableViaLocalArea);

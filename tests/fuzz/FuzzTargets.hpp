@@ -19,6 +19,7 @@
 #include "app/ScriptPlayer.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/device/Device.hpp"
+#include "platform/settings/Settings.hpp"
 #include "platform/storage/AssetBundle.hpp"
 #include "platform/storage/FileAccess.hpp"
 #include "platform/storage/PreferencesStore.hpp"
@@ -173,6 +174,31 @@ inline int catalogue(const std::uint8_t* data, std::size_t size) {
                "icon named by the third word");
         expect(!e.iconKey.empty(), "icon name");
     }
+    return 0;
+}
+
+// A settings file (`--settings FILE`): any bytes give settings or a refusal naming the file;
+// a refusal changes nothing, and what is taken stays within the limits.
+inline int settingsFile(const std::uint8_t* data, std::size_t size) {
+    emptyScratch();
+    const std::filesystem::path file = scratch() / "settings.json";
+    expect(ef::FileAccess::writeFileAtomic(file, std::span<const std::uint8_t>(data, size)),
+           "write input file");
+    ef::Settings::resetToBuiltIn();
+    const ef::Settings before = ef::Settings::current();
+    const ef::Settings::LoadResult r = ef::Settings::loadFile(file);
+    const ef::Settings& now = ef::Settings::current();
+    if (!r.ok) {
+        expect(r.error.find(file.string()) != std::string::npos, "a refusal names the file");
+        expect(now.catalogueBaseUrl == before.catalogueBaseUrl && now.storeWebUrl == before.storeWebUrl &&
+                   now.plainHttpToLoopback == before.plainHttpToLoopback &&
+                   now.transferMaxSeconds == before.transferMaxSeconds,
+               "a refused file changes nothing");
+        return 0;
+    }
+    expect(size <= ef::Settings::kMaxFileBytes, "no file over the limit is taken");
+    for (double limit : {now.transferStallSeconds, now.transferMaxSeconds})
+        expect(std::isfinite(limit) && limit > 0 && limit <= 86400, "transfer limits in range");
     return 0;
 }
 

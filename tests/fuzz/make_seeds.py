@@ -77,3 +77,9 @@ put("catalogue", "not-object", b'[1, 2, {"Version": 1}]')
 put("escape_url", "phone", "samsung SM-G991B\0Android OS 13 / API-33 (TP1A.220624.014/G991BXXU5CVLL)".encode())
 put("escape_url", "odd-model", "\u00c9lan+ 100% & co?\0/".encode())
 put("escape_url", "bytes", bytes(range(1, 256)) + b"\0" + bytes(range(255, 0, -1)))
+
+put("settings_file", "shipped", open(os.path.join(HERE, "..", "..", "data", "settings.json"), "rb").read())
+put("settings_file", "local-test", b'{"catalogueBaseUrl": "http://127.0.0.1:8080", "plainHttpToLoopback": true,'
+    b' "transferStallSeconds": 2, "transferMaxSeconds": 0.5, "noSuchKey": 1}')
+put("settings_file", "wrong-types", b'{"adAppId": 5, "plainHttpToLoopback": "yes", "transferMaxSeconds": 1e999}')
+put("settings_file", "not-object", b'["adAppId", {"caBundle": ""}]')

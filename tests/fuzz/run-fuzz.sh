@@ -13,7 +13,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for exe in "$build"/tests/fuzz/fuzz_*; do [ -x "$exe" ] && targets+=("$(basename "$exe" | sed 's/^fuzz_//')"); done
 fi
-declare -A maxlen=([prefs_file]=16384 [asset_bundle]=65536 [script_reader]=4096 [catalogue]=16384 [escape_url]=1024)
+declare -A maxlen=([prefs_file]=16384 [asset_bundle]=65536 [script_reader]=4096 [catalogue]=16384 [escape_url]=1024 [settings_file]=70000)
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 failed=0

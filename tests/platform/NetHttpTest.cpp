@@ -21,6 +21,12 @@ class NetHttpTest : public ::testing::Test {
         ef::HttpClient::setTimeouts({.connect = 2000ms, .stall = 500ms, .total = 0ms});
         savedSettings_ = ef::Settings::current();
         ef::Settings::resetToBuiltIn();
+        allowPlainHttp(true);  // the local test server speaks plain HTTP unless told otherwise
+    }
+    static void allowPlainHttp(bool on) {
+        ef::Settings s = ef::Settings::current();
+        s.plainHttpToLoopback = on;
+        ef::Settings::setCurrent(s);
     }
     void TearDown() override {
         ef::HttpClient::setTimeouts(saved_);

@@ -56,4 +56,28 @@ TEST_F(NetUrlOpenerTest, RefusedLinksStartNothing) {
     EXPECT_TRUE(ef::UrlOpener::recordedLaunches().empty());
 }
 
+TEST_F(NetUrlOpenerTest, LinkIsCheckedAsHandedOverWhateverSettingMadeIt) {
+    // A store page prefix comes from the settings file: what it makes of a market link is
+    // checked again at the opener, so a prefix cannot turn the link into an option or a file.
+    for (const std::string prefix : {"--help ", "-", "file:///etc/", "javascript:alert(1)//",
+                                     " https://x.test/", "https://x.test/\n--new-window "}) {
+        SCOPED_TRACE(prefix);
+        ef::Settings s;
+        s.storeWebUrl = prefix;
+        ef::Settings::setCurrent(s);
+        EXPECT_EQ(ef::UrlOpener::resolve("market://details?id=com.larkmoor.dragonfort"), "");
+        EXPECT_FALSE(ef::UrlOpener::open("market://details?id=com.larkmoor.dragonfort"));
+    }
+    EXPECT_TRUE(ef::UrlOpener::recordedLaunches().empty());
+
+    ef::Settings market;
+    market.storeWebUrl = "market://details?id=";  // a device with a store app takes it as it is
+    ef::Settings::setCurrent(market);
+    EXPECT_TRUE(ef::UrlOpener::open("market://details?id=com.larkmoor.dragonfort"));
+    const auto launches = ef::UrlOpener::recordedLaunches();
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0],
+              (std::vector<std::string>{"xdg-open", "market://details?id=com.larkmoor.dragonfort"}));
+}
+
 }  // namespace

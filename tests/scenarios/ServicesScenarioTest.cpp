@@ -52,6 +52,7 @@ class ServicesScenario : public SceneFixture {
         saved_ = ef::Settings::current();
         ef::Settings s = saved_;
         s.catalogueBaseUrl = server.baseUrl();
+        s.plainHttpToLoopback = true;
         s.storeWebUrl = "https://store.test/details?id=";
         s.adAppId = "test-app";
         s.rewardedAdUnitId = "test-rewarded-unit";

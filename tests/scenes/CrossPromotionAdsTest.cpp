@@ -85,6 +85,7 @@ class CrossPromotionTest : public SceneFixture {
     void pointAt(const std::string& base) {
         ef::Settings s = saved_;
         s.catalogueBaseUrl = base;
+        s.plainHttpToLoopback = true;  // the local test server speaks plain HTTP
         s.storeWebUrl = kStore;
         ef::Settings::setCurrent(s);
     }
@@ -509,3 +510,91 @@ TEST(CrossPromoCatalogueTest, VersionIsA32BitIntegerNumberOrDecimalString) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes that do not compress, so a zip of them is as large as they are.
+Bytes noise(std::size_t size) {
+    Bytes out(size);
+    std::uint32_t x = 2463534242u;
+    for (auto& b : out) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<std::uint8_t>(x);
+    }
+    return out;
+}
+
+std::string nested(int depth) {
+    return R"({"Version": 3, "PackagesURL": [], "PackagesNAME": [], "Deep": )" + std::string(depth, '[') +
+           std::string(depth, ']') + "}";
+}
+
+}  // namespace
+
+TEST_F(CrossPromotionTest, DownloadsOverTheLimitsAreLoggedNotCachedAndTheVersionStays) {
+    const std::string padded =
+        kCatalogueV3.substr(0, kCatalogueV3.size() - 1) + std::string(2 << 20, ' ') + "}";
+    const Bytes huge = zipOf({{"sniper.png", png(4, 4, 0xff0000ff)}, {"filler.bin", noise(17 << 20)}});
+    ASSERT_GT(huge.size(), 16u << 20);
+    struct Case {
+        const char* name;
+        std::string catalogue;
+        Bytes bundle;
+        bool catalogueSaved;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"catalogue over 1 MiB", padded, kBundle, false, "more than 1048576 bytes"},
+        {"catalogue nested too deep", nested(5000), kBundle, false, "nested deeper than"},
+        {"bundle over 16 MiB", kCatalogueV3, huge, true, "more than 16777216 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshInstall();
+        ef::Log::clearRecent();
+        serve(c.catalogue, c.bundle);
+        launch();
+        settle();
+        EXPECT_EQ(ef::FileAccess::exists(jsonFile()), c.catalogueSaved);
+        EXPECT_FALSE(ef::FileAccess::exists(bundleFile()));
+        EXPECT_EQ(versionOnDevice(), 0);
+        EXPECT_TRUE(buttons().empty());
+        EXPECT_GE(countLines(c.logged), 1) << c.logged;
+    }
+}
+
+TEST_F(CrossPromotionTest, IconsOverTheSizeLimitAreRefusedFromTheirHeader) {
+    serve(kCatalogueV3,
+          zipOf({{"sniper.png", png(1025, 4, 0xff0000ff)}, {"dragonhunt.png", png(1024, 1024, 0x00ff00ff)}}));
+    launch();
+    settle();
+    ASSERT_TRUE(stepUntilWall([&] { return !buttons().empty(); }));
+    EXPECT_EQ(titles(), (Titles{"Dragon Hunt"}));
+    EXPECT_EQ(countLines("image of 1025x4, over 1024x1024"), 1);
+}
+
+TEST_F(CrossPromotionTest, LargeIconsAreDecodedOverSeveralFramesNotInOne) {
+    std::vector<std::pair<std::string, Bytes>> icons;
+    std::vector<std::string> packages;
+    for (const char* key : {"sniper", "dragonhunt", "archer", "tanks"}) {
+        icons.push_back({std::string(key) + ".png", png(1024, 1024, 0x336699ff)});
+        packages.push_back(std::string("com.larkmoor.") + key);
+    }
+    serve(catalogue("5", packages, {"Sniper", "Dragon Hunt", "Archer", "Tanks"}), zipOf(icons));
+    launch();
+    ASSERT_TRUE(stepUntilWall([&] { return !buttons().empty(); }));
+    // Each frame decodes about a million pixels: one such icon, the rest in the frames after.
+    std::size_t most = buttons().size();
+    int framesAdding = 1;
+    for (int frame = 0; frame < 20 && buttons().size() < 4; ++frame) {
+        const std::size_t before = buttons().size();
+        stepFrames(1);
+        most = std::max(most, buttons().size() - before);
+        framesAdding += buttons().size() > before ? 1 : 0;
+    }
+    EXPECT_EQ(titles(), (Titles{"Sniper", "Dragon Hunt", "Archer", "Tanks"}));
+    EXPECT_EQ(most, 1u) << "more than one large icon decoded in a frame";
+    EXPECT_EQ(framesAdding, 4);
+}

@@ -90,6 +90,18 @@ void LocalHttpServer::installHandler() {
             route = it->second;
         }
         res.status = route.status;
+        if (!route.location.empty()) res.set_header("Location", route.location);
+        if (route.kind == Route::Kind::Trickle) {
+            auto body = std::make_shared<std::string>(std::move(route.body));
+            const int everyMs = route.everyMs;
+            res.set_content_provider(
+                body->size(), "application/octet-stream",
+                [this, body, everyMs](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    sink.write(body->data() + offset, 1);
+                    return pause(everyMs);
+                });
+            return;
+        }
         if (route.kind == Route::Kind::Whole) {
             res.set_content(route.body, "application/octet-stream");
             return;
@@ -110,6 +122,26 @@ void LocalHttpServer::installHandler() {
 bool LocalHttpServer::waitWhileStalled() {
     std::unique_lock lock(mutex_);
     return stopped_.wait_for(lock, std::chrono::seconds(60), [this] { return stopping_; });
+}
+
+bool LocalHttpServer::pause(int ms) {
+    std::unique_lock lock(mutex_);
+    return !stopped_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
+}
+
+void LocalHttpServer::trickle(const std::string& path, int everyMs) {
+    std::lock_guard lock(mutex_);
+    Route& r = routes_[path];
+    r.kind = Route::Kind::Trickle;
+    r.everyMs = everyMs;
+}
+
+void LocalHttpServer::redirect(const std::string& path, const std::string& location) {
+    std::lock_guard lock(mutex_);
+    Route& r = routes_[path];
+    r.status = 302;
+    r.location = location;
+    r.body = "moved";
 }
 
 void LocalHttpServer::serve(const std::string& path, std::string body, int status) {

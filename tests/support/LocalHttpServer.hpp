@@ -32,6 +32,10 @@ class LocalHttpServer {
     void stallAfter(const std::string& path, std::size_t bytes);
     // Announces the whole body's length but sends only `bytes` of it, then closes the connection.
     void truncate(const std::string& path, std::size_t bytes);
+    // Sends the body one byte every `everyMs` milliseconds.
+    void trickle(const std::string& path, int everyMs);
+    // Answers 302 with `location`.
+    void redirect(const std::string& path, const std::string& location);
 
     std::string baseUrl() const;  // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT"
     std::string url(const std::string& path) const { return baseUrl() + path; }
@@ -48,13 +52,17 @@ class LocalHttpServer {
     struct Route {
         std::string body;
         int status = 200;
-        enum class Kind { Whole, Stall, Truncate } kind = Kind::Whole;
+        enum class Kind { Whole, Stall, Truncate, Trickle } kind = Kind::Whole;
         std::size_t bytes = 0;
+        int everyMs = 0;
+        std::string location;
     };
 
     bool makeCertificate();
     void installHandler();
     bool waitWhileStalled();
+    // Waits `ms` or until the server stops; false when it stops.
+    bool pause(int ms);
 
     Mode mode_;
     std::unique_ptr<httplib::Server> server_;

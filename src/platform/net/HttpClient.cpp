@@ -2,9 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
+#include "platform/core/Log.hpp"
 #include "platform/net/WebRequest.hpp"
 #include "platform/settings/Settings.hpp"
 
@@ -13,19 +17,38 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Curl's own low-speed check averages over a window of several seconds; this watch gives up on
-// a transfer once nothing at all has arrived for the stall limit.
+// Gives up on a transfer that brings less than a byte a second over a stall window (silent, stalled
+// mid-body, or trickling), or that outlasts the whole-transfer limit.
 struct StallWatch {
     std::chrono::milliseconds limit{0};
-    Clock::time_point lastMoved = Clock::now();
-    curl_off_t received = 0;
-    bool stalled = false;
+    std::chrono::milliseconds total{0};
+    Clock::time_point started = Clock::now();
+    Clock::time_point windowStart = started;
+    curl_off_t windowReceived = 0;
+    enum class Cut { none, slow, tooLong } cut = Cut::none;
 };
 
 struct Transfer {
     WebRequest* request = nullptr;
+    CURL* easy = nullptr;
+    std::vector<std::uint8_t>* body = nullptr;  // the request's
+    std::size_t maxBytes = 0;
     StallWatch watch;
+    bool tooLarge = false;      // the body passed the request's limit
+    bool plainRefused = false;  // plain HTTP reached an address off this machine
 };
+
+bool isLoopback(const char* ip) {
+    const std::string_view a = ip ? ip : "";
+    return a.starts_with("127.") || a == "::1" || a.starts_with("::ffff:127.");
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
 
 struct ClientState {
     CURLM* multi = nullptr;
@@ -45,24 +68,49 @@ ClientState& state() {
 }
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* body = static_cast<std::vector<std::uint8_t>*>(user);
+    auto* t = static_cast<Transfer*>(user);
+    std::vector<std::uint8_t>& body = *t->body;
     const std::size_t n = size * count;
-    body->insert(body->end(), reinterpret_cast<const std::uint8_t*>(data),
-                 reinterpret_cast<const std::uint8_t*>(data) + n);
+    if (t->maxBytes > 0 && body.size() + n > t->maxBytes) {
+        t->tooLarge = true;
+        return 0;  // abort the transfer
+    }
+    body.insert(body.end(), reinterpret_cast<const std::uint8_t*>(data),
+                reinterpret_cast<const std::uint8_t*>(data) + n);
     return n;
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
     auto* watch = static_cast<StallWatch*>(user);
     const auto now = Clock::now();
-    if (received != watch->received) {
-        watch->received = received;
-        watch->lastMoved = now;
-        return 0;
+    if (watch->total.count() > 0 && now - watch->started >= watch->total) {
+        watch->cut = StallWatch::Cut::tooLong;
+        return 1;
     }
-    if (now - watch->lastMoved < watch->limit) return 0;
-    watch->stalled = true;
-    return 1;  // abort the transfer
+    if (now - watch->windowStart < watch->limit) return 0;
+    // Less than a byte for each second of the window: too slow to ever finish.
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - watch->windowStart).count();
+    if (received - watch->windowReceived < std::max<curl_off_t>(1, seconds)) {
+        watch->cut = StallWatch::Cut::slow;
+        return 1;
+    }
+    watch->windowStart = now;
+    watch->windowReceived = received;
+    return 0;
+}
+
+// Plain HTTP, where it is allowed at all, only to this machine: checked on every connection,
+// redirects included.
+int onConnected(void* user, char* remoteIp, char*, int, int) {
+    auto* t = static_cast<Transfer*>(user);
+    const char* scheme = nullptr;
+    curl_easy_getinfo(t->easy, CURLINFO_SCHEME, &scheme);
+    if (scheme && startsWithNoCase(scheme, "http") && !startsWithNoCase(scheme, "https") &&
+        !isLoopback(remoteIp)) {
+        t->plainRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
 }
 
 }  // namespace
@@ -76,15 +124,33 @@ void HttpClient::start(const std::shared_ptr<WebRequest>& request) {
         return;
     }
     WebRequest& r = *request;
+    const bool plainAllowed = Settings::current().plainHttpToLoopback;
+    if (!startsWithNoCase(r.url_, "https://") && !(plainAllowed && startsWithNoCase(r.url_, "http://"))) {
+        curl_easy_cleanup(easy);
+        request->fail("Refused " + r.url_ + ": fetched over HTTPS only");
+        Log::write("Web request refused: " + r.url_ + " is not an HTTPS address");
+        return;
+    }
     Transfer& t = s.active[easy];
     t.request = &r;
+    t.easy = easy;
+    t.body = &r.body_;
+    t.maxBytes = r.maxBytes_;
     t.watch.limit = s.timeouts.stall;
+    t.watch.total = s.timeouts.total;
+    const char* protocols = plainAllowed ? "http,https" : "https";
 
     curl_easy_setopt(easy, CURLOPT_URL, r.url_.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    if (plainAllowed) {
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onConnected);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, &t);
+    }
+    if (r.maxBytes_ > 0)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes_));
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -93,13 +159,17 @@ void HttpClient::start(const std::shared_ptr<WebRequest>& request) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
     }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.timeouts.connect.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(s.timeouts.total.count()));
+    // The progress watch ends a transfer at the whole limit with its own log line; curl's own
+    // limit, a little later, is the backstop should progress reports stop coming.
+    const long backstop =
+        s.timeouts.total.count() > 0 ? static_cast<long>(s.timeouts.total.count()) + 2000 : 0;
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, backstop);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t.watch);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Emberfall/" EMBERFALL_VERSION);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r.body_);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer_.data());
     if (curl_multi_add_handle(s.multi, easy) != CURLM_OK) {
         s.active.erase(easy);
@@ -132,7 +202,10 @@ void HttpClient::poll() {
         auto it = s.active.find(easy);
         if (it == s.active.end()) continue;
         WebRequest& r = *it->second.request;
-        const StallWatch watch = it->second.watch;
+        const Transfer t = it->second;
+        const StallWatch& watch = t.watch;
+        long redirects = 0;
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         r.status_ = status;
@@ -142,13 +215,26 @@ void HttpClient::poll() {
         r.easy_ = nullptr;
         if (result != CURLE_OK) {
             std::string detail;
-            if (result == CURLE_ABORTED_BY_CALLBACK && watch.stalled) {
+            if (result == CURLE_ABORTED_BY_CALLBACK && watch.cut == StallWatch::Cut::slow) {
+                detail = "Transfer cut off: stalled, less than a byte a second over " +
+                         std::to_string(watch.limit.count()) + " ms";
+            } else if ((result == CURLE_ABORTED_BY_CALLBACK && watch.cut == StallWatch::Cut::tooLong) ||
+                       (result == CURLE_OPERATION_TIMEDOUT && watch.total.count() > 0 &&
+                        Clock::now() - watch.started >= watch.total)) {
                 detail =
-                    "Transfer stalled: nothing received for " + std::to_string(watch.limit.count()) + " ms";
+                    "Transfer cut off: longer than " + std::to_string(watch.total.count()) + " ms in all";
+            } else if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+                detail = "Transfer cut off: more than " + std::to_string(r.maxBytes_) + " bytes";
+            } else if (t.plainRefused) {
+                detail = "Refused plain HTTP to an address off this machine";
+            } else if (result == CURLE_UNSUPPORTED_PROTOCOL && redirects > 0) {
+                detail = "Refused a redirect away from HTTPS";
             } else {
                 detail = r.errorBuffer_[0] != '\0' ? std::string(r.errorBuffer_.data())
                                                    : curl_easy_strerror(result);
             }
+            if (detail.starts_with("Transfer cut off") || detail.starts_with("Refused"))
+                Log::write("Web request " + r.url_ + ": " + detail);
             r.fail(detail);
         } else if (status >= 400) {
             r.done_ = true;
@@ -171,6 +257,14 @@ bool HttpClient::waitFor(const WebRequest& request, std::chrono::milliseconds de
 }
 
 void HttpClient::setTimeouts(const Timeouts& timeouts) { state().timeouts = timeouts; }
+
+void HttpClient::applySettings() {
+    const Settings& settings = Settings::current();
+    Timeouts t = state().timeouts;
+    t.stall = std::chrono::milliseconds(static_cast<long long>(settings.transferStallSeconds * 1000));
+    t.total = std::chrono::milliseconds(static_cast<long long>(settings.transferMaxSeconds * 1000));
+    state().timeouts = t;
+}
 
 HttpClient::Timeouts HttpClient::timeouts() { return state().timeouts; }
 

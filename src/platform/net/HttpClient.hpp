@@ -13,11 +13,11 @@ class HttpClient {
   public:
     struct Timeouts {
         std::chrono::milliseconds connect{10000};
-        // A transfer that receives nothing for this long (server silent or stalled mid-body) ends
-        // in an error.
-        std::chrono::milliseconds stall{20000};
+        // A transfer that receives less than a byte a second over this long (server silent,
+        // stalled mid-body, or trickling) is cut off.
+        std::chrono::milliseconds stall{15000};
         // Whole-transfer limit; zero means none (the stall limit still ends a dead transfer).
-        std::chrono::milliseconds total{0};
+        std::chrono::milliseconds total{60000};
     };
 
     // Advances all transfers as far as they go without blocking and completes finished requests.
@@ -28,6 +28,8 @@ class HttpClient {
     // Applies to requests started afterwards.
     static void setTimeouts(const Timeouts& timeouts);
     static Timeouts timeouts();
+    // The stall and whole-transfer limits of the current settings, the connect limit as it is.
+    static void applySettings();
     // Requests still in flight.
     static std::size_t activeCount();
 

@@ -58,23 +58,34 @@ bool launch(const std::vector<std::string>& args) {
     return true;
 }
 
+// What may reach the opener, wherever it came from (a setting, a server, the code): one of our
+// schemes, no control characters, never anything the opener could take for an option.
+bool safeForOpener(std::string_view url) {
+    if (url.empty() || url.front() == '-') return false;
+    if (std::any_of(url.begin(), url.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+        return false;
+    }
+    for (std::string_view scheme : {"https:", "http:", "mailto:", "market:"}) {
+        if (startsWithNoCase(url, scheme)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string UrlOpener::resolve(std::string_view url) {
-    if (std::any_of(url.begin(), url.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
-        return {};
-    }
+    std::string target;
     if (startsWithNoCase(url, kMarketDetails)) {
         const std::string& store = Settings::current().storeWebUrl;
         const std::string_view package = url.substr(kMarketDetails.size());
         if (store.empty() || package.empty()) return {};
-        return store + std::string(package);
+        target = store + std::string(package);
+    } else if (!startsWithNoCase(url, "market:")) {
+        target = std::string(url);
     }
-    for (std::string_view scheme : {"https:", "http:", "mailto:"}) {
-        if (startsWithNoCase(url, scheme)) return std::string(url);
-    }
-    return {};
+    // Checked on the link as it is handed over: a store prefix from the settings is checked too.
+    return safeForOpener(target) ? target : std::string();
 }
 
 bool UrlOpener::open(std::string_view url) {

@@ -13,8 +13,10 @@ class UrlOpener {
     // or the opener cannot be started.
     static bool open(std::string_view url);
 
-    // The link as it would be handed over; empty when it is refused (a scheme other than http,
-    // https, mailto or a market details link, control characters, no store page set).
+    // The link as it would be handed over, as one argument and without a shell; empty when it is
+    // refused: the link handed over (after a market link became the store page) has a scheme
+    // other than http, https, mailto or market, starts with "-" or holds control characters, or
+    // a market link has no store page set.
     static std::string resolve(std::string_view url);
 
     // Tests: record each launch's argument vector instead of starting a process.

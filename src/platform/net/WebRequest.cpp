@@ -4,8 +4,8 @@
 
 namespace ef {
 
-std::shared_ptr<WebRequest> WebRequest::get(std::string url) {
-    std::shared_ptr<WebRequest> request(new WebRequest(std::move(url)));
+std::shared_ptr<WebRequest> WebRequest::get(std::string url, std::size_t maxBytes) {
+    std::shared_ptr<WebRequest> request(new WebRequest(std::move(url), maxBytes));
     HttpClient::start(request);
     return request;
 }

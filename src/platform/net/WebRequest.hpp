@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,9 +14,11 @@ class HttpClient;
 // transfer runs cancels it.
 class WebRequest {
   public:
-    // Starts at the next poll. Only http and https URLs are fetched; certificates are verified
-    // against the `caBundle` setting (empty: the system's).
-    static std::shared_ptr<WebRequest> get(std::string url);
+    // Starts at the next poll. Only https URLs are fetched (plain http to a loopback address too
+    // when the `plainHttpToLoopback` setting is on), redirects included; certificates are verified
+    // against the `caBundle` setting (empty: the system's). A body over `maxBytes` (0: no limit)
+    // is cut off and fails the request.
+    static std::shared_ptr<WebRequest> get(std::string url, std::size_t maxBytes = 0);
 
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -36,10 +39,11 @@ class WebRequest {
 
   private:
     friend class HttpClient;
-    explicit WebRequest(std::string url) : url_(std::move(url)) {}
+    WebRequest(std::string url, std::size_t maxBytes) : url_(std::move(url)), maxBytes_(maxBytes) {}
     void fail(std::string error);
 
     std::string url_;
+    std::size_t maxBytes_ = 0;
     void* easy_ = nullptr;  // the transfer while it runs
     std::vector<std::uint8_t> body_;
     std::string error_;

@@ -3,12 +3,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "platform/core/Log.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 
 struct Field {
     std::string_view key;
-    std::string Settings::*member;
+    std::variant<std::string Settings::*, bool Settings::*, double Settings::*> member;
 };
 
 // One table walked by every reader, so a key can never be parsed but not listed (or the reverse).
@@ -34,7 +35,39 @@ constexpr std::array kFields{
     Field{"quitPluginClass", &Settings::quitPluginClass},
     Field{"caBundle", &Settings::caBundle},
     Field{"appIdentifier", &Settings::appIdentifier},
+    Field{"plainHttpToLoopback", &Settings::plainHttpToLoopback},
+    Field{"transferStallSeconds", &Settings::transferStallSeconds},
+    Field{"transferMaxSeconds", &Settings::transferMaxSeconds},
 };
+
+// Seconds a transfer limit may be set to: a positive, finite number of at most a day.
+constexpr double kMaxLimitSeconds = 86400;
+
+// Stores `value` into `field` of `into`; false, with `error` naming the key, when it does not fit.
+bool assign(Settings& into, const Field& field, const nlohmann::json& value, std::string& error) {
+    const std::string key(field.key);
+    if (auto* text = std::get_if<std::string Settings::*>(&field.member)) {
+        if (!value.is_string()) {
+            error = "settings key \"" + key + "\" must be a string";
+            return false;
+        }
+        into.*(*text) = value.get<std::string>();
+    } else if (auto* flag = std::get_if<bool Settings::*>(&field.member)) {
+        if (!value.is_boolean()) {
+            error = "settings key \"" + key + "\" must be true or false";
+            return false;
+        }
+        into.*(*flag) = value.get<bool>();
+    } else {
+        const double seconds = value.is_number() ? value.get<double>() : 0;
+        if (!value.is_number() || !std::isfinite(seconds) || seconds <= 0 || seconds > kMaxLimitSeconds) {
+            error = "settings key \"" + key + "\" must be a number of seconds above 0 and at most 86400";
+            return false;
+        }
+        into.*std::get<double Settings::*>(field.member) = seconds;
+    }
+    return true;
+}
 
 Settings& currentSettings() {
     static Settings s;
@@ -52,13 +85,18 @@ bool readWholeFile(const std::filesystem::path& file, std::string& text, std::st
         error = "cannot read settings file: " + file.string();
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    // One byte past the limit tells a file that is too large (or endless, like /dev/zero).
+    text.resize(Settings::kMaxFileBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) {
         error = "cannot read settings file: " + file.string();
         return false;
     }
-    text = std::move(buffer).str();
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > Settings::kMaxFileBytes) {
+        error = "settings file is larger than 64 KiB: " + file.string();
+        return false;
+    }
     return true;
 }
 
@@ -91,11 +129,7 @@ bool Settings::merge(std::string_view jsonText, std::string& error) {
             Log::write("Settings: unknown key \"" + key + "\" ignored");
             continue;
         }
-        if (!value.is_string()) {
-            error = "settings key \"" + key + "\" must be a string";
-            return false;
-        }
-        next.*(field->member) = value.get<std::string>();
+        if (!assign(next, *field, value, error)) return false;
     }
     *this = std::move(next);
     return true;

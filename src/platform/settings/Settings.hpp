@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,6 +24,15 @@ class Settings {
     std::string quitPluginClass;  // fully qualified Android class of the quit plug-in
     std::string caBundle;         // PEM file of trusted certificate authorities; empty: the system's
     std::string appIdentifier;    // the game's own package identifier
+    // Local testing only: lets the catalogue come over plain HTTP from a loopback address.
+    bool plainHttpToLoopback = false;
+    // A transfer that moves less than a byte a second for this long, or lasts longer than the
+    // whole limit, is cut off.
+    double transferStallSeconds = 15;
+    double transferMaxSeconds = 60;
+
+    // A settings file larger than this is refused unread.
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
     struct LoadResult {
         bool ok = true;
@@ -32,7 +42,8 @@ class Settings {
     };
 
     // Overlays the keys present in a JSON object onto these settings; keys missing keep their
-    // value, unknown keys are logged and ignored. On failure nothing changes and `error` says why.
+    // value, unknown keys are logged and ignored. A value of the wrong type or out of range fails
+    // the whole merge: nothing changes and `error` says why, naming the key.
     bool merge(std::string_view jsonText, std::string& error);
 
     // The settings in effect for the whole run.

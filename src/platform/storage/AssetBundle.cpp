@@ -29,7 +29,7 @@ std::optional<std::string> spriteName(std::string_view entry) {
 }  // namespace
 
 std::unique_ptr<AssetBundle> AssetBundle::fromFile(const std::filesystem::path& path) {
-    std::optional<std::vector<std::uint8_t>> bytes = FileAccess::readBytes(path);
+    std::optional<std::vector<std::uint8_t>> bytes = FileAccess::readBytes(path, kMaxBundleBytes);
     if (!bytes) {
         Log::write("Asset bundle " + path.string() + " cannot be read");
         return nullptr;
@@ -41,6 +41,11 @@ std::unique_ptr<AssetBundle> AssetBundle::fromMemory(std::vector<std::uint8_t> b
     // libzip takes no bytes for an empty archive; an empty download is no bundle.
     if (bytes.empty()) {
         Log::write("Asset bundle is not a readable zip: no bytes");
+        return nullptr;
+    }
+    if (bytes.size() > kMaxBundleBytes) {
+        Log::write("Asset bundle refused: " + std::to_string(bytes.size()) + " bytes, over the limit of " +
+                   std::to_string(kMaxBundleBytes));
         return nullptr;
     }
     std::unique_ptr<AssetBundle> bundle(new AssetBundle());
@@ -136,7 +141,9 @@ std::optional<ImageData> AssetBundle::loadSprite(std::string_view name) const {
     if (!stbi_info_from_memory(png.data(), length, &width, &height, &channels)) {
         return broken(stbi_failure_reason() ? stbi_failure_reason() : "unknown");
     }
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return broken("image too large");
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return broken("image of " + std::to_string(width) + "x" + std::to_string(height) + ", over " +
+                      std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide));
     stbi_uc* pixels = stbi_load_from_memory(png.data(), length, &width, &height, &channels, 4);
     if (!pixels) return broken(stbi_failure_reason() ? stbi_failure_reason() : "unknown");
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -19,7 +20,7 @@ namespace ef {
 // an empty result; sprites are decoded when asked for. Main thread only.
 class AssetBundle {
   public:
-    // Null (and a log line) when the bytes are not a readable zip.
+    // Null (and a log line) when the bytes are not a readable zip or are over kMaxBundleBytes.
     static std::unique_ptr<AssetBundle> fromMemory(std::vector<std::uint8_t> bytes);
     static std::unique_ptr<AssetBundle> fromFile(const std::filesystem::path& path);
 
@@ -33,9 +34,11 @@ class AssetBundle {
     // Decoded sprite, or nullopt (and a log line) when it is missing or not a readable PNG.
     std::optional<ImageData> loadSprite(std::string_view name) const;
 
-    // Limits on what one sprite may claim, so a hostile bundle cannot exhaust memory.
-    static constexpr std::uint64_t kMaxEntryBytes = 32u << 20;
-    static constexpr int kMaxSide = 8192;
+    // Limits on a bundle and on what one sprite may claim, so a hostile bundle cannot exhaust
+    // memory; a sprite's size is read from its header before it is decoded.
+    static constexpr std::size_t kMaxBundleBytes = 16u << 20;
+    static constexpr std::uint64_t kMaxEntryBytes = kMaxBundleBytes;
+    static constexpr int kMaxSide = 1024;
 
   private:
     AssetBundle() = default;

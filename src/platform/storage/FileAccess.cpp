@@ -23,7 +23,7 @@ void logFailure(std::string_view what, const std::filesystem::path& path, int er
 }
 
 template <typename Buffer>
-std::optional<Buffer> readAll(const std::filesystem::path& path) {
+std::optional<Buffer> readAll(const std::filesystem::path& path, std::size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT) logFailure("Cannot read", path, errno);
@@ -31,7 +31,8 @@ std::optional<Buffer> readAll(const std::filesystem::path& path) {
     }
     Buffer out;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        (maxBytes == 0 || static_cast<std::size_t>(st.st_size) <= maxBytes)) {
         out.reserve(static_cast<std::size_t>(st.st_size));
     }
     char chunk[64 * 1024];
@@ -44,6 +45,12 @@ std::optional<Buffer> readAll(const std::filesystem::path& path) {
             return std::nullopt;
         }
         if (n == 0) break;
+        if (maxBytes > 0 && out.size() + static_cast<std::size_t>(n) > maxBytes) {
+            Log::write("Cannot read " + path.string() + ": larger than " + std::to_string(maxBytes) +
+                       " bytes");
+            ::close(fd);
+            return std::nullopt;
+        }
         out.insert(out.end(), chunk, chunk + n);
     }
     ::close(fd);
@@ -69,12 +76,13 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> FileAccess::readBytes(const std::filesystem::path& path) {
-    return readAll<std::vector<std::uint8_t>>(path);
+std::optional<std::vector<std::uint8_t>> FileAccess::readBytes(const std::filesystem::path& path,
+                                                               std::size_t maxBytes) {
+    return readAll<std::vector<std::uint8_t>>(path, maxBytes);
 }
 
-std::optional<std::string> FileAccess::readText(const std::filesystem::path& path) {
-    return readAll<std::string>(path);
+std::optional<std::string> FileAccess::readText(const std::filesystem::path& path, std::size_t maxBytes) {
+    return readAll<std::string>(path, maxBytes);
 }
 
 bool FileAccess::writeFileAtomic(const std::filesystem::path& path, std::string_view text) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,8 +14,10 @@ namespace ef {
 // reported as an empty optional or false; a missing file is not logged (callers ask for it).
 class FileAccess {
   public:
-    static std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& path);
-    static std::optional<std::string> readText(const std::filesystem::path& path);
+    // A file over `maxBytes` (0: no limit) is not read: nullopt, logged.
+    static std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& path,
+                                                              std::size_t maxBytes = 0);
+    static std::optional<std::string> readText(const std::filesystem::path& path, std::size_t maxBytes = 0);
 
     // Writes to a temporary file in the same folder, syncs it and renames it over `path`, so a
     // crash or a full disk leaves either the old file or the new one, never a torn one.

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -18,9 +20,11 @@ namespace ef {
 // Every write is committed on its own (WAL, synchronous=NORMAL), so a killed process loses
 // nothing it had written. Reads come from memory. Main thread only.
 //
-// The store never reports errors to the game: a damaged file is moved aside and the game starts
-// from first-run values; a write the disk refuses stays visible for the run, is logged and is
-// tried again on save().
+// The store never reports errors to the game. Only damage (not a database, corrupt, a layout that
+// would not keep what is written) moves a file aside; the game then starts from first-run values.
+// A file that cannot be written for now (full disk, I/O error, read-only, held by another copy)
+// stays where it is: its values are read, changes are kept in memory, logged, and written through
+// once a later try (on save(), or a write some seconds on) finds the file usable again.
 class PreferencesStore {
   public:
     static constexpr const char* kFileName = "prefs.sqlite";
@@ -57,14 +61,17 @@ class PreferencesStore {
     // Saves and lets go of the file; later writes stay in memory for the run.
     void close();
 
-    // Whether a file backs the store (false for memory stores, after close(), or when the file
-    // could not be used).
+    // Whether a file backs the store (false for memory stores, after close(), or while the file
+    // cannot be written).
     bool persistent() const { return db_ != nullptr && onDisk_; }
+    // Changes waiting for the file to become writable again.
+    std::size_t unsavedCount() const { return pending_.size(); }
     // The file asked for (empty for memory stores), even when it could not be used.
     const std::filesystem::path& file() const { return file_; }
 
   private:
     enum class Outcome { ok, damaged, unavailable };
+    static constexpr std::chrono::seconds kRetryInterval{5};
     struct Attempt {
         Outcome outcome;
         std::string reason;
@@ -75,6 +82,17 @@ class PreferencesStore {
     void attachMemory();
     Attempt tryOpen(const char* name);
     Attempt prepare();
+    Attempt checkIntegrity();
+    Attempt loadValues();
+    Attempt probeLayout();
+    // The file cannot be written for now: read what it holds and keep changes in memory.
+    void hold(const std::string& reason);
+    // Opens the file read-only (or, when even that needs a side file, as it lies) for its values.
+    void readHeldValues();
+    // Moves the file and its log aside; where it went, or nullopt with `failure` saying why.
+    std::optional<std::filesystem::path> moveAside(std::string& failure);
+    void retryHeld();
+    void maybeRetry();
     void detach();
     bool writeRow(std::string_view key, std::optional<std::int32_t> value);
     void noteWrite(std::string_view key, std::optional<std::int32_t> value);
@@ -87,6 +105,9 @@ class PreferencesStore {
     sqlite3_stmt* remove_ = nullptr;
     std::filesystem::path file_;
     bool onDisk_ = false;
+    bool held_ = false;        // a file is there but cannot be written for now
+    bool retryNoted_ = false;  // a failed retry of this hold has been logged
+    std::chrono::steady_clock::time_point nextRetry_{};
     std::map<std::string, std::int32_t, std::less<>> values_;
     // Writes the disk refused: a value to store, or nullopt for a delete.
     std::map<std::string, std::optional<std::int32_t>, std::less<>> pending_;
