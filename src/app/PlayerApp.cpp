@@ -112,7 +112,7 @@ bool PlayerApp::openWindow(const PlayerOptions& o) {
     }
     std::unique_ptr<FontAtlas> atlas = font.get();
     if (!atlas->loaded()) {
-        sayFailure(std::string("cannot read the font ") + FontAtlas::kRegularPath);
+        sayFailure("cannot read the font " + FontFiles::regular());
         return false;
     }
     renderer_ = std::make_unique<GlRenderer>();

@@ -19,6 +19,7 @@
 
 #include "FaultTestSupport.hpp"
 #include "app/FontAtlas.hpp"
+#include "app/FontFiles.hpp"
 #include "platform/storage/FileAccess.hpp"
 
 namespace {
@@ -175,7 +176,7 @@ TEST_F(RunLimits, PlayerSaysWhatFailedOnStderr) {
     EXPECT_NE(lines[0].find("sound device"), std::string::npos) << lines[0];
 
     // The font hidden by an empty folder mounted over it (root, in a mount namespace of its own).
-    const faults::fs::path fonts = faults::fs::path(FontAtlas::kRegularPath).parent_path();
+    const faults::fs::path fonts = faults::fs::path(FontFiles::regular()).parent_path();
     r = runGame(quitting, {"SDL_VIDEODRIVER=offscreen", noSound[0]}, 60, err(), [&] {
         return ::unshare(CLONE_NEWNS) == 0 &&
                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
