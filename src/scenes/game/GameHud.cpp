@@ -11,6 +11,7 @@
 #include "platform/render/Material.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/game/GameHudKit.hpp"
@@ -156,12 +157,14 @@ void buildGameHud(ef::Scene& scene) {
     ui.scoreAnimObject = popup.object();
 
     ef::Button& pauseButton =
-        K::button(scene, hud, "pauseButton", "II", {1, 1}, {-20, -20}, {90, 90}, K::kStone);
+        K::button(scene, hud, "pauseButton", "", {1, 1}, {-20, -20}, {90, 90}, K::kStone);
+    K::setIcon(pauseButton, ef::UiIcon::Pause);
     ui.pauseButton = pauseButton.object();
     gm.pauseButton = pauseButton.object();
 
     ef::Button& danger = K::button(scene, hud, "dangerIcon", "!", {0.5f, 1}, {-150, -20}, {70, 70}, K::kEmber,
                                    withClick(snd, [] {}));
+    K::setIcon(danger, ef::UiIcon::Warning);
     gm.dangerIcon = danger.object();
     ui.dangerIcon = danger.object();
     ef::SceneObject& dangerBar = K::box(scene, hud, "dangerBar", {0.5f, 1}, {40, -40}, {260, 24}, K::kBlood);
@@ -175,25 +178,30 @@ void buildGameHud(ef::Scene& scene) {
                                  withClick(snd, [] {
                                      if (auto* c = FPSInputControllerMobile::instance) c->zoomButtonClicked();
                                  }));
+    K::setIcon(zoom, ef::UiIcon::Zoom);
     ui.zoomButton = zoom.object();
     gm.zoomButton = zoom.object();
     ef::Button& fire =
         K::button(scene, hud, "fireButton", "FIRE", {1, 0}, {-200, 40}, {170, 170}, K::kEmber, [] {
             if (auto* c = FPSInputControllerMobile::instance) c->fireButtonClicked();
         });
+    K::setIcon(fire, ef::UiIcon::Fire);
     ui.fireButton = fire.object();
 
     // --- pause menu ---
-    ef::SceneObject& pauseCanvas = K::canvas(scene, "PauseCanvas", 20);
+    ef::SceneObject& pauseCanvas = K::canvas(scene, "PauseCanvas", ef::Canvas::kModalOrder);
     ef::SceneObject& pausePanel = K::cover(scene, pauseCanvas, "pausePanel", K::kShade);
     ef::SceneObject& pauseBox = centredPanel(scene, pausePanel, "pauseBox", {460, 420}, "PAUSED");
-    K::button(
-        scene, pauseBox, "resumeButton", "RESUME", {0.5f, 0.5f}, {0, 40}, {300, 70}, K::kEmber,
-        withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(pausePanel))));
-    K::button(scene, pauseBox, "restartButton", "RESTART", {0.5f, 0.5f}, {0, -50}, {300, 70}, K::kStone,
-              withClick(snd, onManager(gmRef, &GameManager::restartButtonClicked)));
-    K::button(scene, pauseBox, "homeButton", "HOME", {0.5f, 0.5f}, {0, -140}, {300, 70}, K::kStone,
-              withClick(snd, onManager(gmRef, &GameManager::homeButtonClicked)));
+    K::setIcon(K::button(scene, pauseBox, "resumeButton", "RESUME", {0.5f, 0.5f}, {0, 40}, {300, 70}, K::kEmber,
+                         withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked),
+                                             hideObject(pausePanel)))),
+               ef::UiIcon::Play, ef::IconPlacement::Left);
+    K::setIcon(K::button(scene, pauseBox, "restartButton", "RESTART", {0.5f, 0.5f}, {0, -50}, {300, 70},
+                         K::kStone, withClick(snd, onManager(gmRef, &GameManager::restartButtonClicked))),
+               ef::UiIcon::Restart, ef::IconPlacement::Left);
+    K::setIcon(K::button(scene, pauseBox, "homeButton", "HOME", {0.5f, 0.5f}, {0, -140}, {300, 70}, K::kStone,
+                         withClick(snd, onManager(gmRef, &GameManager::homeButtonClicked))),
+               ef::UiIcon::Home, ef::IconPlacement::Left);
     pausePanel.setActive(false);
     gm.pausePanel = pausePanel;
     ui.pausePanel = pausePanel;
@@ -212,17 +220,20 @@ void buildGameHud(ef::Scene& scene) {
     ui.BestScoreText =
         K::label(scene, overBox, "BestScoreText", "0", {0.5f, 1}, {120, -165}, {220, 60}, 48, K::kGold);
     ui.highScoreText = ui.BestScoreText;
-    K::button(scene, overBox, "replayButton", "REPLAY", {0.5f, 0}, {0, 150}, {320, 70}, K::kEmber,
-              withClick(snd, onHud(uiRef, &GameUI::replayButtonClick)));
-    K::button(scene, overBox, "homeButton", "HOME", {0.5f, 0}, {-90, 60}, {160, 64}, K::kStone,
-              withClick(snd, onHud(uiRef, &GameUI::homeButtonClick)));
+    K::setIcon(K::button(scene, overBox, "replayButton", "REPLAY", {0.5f, 0}, {0, 150}, {320, 70}, K::kEmber,
+                         withClick(snd, onHud(uiRef, &GameUI::replayButtonClick))),
+               ef::UiIcon::Restart, ef::IconPlacement::Left);
+    K::setIcon(K::button(scene, overBox, "homeButton", "HOME", {0.5f, 0}, {-100, 60}, {180, 64}, K::kStone,
+                         withClick(snd, onHud(uiRef, &GameUI::homeButtonClick))),
+               ef::UiIcon::Home, ef::IconPlacement::Left);
     ef::SceneObject& rateUs = K::cover(scene, overPanel, "RateUsPanel", K::kShade);
     ef::SceneObject& rateBox = centredPanel(scene, rateUs, "rateUsBox", {520, 320}, "ENJOYING THE HUNT?");
     K::button(scene, rateBox, "rateUsCloseButton", "LATER", {0.5f, 0}, {0, 30}, {220, 64}, K::kStone,
               withClick(snd, hideObject(rateUs)));
     rateUs.setActive(false);
-    K::button(scene, overBox, "rateUsButton", "RATE US", {0.5f, 0}, {90, 60}, {160, 64}, K::kStone,
-              withClick(snd, showObject(rateUs)));
+    K::setIcon(K::button(scene, overBox, "rateUsButton", "RATE US", {0.5f, 0}, {100, 60}, {180, 64}, K::kStone,
+                         withClick(snd, showObject(rateUs))),
+               ef::UiIcon::Rate, ef::IconPlacement::Left);
     overPanel.setActive(false);
     gm.gameOverPanel = overPanel;
     ui.gameOverPanel = overPanel;
@@ -234,8 +245,9 @@ void buildGameHud(ef::Scene& scene) {
     ef::SceneObject& reviveBox = centredPanel(scene, revive, "reviveBox", {620, 360}, "OUT OF BULLETS");
     K::label(scene, reviveBox, "reviveText", "Watch a video for one more life?", {0.5f, 0.5f}, {0, 20},
              {560, 50}, 30);
-    K::button(scene, reviveBox, "reviveAcceptButton", "WATCH", {0.5f, 0}, {-130, 40}, {220, 70}, K::kEmber,
-              withClick(snd, onManager(gmRef, &GameManager::gameRevive)));
+    K::setIcon(K::button(scene, reviveBox, "reviveAcceptButton", "WATCH", {0.5f, 0}, {-130, 40}, {220, 70},
+                         K::kEmber, withClick(snd, onManager(gmRef, &GameManager::gameRevive))),
+               ef::UiIcon::Play, ef::IconPlacement::Left);
     K::button(scene, reviveBox, "reviveDeclineButton", "NO THANKS", {0.5f, 0}, {130, 40}, {220, 70},
               K::kStone, withClick(snd, onHud(uiRef, &GameUI::EndtheGame)));
     revive.setActive(false);
