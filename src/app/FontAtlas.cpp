@@ -233,8 +233,8 @@ bool FontAtlas::inside(const Layout& l, const ef::Rect& r) {
     constexpr float slack = 0.5f;
     if (l.width > r.width + slack || l.height > r.height + slack) return false;
     if (l.quads.empty()) return true;
-    return l.ink.x >= r.x - slack && l.ink.y >= r.y - slack && l.ink.x + l.ink.width <= r.x + r.width + slack &&
-           l.ink.y + l.ink.height <= r.y + r.height + slack;
+    return l.ink.x >= r.x - slack && l.ink.y >= r.y - slack &&
+           l.ink.x + l.ink.width <= r.x + r.width + slack && l.ink.y + l.ink.height <= r.y + r.height + slack;
 }
 
 FontAtlas::Layout FontAtlas::fitted(std::string_view text, const ef::Rect& rect, float size,

@@ -48,8 +48,8 @@ class FontAtlas {
     // The text laid out to its box: at `size` when it fits, else shrunk on one line (to no less
     // than kShrinkBeforeWrap of `size`), else wrapped (when `wrap`) at the largest size that
     // fits, else as small as it must be. Nothing spills out of `rect` that can be kept in.
-    Layout fitted(std::string_view text, const ef::Rect& rect, float size, ef::TextAnchor alignment, bool wrap,
-                  bool bold) const;
+    Layout fitted(std::string_view text, const ef::Rect& rect, float size, ef::TextAnchor alignment,
+                  bool wrap, bool bold) const;
     static constexpr float kShrinkBeforeWrap = 0.72f;
     // Whether a layout stays inside `rect` (half a pixel of slack for rounding).
     static bool inside(const Layout& l, const ef::Rect& rect);

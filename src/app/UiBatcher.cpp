@@ -11,12 +11,12 @@
 #include "platform/scene/Scene.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/scene/SceneObject.hpp"
+#include "platform/time/Time.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
-#include "platform/time/Time.hpp"
 #include "platform/ui/UiInputSystem.hpp"
 
 namespace {
@@ -103,8 +103,8 @@ void UiBatcher::addPanel(const ef::Rect& rect, ef::Color fill, const UiSkin& ski
 void UiBatcher::addIcon(const ef::Rect& rect, ef::UiIcon icon, ef::Color color, const FontAtlas& font) {
     if (icon == ef::UiIcon::None || color.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
     const ef::Vector2 half{rect.width * 0.5f, rect.height * 0.5f};
-    shapeQuad({rect.x - 1, rect.y - 1, rect.width + 2, rect.height + 2}, rect.center(), half, color, color, 0, 0,
-              0, ui_shaders::IconBase + static_cast<int>(icon), font);
+    shapeQuad({rect.x - 1, rect.y - 1, rect.width + 2, rect.height + 2}, rect.center(), half, color, color, 0,
+              0, 0, ui_shaders::IconBase + static_cast<int>(icon), font);
 }
 
 void UiBatcher::addScope(const ef::Rect& rect, ef::Color tint, const FontAtlas& font) {
@@ -141,8 +141,8 @@ ef::Rect UiBatcher::iconRect(const ef::Rect& r, ef::IconPlacement placement) {
     return {r.x + (r.width - side) * 0.5f, r.y + (r.height - side) * 0.5f, side, side};
 }
 
-void UiBatcher::addImage(const ef::Image& image, const ef::Rect& rectIn, ef::Color tint, const FontAtlas& font,
-                         float scale, bool fullScreen, float pressed) {
+void UiBatcher::addImage(const ef::Image& image, const ef::Rect& rectIn, ef::Color tint,
+                         const FontAtlas& font, float scale, bool fullScreen, float pressed) {
     const ef::Color color = mul(image.color, tint);
     if (color.a <= 0) return;
     if (image.look == ef::ImageLook::Scope) {
@@ -164,8 +164,8 @@ void UiBatcher::addImage(const ef::Image& image, const ef::Rect& rectIn, ef::Col
             rect.height = h;
         }
     }
-    const bool skinned =
-        !hasPicture && (image.look == ef::ImageLook::Panel || (image.look == ef::ImageLook::Auto && !fullScreen));
+    const bool skinned = !hasPicture && (image.look == ef::ImageLook::Panel ||
+                                         (image.look == ef::ImageLook::Auto && !fullScreen));
     if (skinned && (image.type != ef::ImageType::Filled || image.fillAmount >= 1)) {
         addPanel(rect, color, UiSkin::of({rect.width, rect.height}, color, scale), pressed, font);
         return;
@@ -235,7 +235,6 @@ void UiBatcher::addImage(const ef::Image& image, const ef::Rect& rectIn, ef::Col
     }
 }
 
-
 void UiBatcher::addLabel(const std::string& text, const ef::Rect& rect, float size, ef::Color color,
                          ef::TextAnchor align, bool wrap, bool bold, const FontAtlas& font) {
     if (text.empty() || color.a <= 0 || !font.loaded()) return;
@@ -273,7 +272,7 @@ void UiBatcher::addCommands(const std::vector<ef::UiDraw::Command>& commands, in
 float UiBatcher::fadeOf(const ef::SceneObject* key, double now) {
     if (!animate_) return 1;
     auto it = shownSince_.find(key);
-    const double since = it != shownSince_.end() ? it->second : now;
+    const double since = it != shownSince_.end() ? it->second : sceneStart_ ? now - 1e3 : now;
     shownNext_.emplace(key, since);
     const float t = std::clamp(static_cast<float>(now - since) / UiSkin::kPanelFadeSeconds, 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
@@ -301,6 +300,13 @@ const ef::SceneObject* panelOf(const ef::UiInputSystem::Element& el) {
     return o;
 }
 
+// A cover: stretched over its whole canvas (a curtain scaled half shut is still one).
+bool coversCanvas(const ef::UiInputSystem::Element& el) {
+    const ef::RectTransform& rt = *el.rect;
+    return el.object->parent() == &el.canvas->object() && rt.anchorMin == ef::Vector2(0, 0) &&
+           rt.anchorMax == ef::Vector2(1, 1) && rt.sizeDelta == ef::Vector2(0, 0);
+}
+
 ef::Rect shrunk(const ef::Rect& r, ef::Vector2 about, float k) {
     return {about.x + (r.x - about.x) * k, about.y + (r.y - about.y) * k, r.width * k, r.height * k};
 }
@@ -311,11 +317,18 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int screenWidth
     clear();
     animate_ = animate;
     const double now = ef::Time::unscaledTime();
+    // What a scene shows on its first frame is there at once: a new scene as a whole comes up
+    // out of the dark instead (not the first one: the launch has its splash).
+    sceneStart_ = false;
     if (const ef::Scene* scene = &engine.scenes().active(); scene != scene_) {
+        sceneSince_ = scene_ ? now : now - UiSkin::kSceneFadeSeconds;
         scene_ = scene;
-        sceneSince_ = now;
+        sceneStart_ = true;
         shownSince_.clear();
+        lastSpans_.clear();
+        ghosts_.clear();
     }
+    spans_.clear();
     shownNext_.clear();
     const auto elements = ef::UiInputSystem::visibleElements(engine);
     const bool modal = ef::UiInputSystem::modalShown(elements);
@@ -330,7 +343,15 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int screenWidth
         // Scaled to nothing (a blink's off phase): no image, and no text wrapped word by word.
         if (r.width < 0.5f || r.height < 0.5f) continue;
         const float scale = el.canvas->scaleFactor();
-        const float alpha = fadeOf(&el.canvas->object(), now) * fadeOf(panelOf(el), now);
+        const ef::SceneObject* panel = panelOf(el);
+        const float panelIn = fadeOf(panel, now);
+        const float alpha = fadeOf(&el.canvas->object(), now) * panelIn;
+        // A panel coming in grows the last bit to its size, about its centre.
+        if (panelIn < 1 && !covers(r, screenWidth, screenHeight)) {
+            if (auto* panelRect = panel->getComponent<ef::RectTransform>())
+                r = shrunk(r, panelRect->screenRect().center(), 0.92f + 0.08f * panelIn);
+        }
+        const std::size_t firstVertex = vertices_.size();
         const ef::Button* owner = owningButton(el);
         const float pressed = owner ? owner->pressAmount() : 0;
         if (pressed > 0) {
@@ -343,17 +364,24 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int screenWidth
             ef::Color tint{1, 1, 1, 1};
             if (owner && &owner->object() == el.object) tint = owner->currentTint();
             tint.a *= alpha;
-            addImage(*img, r, tint, font, scale, covers(r, screenWidth, screenHeight),
+            addImage(*img, r, tint, font, scale, covers(r, screenWidth, screenHeight) || coversCanvas(el),
                      owner && &owner->object() == el.object ? pressed : 0);
             ef::Color ic = img->iconColor;
             ic.a *= alpha * dim;
             addIcon(iconRect(r, img->iconPlacement), img->icon, ic, font);
         }
-        if (auto* t = el.object->getComponent<ef::Text>(); t && t->enabled()) addText(*t, r, scale, font, alpha * dim);
+        if (auto* t = el.object->getComponent<ef::Text>(); t && t->enabled())
+            addText(*t, r, scale, font, alpha * dim);
+        if (animate_) {
+            auto [it, fresh] = spans_.try_emplace(panel, Span{firstVertex, vertices_.size()});
+            if (!fresh) it->second.end = vertices_.size();
+        }
     }
     if (!listDrawn) addCommands(ef::UiDraw::commands(), screenHeight, font, !modal);
     shownSince_.swap(shownNext_);
     if (animate_) {
+        keepGhosts(now);
+        addGhosts(now);
         // A new scene comes up out of the dark.
         const float t = static_cast<float>(now - sceneSince_) / UiSkin::kSceneFadeSeconds;
         if (t < 1) {
@@ -362,4 +390,42 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int screenWidth
                     {night.r, night.g, night.b, 1 - t * t * (3 - 2 * t)}, font);
         }
     }
+}
+
+void UiBatcher::keepGhosts(double now) {
+    // Panels drawn last frame and gone now: their last look stays a moment, fading.
+    for (const auto& [key, span] : lastSpans_) {
+        if (spans_.count(key) || span.end <= span.first || span.end > lastVertices_.size()) continue;
+        Ghost g;
+        g.since = now;
+        g.vertices.assign(lastVertices_.begin() + static_cast<std::ptrdiff_t>(span.first),
+                          lastVertices_.begin() + static_cast<std::ptrdiff_t>(span.end));
+        for (const Batch& b : lastBatches_) {
+            const std::size_t lo = std::max(b.first, span.first), hi = std::min(b.first + b.count, span.end);
+            if (lo < hi) g.batches.push_back({b.sprite, lo - span.first, hi - lo});
+        }
+        ghosts_.push_back(std::move(g));
+    }
+    lastSpans_.swap(spans_);
+}
+
+void UiBatcher::addGhosts(double now) {
+    std::erase_if(ghosts_, [now](const Ghost& g) { return now - g.since >= UiSkin::kPanelFadeSeconds; });
+    for (const Ghost& g : ghosts_) {
+        const float t = static_cast<float>(now - g.since) / UiSkin::kPanelFadeSeconds;
+        const float k = 1 - t * t * (3 - 2 * t);
+        for (const Batch& b : g.batches) {
+            use(b.sprite);
+            for (std::size_t i = b.first; i < b.first + b.count; ++i) {
+                Vertex v = g.vertices[i];
+                v.a *= k;
+                v.border[3] *= k;
+                vertices_.push_back(v);
+            }
+            batches_.back().count += b.count;
+        }
+    }
+    // What is drawn now, before the scene's fade, is what a panel leaving next frame looks like.
+    lastVertices_ = vertices_;
+    lastBatches_ = batches_;
 }

@@ -52,8 +52,8 @@ class UiBatcher {
     static ef::Rect iconRect(const ef::Rect& rect, ef::IconPlacement placement);
     void addText(const ef::Text& text, const ef::Rect& rect, float scale, const FontAtlas& font,
                  float alpha = 1);
-    void addCommands(const std::vector<ef::UiDraw::Command>& commands, int screenHeight, const FontAtlas& font,
-                     bool overlaysToo = true);
+    void addCommands(const std::vector<ef::UiDraw::Command>& commands, int screenHeight,
+                     const FontAtlas& font, bool overlaysToo = true);
     void addRect(const ef::Rect& rect, ef::Color color, const FontAtlas& font);
     void addPanel(const ef::Rect& rect, ef::Color fill, const UiSkin& skin, float pressed,
                   const FontAtlas& font);
@@ -83,7 +83,24 @@ class UiBatcher {
     // When each shown panel (a canvas, or a canvas's direct child) appeared; kept only for
     // those shown last frame, so one hidden and shown again fades in again.
     std::unordered_map<const ef::SceneObject*, double> shownSince_, shownNext_;
+    // Where each panel's vertices went this frame and last; a panel gone since last frame
+    // leaves a copy of its last look that fades out.
+    struct Span {
+        std::size_t first = 0, end = 0;
+    };
+    struct Ghost {
+        std::vector<Vertex> vertices;
+        std::vector<Batch> batches;  // first counts from the ghost's own vertices
+        double since = 0;
+    };
+    void keepGhosts(double now);
+    void addGhosts(double now);
+    std::unordered_map<const ef::SceneObject*, Span> spans_, lastSpans_;
+    std::vector<Vertex> lastVertices_;
+    std::vector<Batch> lastBatches_;
+    std::vector<Ghost> ghosts_;
     const ef::Scene* scene_ = nullptr;
     double sceneSince_ = 0;
     bool animate_ = false;
+    bool sceneStart_ = false;  // this frame is the scene's first
 };

@@ -235,11 +235,13 @@ void describeVertex() {
         GLint size;
         std::size_t offset;
     };
-    const Attr attrs[] = {{0, 2, offsetof(V, x)},      {1, 2, offsetof(V, u)},      {2, 4, offsetof(V, r)},
-                          {3, 4, offsetof(V, border)}, {4, 4, offsetof(V, local)}, {5, 4, offsetof(V, shape)}};
+    const Attr attrs[] = {{0, 2, offsetof(V, x)},     {1, 2, offsetof(V, u)},
+                          {2, 4, offsetof(V, r)},     {3, 4, offsetof(V, border)},
+                          {4, 4, offsetof(V, local)}, {5, 4, offsetof(V, shape)}};
     for (const Attr& a : attrs) {
         glEnableVertexAttribArray(a.index);
-        glVertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(a.offset));
+        glVertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, sizeof(V),
+                              reinterpret_cast<const void*>(a.offset));
     }
 }
 

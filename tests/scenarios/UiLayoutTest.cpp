@@ -105,8 +105,8 @@ class UiLayout : public SceneFixture {
         for (const Resolution& res : kResolutions) {
             ef::Screen::setSize(res.w, res.h);
             stepFrames(1);  // controls that follow the screen (the knob) settle
-            const std::string at = std::string(sceneName) + " at " + std::to_string(res.w) + "x" +
-                                   std::to_string(res.h);
+            const std::string at =
+                std::string(sceneName) + " at " + std::to_string(res.w) + "x" + std::to_string(res.h);
             int labels = 0;
             for (ef::Scene* s : {&engine.scenes().active(), &engine.scenes().survivors()}) {
                 for (const auto& o : s->objects()) {
@@ -115,7 +115,8 @@ class UiLayout : public SceneFixture {
                     const ef::Rect r = rt->screenRect();
                     if (o->getComponent<ef::Canvas>()) continue;
                     if (auto* b = o->getComponent<ef::Button>()) {
-                        EXPECT_TRUE(onScreen(r, res)) << at << ": " << where(*o) << " leaves the screen " << str(r);
+                        EXPECT_TRUE(onScreen(r, res))
+                            << at << ": " << where(*o) << " leaves the screen " << str(r);
                         if (rt->canvas()->object().name == "HudCanvas")
                             EXPECT_GE(std::min(r.width, r.height), kFingerPixels) << at << ": " << where(*o);
                         (void)b;
@@ -134,7 +135,8 @@ class UiLayout : public SceneFixture {
                         EXPECT_TRUE(FontAtlas::inside(l, r))
                             << at << ": \"" << text << "\" in " << where(*o) << " spills: ink " << str(l.ink)
                             << " rect " << str(r);
-                        EXPECT_TRUE(onScreen(r, res)) << at << ": " << where(*o) << " leaves the screen " << str(r);
+                        EXPECT_TRUE(onScreen(r, res))
+                            << at << ": " << where(*o) << " leaves the screen " << str(r);
                     }
                 }
             }
@@ -153,11 +155,12 @@ class UiLayout : public SceneFixture {
         // The dial's centre and the ends of its face across and up the view.
         const ef::Vector3 c = knob->transform().position();
         const float radius = 0.11f * knob->transform().lossyScale().x;
-        for (const ef::Vector3 offset : {ef::Vector3(0), camera->transform().right() * radius,
-                                         camera->transform().right() * -radius, camera->transform().up() * radius,
-                                         camera->transform().up() * -radius}) {
+        for (const ef::Vector3 offset :
+             {ef::Vector3(0), camera->transform().right() * radius, camera->transform().right() * -radius,
+              camera->transform().up() * radius, camera->transform().up() * -radius}) {
             const ef::Vector3 p = camera->worldToScreenPoint(c + offset);
-            EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(res.w) && p.y <= static_cast<float>(res.h))
+            EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(res.w) &&
+                        p.y <= static_cast<float>(res.h))
                 << at << ": the zoom knob reaches off the screen at " << p.x << ", " << p.y;
         }
     }
@@ -188,12 +191,27 @@ TEST(UiTextFit, ShrinksFirstThenWrapsAndNeverSpills) {
     const Case cases[] = {
         {"fits as asked", "ZOOM", {0, 0, 200, 60}, 30, true, false, false},
         {"a little too wide shrinks on one line", "DRAGON ATTACK!", {0, 0, 250, 60}, 30, true, true, false},
-        {"far too wide wraps at the asked size", "Smoke rose over the valley and the dragons came down",
-         {0, 0, 300, 200}, 24, true, false, true},
-        {"no wrap allowed shrinks as far as it must", "Smoke rose over the valley and the dragons came down",
-         {0, 0, 300, 200}, 24, false, true, false},
-        {"wrapped and too tall shrinks too", "Smoke rose over the valley and the dragons came down", {0, 0, 300, 60},
-         24, true, true, true},
+        {"far too wide wraps at the asked size",
+         "Smoke rose over the valley and the dragons came down",
+         {0, 0, 300, 200},
+         24,
+         true,
+         false,
+         true},
+        {"no wrap allowed shrinks as far as it must",
+         "Smoke rose over the valley and the dragons came down",
+         {0, 0, 300, 200},
+         24,
+         false,
+         true,
+         false},
+        {"wrapped and too tall shrinks too",
+         "Smoke rose over the valley and the dragons came down",
+         {0, 0, 300, 60},
+         24,
+         true,
+         true,
+         true},
         {"one long word in a narrow box", "Emberfall", {0, 0, 40, 40}, 30, true, true, false},
     };
     for (const Case& c : cases) {
@@ -205,7 +223,8 @@ TEST(UiTextFit, ShrinksFirstThenWrapsAndNeverSpills) {
         if (c.shrunk)
             EXPECT_FALSE(FontAtlas::inside(
                 font().layout(c.text, c.rect, c.size, ef::TextAnchor::MiddleCenter, false, true), c.rect));
-        const float oneLine = font().layout("X", c.rect, l.size, ef::TextAnchor::MiddleCenter, false, true).height;
+        const float oneLine =
+            font().layout("X", c.rect, l.size, ef::TextAnchor::MiddleCenter, false, true).height;
         EXPECT_EQ(l.height > oneLine * 1.5f, c.wrapped) << l.height;
     }
 }

@@ -192,10 +192,11 @@ void buildGameHud(ef::Scene& scene) {
     ef::SceneObject& pauseCanvas = K::canvas(scene, "PauseCanvas", ef::Canvas::kModalOrder);
     ef::SceneObject& pausePanel = K::cover(scene, pauseCanvas, "pausePanel", K::kShade);
     ef::SceneObject& pauseBox = centredPanel(scene, pausePanel, "pauseBox", {460, 420}, "PAUSED");
-    K::setIcon(K::button(scene, pauseBox, "resumeButton", "RESUME", {0.5f, 0.5f}, {0, 40}, {300, 70}, K::kEmber,
-                         withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked),
-                                             hideObject(pausePanel)))),
-               ef::UiIcon::Play, ef::IconPlacement::Left);
+    K::setIcon(
+        K::button(scene, pauseBox, "resumeButton", "RESUME", {0.5f, 0.5f}, {0, 40}, {300, 70}, K::kEmber,
+                  withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked),
+                                      hideObject(pausePanel)))),
+        ef::UiIcon::Play, ef::IconPlacement::Left);
     K::setIcon(K::button(scene, pauseBox, "restartButton", "RESTART", {0.5f, 0.5f}, {0, -50}, {300, 70},
                          K::kStone, withClick(snd, onManager(gmRef, &GameManager::restartButtonClicked))),
                ef::UiIcon::Restart, ef::IconPlacement::Left);
@@ -231,8 +232,8 @@ void buildGameHud(ef::Scene& scene) {
     K::button(scene, rateBox, "rateUsCloseButton", "LATER", {0.5f, 0}, {0, 30}, {220, 64}, K::kStone,
               withClick(snd, hideObject(rateUs)));
     rateUs.setActive(false);
-    K::setIcon(K::button(scene, overBox, "rateUsButton", "RATE US", {0.5f, 0}, {100, 60}, {180, 64}, K::kStone,
-                         withClick(snd, showObject(rateUs))),
+    K::setIcon(K::button(scene, overBox, "rateUsButton", "RATE US", {0.5f, 0}, {100, 60}, {180, 64},
+                         K::kStone, withClick(snd, showObject(rateUs))),
                ef::UiIcon::Rate, ef::IconPlacement::Left);
     overPanel.setActive(false);
     gm.gameOverPanel = overPanel;

@@ -52,6 +52,13 @@ SceneObject& buildSplash(ef::Scene& scene) {
     return splash;
 }
 
+// The story's words stay over the curtain: the black band closing on the first shot frames its
+// last sentence instead of cutting it off (later children draw on top).
+void keepStoryOverCurtain(SceneObject& canvas, SceneObject& story) {
+    story.setParent(nullptr, false);
+    story.setParent(&canvas, false);
+}
+
 }  // namespace
 
 MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
@@ -102,12 +109,12 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     // The row of smaller buttons keeps to the bottom edge, over the catalogue strip, so a short
     // wide screen does not push it into the play button.
     ef::Button& shop =
-        Kit::button(scene, page, "shopButton", "SHOP", {0.5f, 0.0f}, {-250, 135}, {220, 80}, Kit::kCharcoal);
+        Kit::button(scene, page, "shopButton", "SHOP", {0.5f, 0.0f}, {-250, 145}, {220, 80}, Kit::kCharcoal);
     clickSound(shop, menuRef);
 
     // White when on, faded when off: the switch tints this button's image.
     ef::Button& sound =
-        Kit::button(scene, page, "soundButton", "SOUND", {0.5f, 0.0f}, {0, 135}, {220, 80}, {1, 1, 1, 1});
+        Kit::button(scene, page, "soundButton", "SOUND", {0.5f, 0.0f}, {0, 145}, {220, 80}, {1, 1, 1, 1});
     sound.object().findChild("soundButtonCaption")->getComponent<ef::Text>()->color = Kit::kNight;
     Kit::setIcon(sound, ef::UiIcon::SoundOn, ef::IconPlacement::Left);
     const Ref<SoundSwitchIcon> soundIcon(sound.object().addComponent<SoundSwitchIcon>());
@@ -118,7 +125,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     });
 
     ef::Button& exit =
-        Kit::button(scene, page, "exitButton", "EXIT", {0.5f, 0.0f}, {250, 135}, {220, 80}, Kit::kCharcoal);
+        Kit::button(scene, page, "exitButton", "EXIT", {0.5f, 0.0f}, {250, 145}, {220, 80}, Kit::kCharcoal);
     clickSound(exit, menuRef);
 
     // An icon alone in the corner: the catalogue strip's own title says "MORE GAMES" beside it.
@@ -168,6 +175,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     curtain.getComponent<ef::Image>()->raycastTarget = false;
     curtain.transform().localScale = {1, 0, 1};
     pages.curtain = &curtain;
+    keepStoryOverCurtain(canvas, *pages.storyText);
 
     // --- the shop: its own canvas, so it takes taps while the menu's are off ---
     SceneObject& shopCanvas = Kit::canvas(scene, "ShopCanvas", 20);
