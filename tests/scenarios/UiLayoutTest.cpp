@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "app/FontAtlas.hpp"
+#include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/storage/Prefs.hpp"
@@ -18,6 +20,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiDraw.hpp"
+#include "platform/ui/UiInputSystem.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/menu/MenuTexts.hpp"
 #include "support/SceneFixture.hpp"
@@ -174,6 +177,33 @@ TEST_F(UiLayout, EveryPanelOfEverySceneFitsEveryScreen) {
         engine.scenes().loadNow(index);
         stepFrames(2);
         checkEveryPanel(name);
+    }
+}
+
+TEST_F(UiLayout, TheZoomKnobHidesUnderEveryModalPanel) {
+    engine.scenes().loadNow(1);
+    stepFrames(2);
+    ef::SceneObject* knob = scene().findAny("ZoomKnob");
+    ef::SceneObject* plate = scene().findAny("zoomBackground");
+    ASSERT_TRUE(knob && plate && GameManager::instance);
+    auto drawn = [&] {
+        return knob->getComponent<ef::MeshRenderer>()->enabled() &&
+               plate->getComponent<ef::MeshRenderer>()->enabled();
+    };
+    EXPECT_TRUE(drawn());
+    GameManager& gm = *GameManager::instance;
+    for (ef::Ref<ef::SceneObject>* panel :
+         {&gm.pausePanel, &gm.RevivePanel, &gm.RewardedLifePanel, &gm.gameOverPanel}) {
+        ASSERT_TRUE(*panel);
+        SCOPED_TRACE((*panel)->name);
+        (*panel)->setActive(true);
+        stepFrames(1);
+        EXPECT_TRUE(ef::UiInputSystem::modalShown(engine));
+        EXPECT_FALSE(drawn());
+        (*panel)->setActive(false);
+        stepFrames(1);
+        EXPECT_FALSE(ef::UiInputSystem::modalShown(engine));
+        EXPECT_TRUE(drawn());
     }
 }
 
