@@ -100,11 +100,22 @@ void UiBatcher::addPanel(const ef::Rect& rect, ef::Color fill, const UiSkin& ski
               skin.border, 0, ui_shaders::Panel, font);
 }
 
-void UiBatcher::addIcon(const ef::Rect& rect, ef::UiIcon icon, ef::Color color, const FontAtlas& font) {
+void UiBatcher::addIcon(const ef::Rect& rect, ef::UiIcon icon, ef::Color color, const FontAtlas& font,
+                        float degrees) {
     if (icon == ef::UiIcon::None || color.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
     const ef::Vector2 half{rect.width * 0.5f, rect.height * 0.5f};
+    const std::size_t first = vertices_.size();
     shapeQuad({rect.x - 1, rect.y - 1, rect.width + 2, rect.height + 2}, rect.center(), half, color, color, 0,
               0, 0, ui_shaders::IconBase + static_cast<int>(icon), font);
+    if (degrees == 0) return;
+    // The shape turns inside its quad: each corner reads the icon at the point turned back.
+    const float a = -degrees * ef::Math::kDeg2Rad, c = std::cos(a), s = std::sin(a);
+    for (std::size_t i = first; i < vertices_.size(); ++i) {
+        Vertex& v = vertices_[i];
+        const float x = v.local[0], y = v.local[1];
+        v.local[0] = c * x - s * y;
+        v.local[1] = s * x + c * y;
+    }
 }
 
 void UiBatcher::addScope(const ef::Rect& rect, ef::Color tint, const FontAtlas& font) {
@@ -241,6 +252,13 @@ void UiBatcher::addLabel(const std::string& text, const ef::Rect& rect, float si
     const FontAtlas::Layout l = font.fitted(text, rect, size, align, wrap, bold);
     if (l.quads.empty()) return;
     use(nullptr);
+    // A soft drop shade under the letters keeps light text readable over the bright sky; on a
+    // dark panel it does not show.
+    const float drop = std::max(1.0f, l.size * 0.06f);
+    const ef::Color shade{ef::Palette::kShadow.r, ef::Palette::kShadow.g, ef::Palette::kShadow.b,
+                          color.a * 0.45f};
+    for (const auto& q : l.quads)
+        quad({q.rect.x + drop * 0.5f, q.rect.y - drop, q.rect.width, q.rect.height}, q.uv0, q.uv1, shade);
     for (const auto& q : l.quads) quad(q.rect, q.uv0, q.uv1, color);
 }
 
@@ -368,7 +386,8 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int screenWidth
                      owner && &owner->object() == el.object ? pressed : 0);
             ef::Color ic = img->iconColor;
             ic.a *= alpha * dim;
-            addIcon(iconRect(r, img->iconPlacement), img->icon, ic, font);
+            addIcon(iconRect(r, img->iconPlacement), img->icon, ic, font,
+                    ef::Math::eulerAngles(el.object->transform().localRotation).z);
         }
         if (auto* t = el.object->getComponent<ef::Text>(); t && t->enabled())
             addText(*t, r, scale, font, alpha * dim);

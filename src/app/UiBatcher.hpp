@@ -57,7 +57,9 @@ class UiBatcher {
     void addRect(const ef::Rect& rect, ef::Color color, const FontAtlas& font);
     void addPanel(const ef::Rect& rect, ef::Color fill, const UiSkin& skin, float pressed,
                   const FontAtlas& font);
-    void addIcon(const ef::Rect& rect, ef::UiIcon icon, ef::Color color, const FontAtlas& font);
+    // `degrees`: the icon turned about its centre (a spinner), counter-clockwise.
+    void addIcon(const ef::Rect& rect, ef::UiIcon icon, ef::Color color, const FontAtlas& font,
+                 float degrees = 0);
     void addScope(const ef::Rect& rect, ef::Color tint, const FontAtlas& font);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }

@@ -143,7 +143,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     pages.exitPanel = &exitPanel;
     SceneObject& box =
         Kit::box(scene, exitPanel, "ExitBox", {0.5f, 0.5f}, {0, 0}, {640, 300}, Kit::kCharcoal);
-    Kit::label(scene, box, "ExitQuestion", str(MenuTexts::kExitQuestion), {0.5f, 1.0f}, {0, -80}, {600, 100},
+    Kit::label(scene, box, "ExitQuestion", str(MenuTexts::kExitQuestion), {0.5f, 1.0f}, {0, -50}, {600, 100},
                34, Kit::kAsh, ef::TextAnchor::MiddleCenter);
     ef::Button& yes =
         Kit::button(scene, box, "exitYesButton", "YES", {0.5f, 0.0f}, {-130, 60}, {200, 80}, Kit::kEmber);
@@ -259,8 +259,13 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
                                 Kit::kAsh, ef::TextAnchor::MiddleLeft);
     Kit::label(scene, loading, "LoadingHelp", str(MenuTexts::kLoadingHelp), {0.5f, 0.0f}, {0, 80}, {1000, 50},
                28, {0.6f, 0.58f, 0.55f, 1}, ef::TextAnchor::MiddleCenter);
+    // A turning arrow, drawn as an icon alone: the renderer turns it with its object.
     SceneObject& spinner =
-        Kit::box(scene, loading, "Spinner", {1.0f, 0.0f}, {-90, 90}, {70, 70}, Kit::kEmber);
+        Kit::box(scene, loading, "Spinner", {1.0f, 0.0f}, {-90, 90}, {70, 70}, {0, 0, 0, 0});
+    ef::Image& spinnerLook = *spinner.getComponent<ef::Image>();
+    spinnerLook.icon = ef::UiIcon::Restart;
+    spinnerLook.iconColor = Kit::kEmber;
+    spinnerLook.raycastTarget = false;
     spinner.addComponent<LoadingRotate>();
     Loading& loader = loading.addComponent<Loading>();
     loader.loadingfill = fill;
