@@ -59,7 +59,7 @@ shot attack fresh5 \
     '{"at": 6.0, "quit": true}' -- --scene 1 --autoplay
 shot revive fresh6 \
     '{"at": 3.0, "press": "fireButton"}' \
-    "{\"at\": 4.0, \"screenshot\": \"$out/revive-offer.png\", \"when\": \"reviveOffer\", \"within\": 30}" \
+    "{\"at\": 4.0, \"screenshot\": \"$out/revive-offer.png\", \"when\": \"reviveOffer\", \"within\": 30, \"after\": 0.5}" \
     '{"at": 8.0, "press": "reviveDeclineButton"}' \
     "{\"at\": 9.0, \"screenshot\": \"$out/game-over.png\", \"when\": \"gameOver\", \"within\": 30}" \
     '{"at": 10.0, "quit": true}' -- --scene 1 --lives 1

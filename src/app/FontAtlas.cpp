@@ -143,6 +143,7 @@ float FontAtlas::measure(std::string_view line, float size, bool bold) const {
 FontAtlas::Layout FontAtlas::layout(std::string_view text, const ef::Rect& rect, float size,
                                     ef::TextAnchor alignment, bool wrap, bool bold) const {
     Layout out;
+    out.size = size;
     if (!loaded_ || size <= 0 || text.empty()) return out;
     const Baked& b = pick(size, bold);
     const float scale = size / b.pixelSize;
@@ -211,9 +212,52 @@ FontAtlas::Layout FontAtlas::layout(std::string_view text, const ef::Rect& rect,
                 q.uv0 = {g->x0 * invW, g->y1 * invH};
                 q.uv1 = {g->x1 * invW, g->y0 * invH};
                 out.quads.push_back(q);
+                if (out.quads.size() == 1) {
+                    out.ink = q.rect;
+                } else {
+                    const float x1 = std::max(out.ink.x + out.ink.width, q.rect.x + q.rect.width);
+                    const float y1 = std::max(out.ink.y + out.ink.height, q.rect.y + q.rect.height);
+                    out.ink.x = std::min(out.ink.x, q.rect.x);
+                    out.ink.y = std::min(out.ink.y, q.rect.y);
+                    out.ink.width = x1 - out.ink.x;
+                    out.ink.height = y1 - out.ink.y;
+                }
             }
             pen += g->xadvance * scale;
         }
     }
     return out;
+}
+
+bool FontAtlas::inside(const Layout& l, const ef::Rect& r) {
+    constexpr float slack = 0.5f;
+    if (l.width > r.width + slack || l.height > r.height + slack) return false;
+    if (l.quads.empty()) return true;
+    return l.ink.x >= r.x - slack && l.ink.y >= r.y - slack &&
+           l.ink.x + l.ink.width <= r.x + r.width + slack && l.ink.y + l.ink.height <= r.y + r.height + slack;
+}
+
+FontAtlas::Layout FontAtlas::fitted(std::string_view text, const ef::Rect& rect, float size,
+                                    ef::TextAnchor alignment, bool wrap, bool bold) const {
+    Layout l = layout(text, rect, size, alignment, false, bold);
+    if (!loaded_ || text.empty() || size <= 0 || inside(l, rect)) return l;
+    constexpr float kStep = 0.94f;
+    constexpr float kSmallest = 4;
+    // Shrink on one line first: a short caption reads best whole.
+    float s = size;
+    if (l.width > 0 && l.height > 0)
+        s = size * std::min(1.0f, std::min(rect.width / l.width, rect.height / l.height));
+    const float floor = wrap ? size * kShrinkBeforeWrap : kSmallest;
+    while (s >= floor && s > kSmallest) {
+        l = layout(text, rect, s, alignment, false, bold);
+        if (inside(l, rect)) return l;
+        s *= kStep;
+    }
+    if (!wrap) return layout(text, rect, std::max(s, kSmallest), alignment, false, bold);
+    // Then wrap, at the largest size whose lines fit the box.
+    for (s = size; s > kSmallest; s *= kStep) {
+        l = layout(text, rect, s, alignment, true, bold);
+        if (inside(l, rect)) return l;
+    }
+    return layout(text, rect, kSmallest, alignment, true, bold);
 }

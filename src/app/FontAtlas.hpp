@@ -23,6 +23,8 @@ class FontAtlas {
         std::vector<Quad> quads;
         float width = 0;   // widest line, pixels
         float height = 0;  // all lines, pixels
+        ef::Rect ink;      // what the glyphs cover, pixels (empty when none show)
+        float size = 0;    // the pixel size laid out at
     };
 
     // Bakes the atlas; false (with a log line) when the regular font cannot be read. A missing
@@ -42,6 +44,14 @@ class FontAtlas {
     // pixels, wrapping at the rect's width when `wrap` is set.
     Layout layout(std::string_view text, const ef::Rect& rect, float size, ef::TextAnchor alignment,
                   bool wrap, bool bold) const;
+    // The text laid out to its box: at `size` when it fits, else shrunk on one line (to no less
+    // than kShrinkBeforeWrap of `size`), else wrapped (when `wrap`) at the largest size that
+    // fits, else as small as it must be. Nothing spills out of `rect` that can be kept in.
+    Layout fitted(std::string_view text, const ef::Rect& rect, float size, ef::TextAnchor alignment,
+                  bool wrap, bool bold) const;
+    static constexpr float kShrinkBeforeWrap = 0.72f;
+    // Whether a layout stays inside `rect` (half a pixel of slack for rounding).
+    static bool inside(const Layout& l, const ef::Rect& rect);
     // Width in pixels of one line at `size`.
     float measure(std::string_view line, float size, bool bold) const;
 

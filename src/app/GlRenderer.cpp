@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/UiShaders.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/render/Camera.hpp"
@@ -142,28 +143,6 @@ void main() {
 }
 )";
 
-const char* kUiVs = R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kUiFs = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
-)";
-
 // Preprocessor lines of the four lit variants, in lit_ order.
 const char* const kLitDefines[] = {"", "#define POINT_LIGHTS\n", "#define TEXTURED\n",
                                    "#define TEXTURED\n#define POINT_LIGHTS\n"};
@@ -221,7 +200,7 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
                       {lit_[1], kLitVs, kLitFs, kLitDefines[1], "point-lit"},
                       {sky_, kSkyVs, kSkyFs, "", "sky"},
                       {particle_, kParticleVs, kParticleFs, "", "particle"},
-                      {ui_, kUiVs, kUiFs, "", "ui"}};
+                      {ui_, ui_shaders::kVertex, ui_shaders::kFragment, "", "ui"}};
     for (Build& b : builds) {
         if (!b.p.build(b.vs, b.fs, gles, b.defines)) {
             ef::Log::write(std::string("renderer: the ") + b.name + " shader does not build: " + b.p.error());
@@ -254,14 +233,7 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
     glBindVertexArray(uiVao_);
     glGenBuffers(1, &uiVbo_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiBatcher::Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiBatcher::Vertex),
-                          reinterpret_cast<const void*>(sizeof(float) * 2));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiBatcher::Vertex),
-                          reinterpret_cast<const void*>(sizeof(float) * 4));
+    ui_shaders::describeVertex();
     glBindVertexArray(0);
 
     // The glyph atlas: one channel, read as white with the glyph's coverage for alpha.
@@ -763,7 +735,7 @@ void GlRenderer::drawParticles(const Pass& pass) {
 }
 
 void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {
-    ui_batch_.build(engine, *font_, width, height);
+    ui_batch_.build(engine, *font_, width, height, true);
     if (ui_batch_.vertices().empty()) return;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);

@@ -1,27 +1,36 @@
 #pragma once
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/ui/UiDraw.hpp"
+#include "platform/ui/UiIcon.hpp"
 
 class FontAtlas;
+struct UiSkin;
 namespace ef {
 class Engine;
 class Image;
+class Scene;
+class SceneObject;
 class Text;
 }  // namespace ef
 
-// The screen-space UI as triangles: canvases bottom first (images tinted, filled and pressed,
-// then their text), then the frame's UI-draw list on top. Consecutive triangles that sample
-// the same picture form one batch; plain rectangles and text share the font atlas, so a
-// whole HUD is usually a handful of draws. Screen pixels, bottom-left origin.
+// The screen-space UI as triangles: canvases bottom first (images skinned, tinted, filled and
+// pressed, their icons, then their text), the frame's UI-draw list over the HUD but under the
+// modal panels, and the scene's fade-in on top. Plain and distance-shaped quads (panels,
+// shadows, icons, the scope) share the font atlas with text, so a whole HUD is usually a
+// handful of draws. Screen pixels, bottom-left origin.
 class UiBatcher {
   public:
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
+        float border[4];  // rim colour of a panel
+        float local[4];   // pixels from the shape's centre, the shape's half size
+        float shape[4];   // corner radius, border width, softness, kind (ui_shaders::Kind)
     };
     struct Batch {
         std::shared_ptr<const ef::Sprite> sprite;  // null: the font atlas
@@ -29,14 +38,29 @@ class UiBatcher {
         std::size_t count = 0;  // vertices
     };
 
-    void build(ef::Engine& engine, const FontAtlas& font, int screenWidth, int screenHeight);
+    // `animate`: panels and scenes fade in over real time (the player); off, everything
+    // shows at once (tests that count vertices).
+    void build(ef::Engine& engine, const FontAtlas& font, int screenWidth, int screenHeight,
+               bool animate = false);
     void clear();
 
-    void addImage(const ef::Image& image, const ef::Rect& rect, ef::Color tint, const FontAtlas& font);
-    void addText(const ef::Text& text, const ef::Rect& rect, float scale, const FontAtlas& font);
+    // `scale`: the canvas's; `fullScreen`: the rect covers the screen (kept flat);
+    // `pressed`: the button's press animation, 0..1.
+    void addImage(const ef::Image& image, const ef::Rect& rect, ef::Color tint, const FontAtlas& font,
+                  float scale = 1, bool fullScreen = false, float pressed = 0);
+    // Where an image's icon goes in its rect.
+    static ef::Rect iconRect(const ef::Rect& rect, ef::IconPlacement placement);
+    void addText(const ef::Text& text, const ef::Rect& rect, float scale, const FontAtlas& font,
+                 float alpha = 1);
     void addCommands(const std::vector<ef::UiDraw::Command>& commands, int screenHeight,
-                     const FontAtlas& font);
+                     const FontAtlas& font, bool overlaysToo = true);
     void addRect(const ef::Rect& rect, ef::Color color, const FontAtlas& font);
+    void addPanel(const ef::Rect& rect, ef::Color fill, const UiSkin& skin, float pressed,
+                  const FontAtlas& font);
+    // `degrees`: the icon turned about its centre (a spinner), counter-clockwise.
+    void addIcon(const ef::Rect& rect, ef::UiIcon icon, ef::Color color, const FontAtlas& font,
+                 float degrees = 0);
+    void addScope(const ef::Rect& rect, ef::Color tint, const FontAtlas& font);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<Batch>& batches() const { return batches_; }
@@ -44,12 +68,41 @@ class UiBatcher {
   private:
     void use(const std::shared_ptr<const ef::Sprite>& sprite);
     void quad(const ef::Rect& r, ef::Vector2 uv0, ef::Vector2 uv1, ef::Color c);
+    // A distance-shaped quad over `r` for a shape of half size `half` centred at `centre`.
+    void shapeQuad(const ef::Rect& r, ef::Vector2 centre, ef::Vector2 half, ef::Color c, ef::Color border,
+                   float radius, float borderWidth, float softness, int kind, const FontAtlas& font);
     void triangle(ef::Vector2 a, ef::Vector2 b, ef::Vector2 c, ef::Vector2 ua, ef::Vector2 ub, ef::Vector2 uc,
                   ef::Color col);
     void addSprite(const ef::Rect& rect, const std::shared_ptr<const ef::Sprite>& sprite, ef::Color color,
                    const FontAtlas& font);
     void addLabel(const std::string& text, const ef::Rect& rect, float size, ef::Color color,
                   ef::TextAnchor align, bool wrap, bool bold, const FontAtlas& font);
+    // 0..1: how far the object's panel has faded in (1 when not animating).
+    float fadeOf(const ef::SceneObject* key, double now);
+
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
+    // When each shown panel (a canvas, or a canvas's direct child) appeared; kept only for
+    // those shown last frame, so one hidden and shown again fades in again.
+    std::unordered_map<const ef::SceneObject*, double> shownSince_, shownNext_;
+    // Where each panel's vertices went this frame and last; a panel gone since last frame
+    // leaves a copy of its last look that fades out.
+    struct Span {
+        std::size_t first = 0, end = 0;
+    };
+    struct Ghost {
+        std::vector<Vertex> vertices;
+        std::vector<Batch> batches;  // first counts from the ghost's own vertices
+        double since = 0;
+    };
+    void keepGhosts(double now);
+    void addGhosts(double now);
+    std::unordered_map<const ef::SceneObject*, Span> spans_, lastSpans_;
+    std::vector<Vertex> lastVertices_;
+    std::vector<Batch> lastBatches_;
+    std::vector<Ghost> ghosts_;
+    const ef::Scene* scene_ = nullptr;
+    double sceneSince_ = 0;
+    bool animate_ = false;
+    bool sceneStart_ = false;  // this frame is the scene's first
 };

@@ -54,3 +54,26 @@ ef::Button& UiKit::button(ef::Scene& scene, ef::SceneObject& parent, const std::
     if (onClick) b.onClick.addListener(std::move(onClick));
     return b;
 }
+
+void UiKit::setIcon(ef::Button& button, ef::UiIcon icon, ef::IconPlacement placement) {
+    ef::SceneObject& o = button.object();
+    auto* image = o.getComponent<ef::Image>();
+    if (!image) return;
+    image->icon = icon;
+    image->iconPlacement = placement;
+    ef::SceneObject* caption = o.findChild(o.name + "Caption");
+    ef::Text* text = caption ? caption->getComponent<ef::Text>() : nullptr;
+    if (text) image->iconColor = text->color;
+    if (!text) return;
+    if (placement == ef::IconPlacement::Centre) {
+        text->text.clear();
+        return;
+    }
+    // The icon takes a square at the left end (see the renderer's icon rect); the words get the rest.
+    auto* rt = caption->getComponent<ef::RectTransform>();
+    auto* own = o.getComponent<ef::RectTransform>();
+    if (!rt || !own) return;
+    const ef::Vector2 size = own->sizeDelta;
+    rt->anchoredPosition.x = size.y * 0.4f;
+    rt->sizeDelta.x = size.x - size.y * 0.8f - size.y * 0.15f;
+}

@@ -4,6 +4,7 @@
 
 #include "platform/core/Math.hpp"
 #include "platform/ui/TextAnchor.hpp"
+#include "platform/ui/UiIcon.hpp"
 
 namespace ef {
 class Scene;
@@ -32,4 +33,8 @@ class UiKit {
                               const std::string& caption, ef::Vector2 anchor, ef::Vector2 position,
                               ef::Vector2 size, ef::Color color, std::function<void()> onClick = {},
                               float captionScale = 0.4f);
+    // Gives a button a code-drawn icon in its caption's colour: in place of the caption
+    // (Centre: the words go), or on its left with the caption moved over beside it (Left).
+    static void setIcon(ef::Button& button, ef::UiIcon icon,
+                        ef::IconPlacement placement = ef::IconPlacement::Centre);
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiDraw.hpp"
+#include "platform/ui/UiInputSystem.hpp"
 #include "support/SceneFixture.hpp"
 
 using namespace ef;
@@ -67,6 +68,7 @@ TEST(RenderUiBatch, FilledImagesShowTheirShare) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Image img(Color{1, 0, 0, 1});
+        img.look = ImageLook::Flat;  // the fill's own geometry, without the skin's rounding
         img.type = ImageType::Filled;
         img.fillMethod = c.method;
         img.fillOrigin = c.origin;
@@ -92,6 +94,7 @@ class RenderUiSceneTest : public SceneFixture {
   protected:
     RenderUiSceneTest() {
         Screen::setSize(1280, 720);
+        UiDraw::clear();  // nothing drawn by an earlier test's frame
         emptyScene();
         canvas = &scene().createObject("Canvas");
         canvas->addComponent<Canvas>();
@@ -105,27 +108,96 @@ TEST_F(RenderUiSceneTest, ButtonsLookPressedOrDisabledAndTheDrawListGoesOnTop) {
     o.addComponent<Image>(Color{1, 1, 1, 1});
     Button& b = o.addComponent<Button>();
     stepFrames(1);
-    auto firstColor = [&](UiBatcher& u) {
+    // The button's face is the last quad of its image (after its shadow).
+    auto face = [&](UiBatcher& u) {
         u.build(engine, font(), 1280, 720);
-        return u.vertices().front();
+        return u.vertices().at(u.vertices().size() - 1);
     };
     UiBatcher u;
-    EXPECT_FLOAT_EQ(firstColor(u).r, b.normalColor.r);
+    EXPECT_FLOAT_EQ(face(u).r, b.normalColor.r);
     b.setPressed(true);
-    EXPECT_FLOAT_EQ(firstColor(u).r, b.pressedColor.r);
+    EXPECT_FLOAT_EQ(face(u).r, b.pressedColor.r);
     b.interactable = false;
-    EXPECT_FLOAT_EQ(firstColor(u).a, b.disabledColor.a);
+    EXPECT_FLOAT_EQ(face(u).a, b.disabledColor.a);
 
     // A draw-list rect at the top left of the screen lands at the top in GL's bottom-left pixels,
     // after the canvas.
     UiDraw::rect({0, 0, 20, 10}, {0, 1, 0, 1});
     u.build(engine, font(), 1280, 720);
     const auto& v = u.vertices();
-    ASSERT_EQ(v.size(), 12u);
+    ASSERT_EQ(v.size(), 18u);  // shadow, face, then the draw-list rect
     EXPECT_FLOAT_EQ(v.back().g, 1);
     float minY = 1e9f;
-    for (std::size_t i = 6; i < 12; ++i) minY = std::min(minY, v[i].y);
+    for (std::size_t i = 12; i < 18; ++i) minY = std::min(minY, v[i].y);
     EXPECT_FLOAT_EQ(minY, 710);
+}
+
+TEST_F(RenderUiSceneTest, APressSinksTheButtonAndItsCaptionThenSpringsBack) {
+    SceneObject& o = scene().createObject("playButton", canvas);
+    o.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {200, 100});
+    o.addComponent<Image>(Color{1, 0.5f, 0, 1});
+    Button& b = o.addComponent<Button>();
+    SceneObject& caption = scene().createObject("caption", &o);
+    caption.addComponent<RectTransform>().stretch();
+    caption.addComponent<Text>("PLAY", 40);
+    stepFrames(1);
+    UiBatcher u;
+    auto width = [&] {
+        u.build(engine, font(), 1280, 720);
+        const Rect r = bounds(u);
+        return r.width;
+    };
+    const float rest = width();
+    b.setPressed(true);
+    const float held = width();
+    EXPECT_LT(held, rest);
+    b.setPressed(false);
+    EXPECT_LT(width(), rest);  // still springing back
+    stepSeconds(Button::kPressSeconds * 2);
+    EXPECT_FLOAT_EQ(width(), rest);
+    // A click without a held press (a script's, the autoplay's) shows the same short press.
+    ASSERT_TRUE(b.click());
+    EXPECT_LT(width(), rest);
+    EXPECT_GT(b.pressAmount(), 0.9f);
+}
+
+TEST_F(RenderUiSceneTest, OverlaysHideUnderAModalPanelAndPanelsFadeIn) {
+    SceneObject& modalCanvas = scene().createObject("PauseCanvas");
+    modalCanvas.addComponent<Canvas>().sortingOrder = Canvas::kModalOrder;
+    SceneObject& cover = scene().createObject("pausePanel", &modalCanvas);
+    cover.addComponent<RectTransform>().stretch();
+    cover.addComponent<Image>(Color{0, 0, 0, 0.5f});
+    cover.setActive(false);
+    stepFrames(1);
+    UiBatcher u;
+    auto crosshairDrawn = [&] {
+        UiDraw::rect({630, 350, 20, 20}, {0, 1, 0, 1});
+        u.build(engine, font(), 1280, 720);
+        for (const auto& v : u.vertices())
+            if (v.g == 1 && v.r == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(crosshairDrawn());
+    cover.setActive(true);
+    EXPECT_TRUE(UiInputSystem::modalShown(engine));
+    EXPECT_FALSE(crosshairDrawn());
+
+    // Animated, the panel comes in from nothing over the fade's time.
+    UiBatcher animated;
+    auto coverAlpha = [&] {
+        animated.build(engine, font(), 1280, 720, true);
+        float a = 0;
+        for (const auto& v : animated.vertices())
+            if (v.r == 0 && v.g == 0 && v.b == 0 && v.shape[3] == 0) a = std::max(a, v.a);
+        return a;
+    };
+    stepSeconds(1);  // past the scene's own fade-in
+    cover.setActive(false);
+    animated.build(engine, font(), 1280, 720, true);
+    cover.setActive(true);
+    EXPECT_LT(coverAlpha(), 0.05f);
+    stepSeconds(0.5f);
+    EXPECT_FLOAT_EQ(coverAlpha(), 0.5f);
 }
 
 TEST(RenderText, LinesWrapAtTheRectAndAlign) {

@@ -2,10 +2,18 @@
 
 #include "platform/engine/Engine.hpp"
 #include "platform/scene/Scene.hpp"
+#include "platform/time/Time.hpp"
 #include "platform/ui/UiFocus.hpp"
 #include "platform/ui/UiInputSystem.hpp"
 
 namespace ef {
+
+namespace {
+std::function<void(const Button&)>& clickFeedback() {
+    static std::function<void(const Button&)> f;
+    return f;
+}
+}  // namespace
 
 void Button::ClickEvent::invoke() const {
     // A listener may clear or add listeners (or destroy the button): run a copy.
@@ -20,8 +28,23 @@ bool Button::acceptsClicks() const {
 
 bool Button::click() {
     if (!acceptsClicks()) return false;
+    releasedAt_ = Time::unscaledTime();
+    if (const auto& f = clickFeedback()) f(*this);
     onClick.invoke();
     return true;
+}
+
+void Button::setPressed(bool on) {
+    if (pressed_ && !on) releasedAt_ = Time::unscaledTime();
+    pressed_ = on;
+}
+
+float Button::pressAmount() const {
+    if (pressed_) return 1;
+    if (releasedAt_ < 0) return 0;
+    const double since = Time::unscaledTime() - releasedAt_;
+    if (since < 0 || since >= kPressSeconds) return 0;
+    return 1 - static_cast<float>(since) / kPressSeconds;
 }
 
 Color Button::currentTint() const {
@@ -37,6 +60,8 @@ void Button::awake() {
 }
 
 namespace ui {
+
+void setClickFeedback(std::function<void(const Button&)> feedback) { clickFeedback() = std::move(feedback); }
 
 Button* findButton(const Scene& scene, std::string_view name) {
     Button* fallback = nullptr;

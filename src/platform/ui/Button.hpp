@@ -42,7 +42,11 @@ class Button : public ComponentOf<Button> {
     bool acceptsClicks() const;
     // True while a pointer that went down on this button is held.
     bool pressed() const { return pressed_; }
-    void setPressed(bool on) { pressed_ = on; }
+    void setPressed(bool on);
+    // How far the press animation is in, 0..1: 1 while held, easing back out over kPressSeconds
+    // of real time after a release or a click.
+    float pressAmount() const;
+    static constexpr float kPressSeconds = 0.16f;
     // The tint the look uses now (normal, pressed or disabled).
     Color currentTint() const;
 
@@ -51,6 +55,7 @@ class Button : public ComponentOf<Button> {
 
   private:
     bool pressed_ = false;
+    double releasedAt_ = -1;  // real time of the last release or click
 };
 
 namespace ui {
@@ -58,6 +63,9 @@ namespace ui {
 Button* findButton(const Scene& scene, std::string_view name);
 // True while the finger's press began on a UI button (or another element that takes taps).
 bool pointerOverButton(int fingerId);
+// Runs on every accepted click of every button (the click sound of the whole game goes here);
+// an empty function turns it off. Set by the one who owns the sounds.
+void setClickFeedback(std::function<void(const Button&)> feedback);
 }  // namespace ui
 
 }  // namespace ef

@@ -9,6 +9,9 @@ namespace ef {
 class Canvas : public ComponentOf<Canvas> {
   public:
     int sortingOrder = 0;
+    // Canvases from this order up hold modal panels (pause, game over, offers, videos): while
+    // one of them covers the screen, the view's own overlays (crosshair, touch plate) hide.
+    static constexpr int kModalOrder = 20;
     float referenceWidth = 1280;
     float referenceHeight = 720;
     // 0 = scale with the screen's width, 1 = with its height, between = a blend (as a log).

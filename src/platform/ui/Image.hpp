@@ -4,11 +4,16 @@
 #include "platform/core/Math.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/scene/Component.hpp"
+#include "platform/ui/UiIcon.hpp"
 
 namespace ef {
 
 enum class ImageType { Simple, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
+// How a plain coloured image is drawn: Auto gives the skin (rounded, bordered, shadowed) to
+// everything smaller than the screen and keeps full-screen covers flat. Scope draws the
+// rifle scope's lens and reticle over the rect.
+enum class ImageLook { Auto, Flat, Panel, Scope };
 
 // A UI picture filling its object's RectTransform: a sprite tinted by `color`, or a plain
 // rectangle of `color` when there is no sprite. A Filled image shows only `fillAmount` of
@@ -30,6 +35,11 @@ class Image : public ComponentOf<Image> {
     bool preserveAspect = false;
     // Blocks taps to what is under it (like a panel). Off for overlays that must let taps through.
     bool raycastTarget = true;
+
+    ImageLook look = ImageLook::Auto;
+    UiIcon icon = UiIcon::None;
+    IconPlacement iconPlacement = IconPlacement::Centre;
+    Color iconColor{1, 1, 1, 1};
 };
 
 }  // namespace ef

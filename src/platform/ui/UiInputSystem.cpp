@@ -75,6 +75,38 @@ Button* UiInputSystem::hitTest(Engine& engine, Vector2 p, bool* blocked) {
     return nullptr;
 }
 
+namespace {
+bool modalCover(const SceneObject& o, const RectTransform& rt, const Canvas& canvas) {
+    if (canvas.sortingOrder < Canvas::kModalOrder) return false;
+    const auto* img = o.getComponent<Image>();
+    if (!img || !img->enabled() || !img->raycastTarget || img->color.a <= 0) return false;
+    const auto w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const Rect r = rt.screenRect();
+    return r.x <= 1 && r.y <= 1 && r.x + r.width >= w - 1 && r.y + r.height >= h - 1;
+}
+
+bool anyModalCover(const Scene& scene) {
+    for (const auto& o : scene.objects()) {
+        if (!o->isLive() || o->destroyRequested() || !o->activeInHierarchy()) continue;
+        const auto* rt = o->getComponent<RectTransform>();
+        if (!rt) continue;
+        const Canvas* c = rt->canvas();
+        if (c && canvasShown(c->object()) && modalCover(*o, *rt, *c)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool UiInputSystem::modalShown(const std::vector<Element>& elements) {
+    for (const Element& el : elements)
+        if (modalCover(*el.object, *el.rect, *el.canvas)) return true;
+    return false;
+}
+
+bool UiInputSystem::modalShown(Engine& engine) {
+    return anyModalCover(engine.scenes().active()) || anyModalCover(engine.scenes().survivors());
+}
+
 void UiInputSystem::inputEvents() {
     Engine* engine = Engine::currentOrNull();
     if (!engine) return;

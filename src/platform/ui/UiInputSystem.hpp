@@ -38,6 +38,11 @@ class UiInputSystem : public EngineSystem {
     // topmost tap-taking element there is not a button, or there is none. `blocked` tells
     // whether any UI element took the point.
     static Button* hitTest(Engine& engine, Vector2 screenPoint, bool* blocked = nullptr);
+    // True while a modal panel is up: an image that blocks taps and covers the whole screen,
+    // on a canvas of Canvas::kModalOrder or above. Controls of the view hide under one.
+    static bool modalShown(const std::vector<Element>& elements);
+    // The same from the scenes' objects, without building the element list (for per-frame use).
+    static bool modalShown(Engine& engine);
 
   private:
     struct Press {

@@ -169,12 +169,14 @@ void buildGameHud(ef::Scene& scene) {
     ui.scoreAnimObject = popup.object();
 
     ef::Button& pauseButton =
-        K::button(scene, hud, "pauseButton", "II", {1, 1}, {-20, -20}, {90, 90}, K::kStone);
+        K::button(scene, hud, "pauseButton", "", {1, 1}, {-20, -20}, {90, 90}, K::kStone);
+    K::setIcon(pauseButton, ef::UiIcon::Pause);
     ui.pauseButton = pauseButton.object();
     gm.pauseButton = pauseButton.object();
 
     ef::Button& danger = K::button(scene, hud, "dangerIcon", "!", {0.5f, 1}, {-150, -20}, {70, 70}, K::kEmber,
                                    withClick(snd, [] {}));
+    K::setIcon(danger, ef::UiIcon::Warning);
     gm.dangerIcon = danger.object();
     ui.dangerIcon = danger.object();
     ef::SceneObject& dangerBar = K::box(scene, hud, "dangerBar", {0.5f, 1}, {40, -40}, {260, 24}, K::kBlood);
@@ -188,12 +190,14 @@ void buildGameHud(ef::Scene& scene) {
                                  withClick(snd, [] {
                                      if (auto* c = FPSInputControllerMobile::instance) c->zoomButtonClicked();
                                  }));
+    K::setIcon(zoom, ef::UiIcon::Zoom);
     ui.zoomButton = zoom.object();
     gm.zoomButton = zoom.object();
     ef::Button& fire =
         K::button(scene, hud, "fireButton", "FIRE", {1, 0}, {-200, 40}, {170, 170}, K::kEmber, [] {
             if (auto* c = FPSInputControllerMobile::instance) c->fireButtonClicked();
         });
+    K::setIcon(fire, ef::UiIcon::Fire);
     ui.fireButton = fire.object();
     PadMatchControls& pad = hud.addComponent<PadMatchControls>();
     pad.fireButton = fire;
@@ -201,16 +205,20 @@ void buildGameHud(ef::Scene& scene) {
     pad.pauseButton = pauseButton;
 
     // --- pause menu ---
-    ef::SceneObject& pauseCanvas = K::canvas(scene, "PauseCanvas", 20);
+    ef::SceneObject& pauseCanvas = K::canvas(scene, "PauseCanvas", ef::Canvas::kModalOrder);
     ef::SceneObject& pausePanel = K::cover(scene, pauseCanvas, "pausePanel", K::kShade);
-    ef::SceneObject& pauseBox = centredPanel(scene, pausePanel, "pauseBox", {460, 500}, "PAUSED");
-    focusFirst(K::button(
-        scene, pauseBox, "resumeButton", "RESUME", {0.5f, 0.5f}, {0, 80}, {300, 70}, K::kEmber,
-        withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(pausePanel)))));
-    K::button(scene, pauseBox, "restartButton", "RESTART", {0.5f, 0.5f}, {0, -5}, {300, 70}, K::kStone,
-              withClick(snd, onManager(gmRef, &GameManager::restartButtonClicked)));
-    K::button(scene, pauseBox, "homeButton", "HOME", {0.5f, 0.5f}, {0, -90}, {300, 70}, K::kStone,
-              withClick(snd, onManager(gmRef, &GameManager::homeButtonClicked)));
+    ef::SceneObject& pauseBox = centredPanel(scene, pausePanel, "pauseBox", {460, 520}, "PAUSED");
+    K::setIcon(focusFirst(K::button(scene, pauseBox, "resumeButton", "RESUME", {0.5f, 0.5f}, {0, 95},
+                                    {300, 70}, K::kEmber,
+                                    withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked),
+                                                        hideObject(pausePanel))))),
+               ef::UiIcon::Play, ef::IconPlacement::Left);
+    K::setIcon(K::button(scene, pauseBox, "restartButton", "RESTART", {0.5f, 0.5f}, {0, 5}, {300, 70},
+                         K::kStone, withClick(snd, onManager(gmRef, &GameManager::restartButtonClicked))),
+               ef::UiIcon::Restart, ef::IconPlacement::Left);
+    K::setIcon(K::button(scene, pauseBox, "homeButton", "HOME", {0.5f, 0.5f}, {0, -85}, {300, 70}, K::kStone,
+                         withClick(snd, onManager(gmRef, &GameManager::homeButtonClicked))),
+               ef::UiIcon::Home, ef::IconPlacement::Left);
     // Options open over the pause panel; the match stays paused under them.
     const ef::Ref<OptionsPanel> optionsRef(OptionsPage::build(scene, withClick(snd, [] {})));
     K::button(scene, pauseBox, "optionsButton", "OPTIONS", {0.5f, 0.5f}, {0, -175}, {300, 70}, K::kStone,
@@ -235,17 +243,20 @@ void buildGameHud(ef::Scene& scene) {
     ui.BestScoreText =
         K::label(scene, overBox, "BestScoreText", "0", {0.5f, 1}, {120, -165}, {220, 60}, 48, K::kGold);
     ui.highScoreText = ui.BestScoreText;
-    focusFirst(K::button(scene, overBox, "replayButton", "REPLAY", {0.5f, 0}, {0, 150}, {320, 70}, K::kEmber,
-                         withClick(snd, onHud(uiRef, &GameUI::replayButtonClick))));
-    K::button(scene, overBox, "homeButton", "HOME", {0.5f, 0}, {-90, 60}, {160, 64}, K::kStone,
-              withClick(snd, onHud(uiRef, &GameUI::homeButtonClick)));
+    K::setIcon(focusFirst(K::button(scene, overBox, "replayButton", "REPLAY", {0.5f, 0}, {0, 150}, {320, 70},
+                                    K::kEmber, withClick(snd, onHud(uiRef, &GameUI::replayButtonClick)))),
+               ef::UiIcon::Restart, ef::IconPlacement::Left);
+    K::setIcon(K::button(scene, overBox, "homeButton", "HOME", {0.5f, 0}, {-100, 60}, {180, 64}, K::kStone,
+                         withClick(snd, onHud(uiRef, &GameUI::homeButtonClick))),
+               ef::UiIcon::Home, ef::IconPlacement::Left);
     ef::SceneObject& rateUs = K::cover(scene, overPanel, "RateUsPanel", K::kShade);
     ef::SceneObject& rateBox = centredPanel(scene, rateUs, "rateUsBox", {520, 320}, "ENJOYING THE HUNT?");
     K::button(scene, rateBox, "rateUsCloseButton", "LATER", {0.5f, 0}, {0, 30}, {220, 64}, K::kStone,
               withClick(snd, hideObject(rateUs)));
     rateUs.setActive(false);
-    K::button(scene, overBox, "rateUsButton", "RATE US", {0.5f, 0}, {90, 60}, {160, 64}, K::kStone,
-              withClick(snd, showObject(rateUs)));
+    K::setIcon(K::button(scene, overBox, "rateUsButton", "RATE US", {0.5f, 0}, {100, 60}, {180, 64},
+                         K::kStone, withClick(snd, showObject(rateUs))),
+               ef::UiIcon::Rate, ef::IconPlacement::Left);
     overPanel.setActive(false);
     gm.gameOverPanel = overPanel;
     ui.gameOverPanel = overPanel;
@@ -257,8 +268,10 @@ void buildGameHud(ef::Scene& scene) {
     ef::SceneObject& reviveBox = centredPanel(scene, revive, "reviveBox", {620, 360}, "OUT OF BULLETS");
     K::label(scene, reviveBox, "reviveText", "Watch a video for one more life?", {0.5f, 0.5f}, {0, 20},
              {560, 50}, 30);
-    focusFirst(K::button(scene, reviveBox, "reviveAcceptButton", "WATCH", {0.5f, 0}, {-130, 40}, {220, 70},
-                         K::kEmber, withClick(snd, onManager(gmRef, &GameManager::gameRevive))));
+    K::setIcon(focusFirst(K::button(scene, reviveBox, "reviveAcceptButton", "WATCH", {0.5f, 0}, {-130, 40},
+                                    {220, 70}, K::kEmber,
+                                    withClick(snd, onManager(gmRef, &GameManager::gameRevive)))),
+               ef::UiIcon::Play, ef::IconPlacement::Left);
     K::button(scene, reviveBox, "reviveDeclineButton", "NO THANKS", {0.5f, 0}, {130, 40}, {220, 70},
               K::kStone, withClick(snd, onHud(uiRef, &GameUI::EndtheGame)));
     revive.setActive(false);

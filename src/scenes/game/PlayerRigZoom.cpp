@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "scenes/game/HiddenUnderModals.hpp"
 #include "scenes/game/PlayerRigParts.hpp"
 #include "shooting/CameraFixedPlacement.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
@@ -153,6 +154,8 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
     canvas.addComponent<ef::Canvas>().sortingOrder = kShootingCanvasOrder;
     canvas.addComponent<ef::RectTransform>().stretch();
     ef::SceneObject& lens = overlay(scene, canvas, "ScopeLens", scopeLensSprite());
+    // The renderer draws the lens itself, round at every aspect: rim, vignette, tint, mil-dots.
+    lens.getComponent<ef::Image>()->look = ef::ImageLook::Scope;
     ef::SceneObject& frame = overlay(scene, canvas, "ZoomFrame", zoomFrameSprite());
     rig.rifle->zoomLence = lens;
     rig.input->zoomUIBackImage = frame;
@@ -166,6 +169,7 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
     place.camera = *rig.mainCamera;
     place.referenceFieldOfView = kMainFieldOfView;
     place.restPosition = kKnobPlace;
+    place.edgeAnchor = -1;  // its corner at every aspect: on a 4:3 screen it stays in view
     plate.transform().localPosition = kKnobPlace;
     ef::MeshBuilder plateShape;
     plateShape.add(ef::Mesh::cylinder(0.15f, 0.01f, 24), Vector3(0), ef::Math::euler(90, 0, 0), Vector3(1),
@@ -174,6 +178,8 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
         .addComponent<ef::MeshRenderer>(plateShape.build("knob plate"),
                                         ef::Material::make("KnobPlate", Color{1, 1, 1, 1}))
         .castShadows = false;
+
+    plate.addComponent<HiddenUnderModals>();
 
     ef::SceneObject& knob = scene.createObject("ZoomKnob", &plate);
     knob.tag = "Player";

@@ -1,11 +1,13 @@
 #include "platform/outside/RewardBasedVideoAd.hpp"
 #include "platform/outside/RewardedVideoScreen.hpp"
+#include "platform/render/Palette.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "scenes/UiKit.hpp"
 #include "scenes/game/GameScene.hpp"
 #include "scenes/game/ServicePanelsPromo.hpp"
 #include "services/SendMail.hpp"
@@ -20,9 +22,9 @@ namespace {
 using ef::SceneObject;
 using ef::Vector2;
 
-constexpr ef::Color kEmber{0.86f, 0.36f, 0.12f, 1};
-constexpr ef::Color kStone{0.30f, 0.28f, 0.27f, 0.95f};
-constexpr ef::Color kCream{0.95f, 0.90f, 0.82f, 1};
+constexpr ef::Color kEmber = ef::Palette::kEmber;
+constexpr ef::Color kStone = ef::Palette::kSlate;
+constexpr ef::Color kCream = ef::Palette::kCream;
 
 SceneObject& placed(ef::Scene& scene, SceneObject& parent, const std::string& name, Vector2 anchor,
                     Vector2 position, Vector2 size) {
@@ -70,6 +72,7 @@ void buildVideoScreen(ef::Scene& scene) {
     fill.fillAmount = 0;
     screen.progressBar = fill;
     ef::Button& close = button(scene, panel, "videoCloseButton", "X", {1, 1}, {-24, -24}, {72, 72}, kStone);
+    UiKit::setIcon(close, ef::UiIcon::Close);
     close.onClick.addListener([] { ef::RewardBasedVideoAd::instance().close(); });
     screen.panel = panel;
     panel.setActive(false);
@@ -83,14 +86,18 @@ void completeRateUsPanel(ef::Scene& scene) {
     const ef::Ref<SendMail> mailRef(mail);
     SceneObject* box = panel->findChild("rateUsBox");
     SceneObject& parent = box ? *box : *panel;
-    button(scene, parent, "emailUsButton", "WRITE TO US", {0.5f, 0.5f}, {-125, 0}, {230, 70}, kStone)
-        .onClick.addListener([mailRef] {
-            if (mailRef) mailRef->EmailUs();
-        });
-    button(scene, parent, "giveStarButton", "RATE 5 STARS", {0.5f, 0.5f}, {125, 0}, {230, 70}, kEmber)
-        .onClick.addListener([mailRef] {
-            if (mailRef) mailRef->GiveStar();
-        });
+    ef::Button& mailButton =
+        button(scene, parent, "emailUsButton", "WRITE TO US", {0.5f, 0.5f}, {-125, 0}, {230, 70}, kStone);
+    mailButton.onClick.addListener([mailRef] {
+        if (mailRef) mailRef->EmailUs();
+    });
+    UiKit::setIcon(mailButton, ef::UiIcon::Mail, ef::IconPlacement::Left);
+    ef::Button& starButton =
+        button(scene, parent, "giveStarButton", "RATE 5 STARS", {0.5f, 0.5f}, {125, 0}, {230, 70}, kEmber);
+    starButton.onClick.addListener([mailRef] {
+        if (mailRef) mailRef->GiveStar();
+    });
+    UiKit::setIcon(starButton, ef::UiIcon::Rate, ef::IconPlacement::Left);
     if (SceneObject* later = parent.findChild("rateUsCloseButton")) {
         if (auto* b = later->getComponent<ef::Button>()) {
             b->onClick.addListener([mailRef] {
@@ -107,7 +114,8 @@ void buildGameServices(ef::Scene& scene) {
     completeRateUsPanel(scene);
     // The game-over screen offers the maker's other games along its bottom edge.
     if (SceneObject* over = scene.findAny("gameOverPanel")) {
-        buildCrossPromoPanel(scene, *over, {0.5f, 0}, {0, 0}, {1280, 100}, {80, 70});
+        // As wide as the narrowest (4:3) screen allows, with a margin.
+        buildCrossPromoPanel(scene, *over, {0.5f, 0}, {0, 8}, {1040, 100}, {80, 70});
         // The rating panel stays on top of the strip (later children draw and take taps on top).
         if (SceneObject* rateUs = scene.findAny("RateUsPanel"); rateUs && rateUs->parent() == over) {
             rateUs->setParent(nullptr, false);

@@ -21,6 +21,7 @@
 #include "scenes/menu/MenuTexts.hpp"
 #include "scenes/menu/MenuUiKit.hpp"
 #include "scenes/menu/OptionsPage.hpp"
+#include "scenes/menu/SoundSwitchIcon.hpp"
 #include "scenes/menu/StoryStage.hpp"
 
 namespace {
@@ -51,6 +52,13 @@ SceneObject& buildSplash(ef::Scene& scene) {
     Kit::label(scene, splash, "SplashLine", str(MenuTexts::kSplash), {0.5f, 0.5f}, {0, -70}, {900, 50}, 30,
                Kit::kAsh, ef::TextAnchor::MiddleCenter);
     return splash;
+}
+
+// The story's words stay over the curtain: the black band closing on the first shot frames its
+// last sentence instead of cutting it off (later children draw on top).
+void keepStoryOverCurtain(SceneObject& canvas, SceneObject& story) {
+    story.setParent(nullptr, false);
+    story.setParent(&canvas, false);
 }
 
 }  // namespace
@@ -85,6 +93,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     ef::Button& play =
         Kit::button(scene, page, "playButton", "PLAY", {0.5f, 0.5f}, {0, -20}, {320, 110}, Kit::kEmber);
     play.focusFirst = true;
+    Kit::setIcon(play, ef::UiIcon::Play, ef::IconPlacement::Left);
     NewGame& pulse = play.object().addComponent<NewGame>();
     pulse.rotateAxis = "z";
     pulse.rotateAngle = 6;
@@ -100,25 +109,32 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
         menuRef->playButtonClicked();
     });
 
+    // The row of smaller buttons keeps to the bottom edge, over the catalogue strip, so a short
+    // wide screen does not push it into the play button.
     ef::Button& shop =
-        Kit::button(scene, page, "shopButton", "SHOP", {0.5f, 0.5f}, {-250, -190}, {220, 80}, Kit::kCharcoal);
+        Kit::button(scene, page, "shopButton", "SHOP", {0.5f, 0.0f}, {-250, 145}, {220, 80}, Kit::kCharcoal);
     clickSound(shop, menuRef);
 
     // White when on, faded when off: the switch tints this button's image.
     ef::Button& sound =
-        Kit::button(scene, page, "soundButton", "SOUND", {0.5f, 0.5f}, {0, -190}, {220, 80}, {1, 1, 1, 1});
+        Kit::button(scene, page, "soundButton", "SOUND", {0.5f, 0.0f}, {0, 145}, {220, 80}, {1, 1, 1, 1});
     sound.object().findChild("soundButtonCaption")->getComponent<ef::Text>()->color = Kit::kNight;
+    Kit::setIcon(sound, ef::UiIcon::SoundOn, ef::IconPlacement::Left);
+    const Ref<SoundSwitchIcon> soundIcon(sound.object().addComponent<SoundSwitchIcon>());
     clickSound(sound, menuRef);
-    sound.onClick.addListener([menuRef] {
+    sound.onClick.addListener([menuRef, soundIcon] {
         if (menuRef) menuRef->SoundButtonClicked();
+        if (soundIcon) soundIcon->refresh();
     });
 
     ef::Button& exit =
-        Kit::button(scene, page, "exitButton", "EXIT", {0.5f, 0.5f}, {250, -190}, {220, 80}, Kit::kCharcoal);
+        Kit::button(scene, page, "exitButton", "EXIT", {0.5f, 0.0f}, {250, 145}, {220, 80}, Kit::kCharcoal);
     clickSound(exit, menuRef);
 
-    ef::Button& more = Kit::button(scene, page, "moreGamesButton", "MORE GAMES", {1.0f, 0.0f}, {-30, 30},
-                                   {260, 70}, Kit::kCharcoal);
+    // An icon alone in the corner: the catalogue strip's own title says "MORE GAMES" beside it.
+    ef::Button& more = Kit::button(scene, page, "moreGamesButton", "MORE GAMES", {1.0f, 0.0f}, {-24, 24},
+                                   {100, 100}, Kit::kCharcoal);
+    Kit::setIcon(more, ef::UiIcon::MoreGames);
     clickSound(more, menuRef);
     more.onClick.addListener([menuRef] {
         if (menuRef) menuRef->moreGamesButtonClicked();
@@ -142,7 +158,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     pages.exitPanel = &exitPanel;
     SceneObject& box =
         Kit::box(scene, exitPanel, "ExitBox", {0.5f, 0.5f}, {0, 0}, {640, 300}, Kit::kCharcoal);
-    Kit::label(scene, box, "ExitQuestion", str(MenuTexts::kExitQuestion), {0.5f, 1.0f}, {0, -80}, {600, 100},
+    Kit::label(scene, box, "ExitQuestion", str(MenuTexts::kExitQuestion), {0.5f, 1.0f}, {0, -50}, {600, 100},
                34, Kit::kAsh, ef::TextAnchor::MiddleCenter);
     ef::Button& yes =
         Kit::button(scene, box, "exitYesButton", "YES", {0.5f, 0.0f}, {-130, 60}, {200, 80}, Kit::kEmber);
@@ -153,8 +169,8 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
         menuRef->quiteGame();
         if (ef::Device::isAndroid() && PowerGun::instance != nullptr) PowerGun::instance->QuitApplication();
     });
-    ef::Button& no = Kit::button(scene, box, "exitNoButton", "NO", {0.5f, 0.0f}, {130, 60}, {200, 80},
-                                 {0.3f, 0.3f, 0.3f, 1});
+    ef::Button& no =
+        Kit::button(scene, box, "exitNoButton", "NO", {0.5f, 0.0f}, {130, 60}, {200, 80}, Kit::kSlate);
     clickSound(no, menuRef);
     const Ref<SceneObject> exitRef(exitPanel);
     no.onClick.addListener([exitRef] { setShown(exitRef, false); });
@@ -164,6 +180,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     // The short intro's skip control: straight to the loading panel.
     ef::Button& skip =
         Kit::button(scene, canvas, "skipStory", "SKIP", {1.0f, 1.0f}, {-30, -30}, {200, 70}, Kit::kCharcoal);
+    Kit::setIcon(skip, ef::UiIcon::Next, ef::IconPlacement::Left);
     pages.skipStory = &skip.object();
     clickSound(skip, menuRef);
     skip.object().setActive(false);
@@ -173,6 +190,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     curtain.getComponent<ef::Image>()->raycastTarget = false;
     curtain.transform().localScale = {1, 0, 1};
     pages.curtain = &curtain;
+    keepStoryOverCurtain(canvas, *pages.storyText);
 
     // --- the shop: its own canvas, so it takes taps while the menu's are off ---
     SceneObject& shopCanvas = Kit::canvas(scene, "ShopCanvas", 20);
@@ -191,10 +209,13 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
                Kit::kAsh, ef::TextAnchor::MiddleCenter);
     ef::Button& prev =
         Kit::button(scene, shopPage, "prevButton", "<", {0.0f, 0.5f}, {60, 0}, {110, 110}, Kit::kCharcoal);
+    Kit::setIcon(prev, ef::UiIcon::Previous);
     ef::Button& next =
         Kit::button(scene, shopPage, "nextButton", ">", {1.0f, 0.5f}, {-60, 0}, {110, 110}, Kit::kCharcoal);
+    Kit::setIcon(next, ef::UiIcon::Next);
     ef::Button& back = Kit::button(scene, shopPage, "shopBackButton", "BACK", {0.0f, 1.0f}, {30, -30},
                                    {200, 70}, Kit::kCharcoal);
+    Kit::setIcon(back, ef::UiIcon::Back, ef::IconPlacement::Left);
     SceneObject& marker = Kit::box(scene, shopPage, "buySuccessButton", {0.5f, 0.0f}, {0, 60}, {760, 70},
                                    {0.20f, 0.42f, 0.22f, 0.95f});
     Kit::label(scene, marker, "PowerGunLabel", str(MenuTexts::kPowerGun), {0.5f, 0.5f}, {0, 0}, {740, 60}, 28,
@@ -253,8 +274,13 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
                                 Kit::kAsh, ef::TextAnchor::MiddleLeft);
     Kit::label(scene, loading, "LoadingHelp", str(MenuTexts::kLoadingHelp), {0.5f, 0.0f}, {0, 80}, {1000, 50},
                28, {0.6f, 0.58f, 0.55f, 1}, ef::TextAnchor::MiddleCenter);
+    // A turning arrow, drawn as an icon alone: the renderer turns it with its object.
     SceneObject& spinner =
-        Kit::box(scene, loading, "Spinner", {1.0f, 0.0f}, {-90, 90}, {70, 70}, Kit::kEmber);
+        Kit::box(scene, loading, "Spinner", {1.0f, 0.0f}, {-90, 90}, {70, 70}, {0, 0, 0, 0});
+    ef::Image& spinnerLook = *spinner.getComponent<ef::Image>();
+    spinnerLook.icon = ef::UiIcon::Restart;
+    spinnerLook.iconColor = Kit::kEmber;
+    spinnerLook.raycastTarget = false;
     spinner.addComponent<LoadingRotate>();
     Loading& loader = loading.addComponent<Loading>();
     loader.loadingfill = fill;

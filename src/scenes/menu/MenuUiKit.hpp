@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/render/Palette.hpp"
 #include "scenes/UiKit.hpp"
 
 // The menu scene's UI builders and palette.
@@ -11,8 +12,10 @@ class MenuUiKit : public UiKit {
         return UiKit::button(scene, parent, name, caption, anchor, position, size, color, {}, 0.42f);
     }
 
-    static constexpr ef::Color kEmber{0.86f, 0.36f, 0.12f, 1};
-    static constexpr ef::Color kCharcoal{0.10f, 0.09f, 0.09f, 0.92f};
-    static constexpr ef::Color kAsh{0.78f, 0.74f, 0.70f, 1};
-    static constexpr ef::Color kNight{0.03f, 0.03f, 0.05f, 1};
+    static constexpr ef::Color kEmber = ef::Palette::kEmber;
+    static constexpr ef::Color kCharcoal = ef::Palette::kCharcoal;
+    static constexpr ef::Color kSlate = ef::Palette::kSlate;
+    static constexpr ef::Color kAsh = ef::Palette::kAsh;
+    static constexpr ef::Color kCream = ef::Palette::kCream;
+    static constexpr ef::Color kNight = ef::Palette::kNight;
 };

@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/scene/Component.hpp"
+
+// A control that hangs in the 3D view (the zoom knob and its plate) is not drawn while a modal
+// panel is up: pause, the revive offer, game over, the video. Its object stays as the match
+// left it, so the match's own show and hide keep working.
+class HiddenUnderModals : public ef::ComponentOf<HiddenUnderModals> {
+  public:
+    void update() override;
+};

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/FontAtlas.hpp"
+#include "match/GameManager.hpp"
+#include "match/GameUI.hpp"
+#include "match/PrefKeys.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/storage/PreferencesStore.hpp"
+#include "platform/storage/Prefs.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/UiDraw.hpp"
+#include "platform/ui/UiInputSystem.hpp"
+#include "scenes/BuildList.hpp"
+#include "scenes/menu/MenuTexts.hpp"
+#include "support/SceneFixture.hpp"
+
+// Every panel of every scene, laid out at the screens players have: each label's text, measured
+// with the font the player draws with, stays inside its rect; each control stays on the screen;
+// the match's controls keep a finger's size; the zoom knob in the 3D view stays in view.
+
+namespace {
+
+struct Resolution {
+    int w, h;
+};
+constexpr Resolution kResolutions[] = {{1280, 720}, {800, 600}, {2560, 1080}, {3840, 2160}};
+constexpr float kFingerPixels = 44;  // the smallest side a match control may have
+
+const FontAtlas& font() {
+    static FontAtlas f = [] {
+        FontAtlas a;
+        a.load();
+        return a;
+    }();
+    return f;
+}
+
+std::string where(const ef::SceneObject& o) {
+    std::string path = o.name;
+    for (const ef::SceneObject* p = o.parent(); p; p = p->parent()) path = p->name + "/" + path;
+    return path;
+}
+
+std::string str(const ef::Rect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
+           std::to_string(r.height) + ")";
+}
+
+bool onScreen(const ef::Rect& r, const Resolution& s) {
+    return r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= static_cast<float>(s.w) + 0.5f &&
+           r.y + r.height <= static_cast<float>(s.h) + 0.5f;
+}
+
+// A rect scaled to nothing on purpose (a blink's off phase, a closed curtain) is not laid out.
+bool collapsed(const ef::SceneObject& o) {
+    for (const ef::SceneObject* p = &o; p; p = p->parent()) {
+        const ef::Vector3 s = p->transform().localScale;
+        if (s.x < 0.01f || s.y < 0.01f) return true;
+    }
+    return false;
+}
+
+class UiLayout : public SceneFixture {
+  protected:
+    UiLayout() {
+        ef::PreferencesStore::resetShared();
+        ef::Prefs::setInt(PrefKeys::SC, 1);
+        registerBuildList(engine.scenes());
+    }
+    ~UiLayout() override {
+        ef::PreferencesStore::resetShared();
+        ef::Screen::setSize(1280, 720);
+    }
+
+    // Texts that labels take while playing, beside the one they start with.
+    std::map<std::string, std::vector<std::string>> playedTexts() const {
+        std::map<std::string, std::vector<std::string>> t;
+        t["HelpTypingText"] = {std::string(MenuTexts::kStory)};
+        t["LoadingLine"] = {std::string(MenuTexts::kLoadingLine)};
+        t["scoreText"] = {"1234567"};
+        t["CurrentscoreText"] = {"1234567"};
+        t["BestScoreText"] = {"1234567"};
+        t["scorePopup"] = {"+250"};
+        t["videoCountdown"] = {"Reward in 30 s"};
+        if (GameUI* ui = GameUI::instance) {
+            auto& shoot = t["shootText"];
+            shoot = {"No Bullets"};
+            shoot.insert(shoot.end(), ui->shootSuccessText.begin(), ui->shootSuccessText.end());
+            shoot.insert(shoot.end(), ui->shootFailText.begin(), ui->shootFailText.end());
+        }
+        return t;
+    }
+
+    // Lays out every UI element of the loaded scene, shown or not, at every resolution.
+    void checkEveryPanel(const char* sceneName) {
+        const auto played = playedTexts();
+        for (const Resolution& res : kResolutions) {
+            ef::Screen::setSize(res.w, res.h);
+            stepFrames(1);  // controls that follow the screen (the knob) settle
+            const std::string at =
+                std::string(sceneName) + " at " + std::to_string(res.w) + "x" + std::to_string(res.h);
+            int labels = 0;
+            for (ef::Scene* s : {&engine.scenes().active(), &engine.scenes().survivors()}) {
+                for (const auto& o : s->objects()) {
+                    auto* rt = o->getComponent<ef::RectTransform>();
+                    if (!rt || !o->isLive() || !rt->canvas() || collapsed(*o)) continue;
+                    const ef::Rect r = rt->screenRect();
+                    if (o->getComponent<ef::Canvas>()) continue;
+                    if (auto* b = o->getComponent<ef::Button>()) {
+                        EXPECT_TRUE(onScreen(r, res))
+                            << at << ": " << where(*o) << " leaves the screen " << str(r);
+                        if (rt->canvas()->object().name == "HudCanvas")
+                            EXPECT_GE(std::min(r.width, r.height), kFingerPixels) << at << ": " << where(*o);
+                        (void)b;
+                    }
+                    auto* t = o->getComponent<ef::Text>();
+                    if (!t) continue;
+                    std::vector<std::string> texts{t->text};
+                    if (auto it = played.find(o->name); it != played.end())
+                        texts.insert(texts.end(), it->second.begin(), it->second.end());
+                    const float scale = rt->canvas()->scaleFactor();
+                    for (const std::string& text : texts) {
+                        if (text.empty()) continue;
+                        ++labels;
+                        const FontAtlas::Layout l =
+                            font().fitted(text, r, t->fontSize * scale, t->alignment, t->wrap, t->bold);
+                        EXPECT_TRUE(FontAtlas::inside(l, r))
+                            << at << ": \"" << text << "\" in " << where(*o) << " spills: ink " << str(l.ink)
+                            << " rect " << str(r);
+                        EXPECT_TRUE(onScreen(r, res))
+                            << at << ": " << where(*o) << " leaves the screen " << str(r);
+                    }
+                }
+            }
+            EXPECT_GT(labels, 3) << at;
+            // The view's own overlays drawn this frame (crosshair, touch plate) stay on the screen.
+            for (const auto& c : ef::UiDraw::commands())
+                EXPECT_TRUE(onScreen(ef::UiDraw::toScreen(c.rect, res.h), res)) << at << ": a draw-list rect";
+            checkKnob(at, res);
+        }
+    }
+
+    void checkKnob(const std::string& at, const Resolution& res) {
+        ef::SceneObject* knob = scene().findAny("ZoomKnob");
+        ef::Camera* camera = ef::Camera::main();
+        if (!knob || !camera) return;
+        // The dial's centre and the ends of its face across and up the view.
+        const ef::Vector3 c = knob->transform().position();
+        const float radius = 0.11f * knob->transform().lossyScale().x;
+        for (const ef::Vector3 offset :
+             {ef::Vector3(0), camera->transform().right() * radius, camera->transform().right() * -radius,
+              camera->transform().up() * radius, camera->transform().up() * -radius}) {
+            const ef::Vector3 p = camera->worldToScreenPoint(c + offset);
+            EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(res.w) &&
+                        p.y <= static_cast<float>(res.h))
+                << at << ": the zoom knob reaches off the screen at " << p.x << ", " << p.y;
+        }
+    }
+};
+
+TEST_F(UiLayout, EveryPanelOfEverySceneFitsEveryScreen) {
+    ASSERT_TRUE(font().loaded()) << "the DejaVu font is needed to measure text";
+    const std::pair<int, const char*> scenes[] = {{0, "menu"}, {1, "game"}, {2, "second game"}};
+    for (const auto& [index, name] : scenes) {
+        SCOPED_TRACE(name);
+        engine.scenes().loadNow(index);
+        stepFrames(2);
+        checkEveryPanel(name);
+    }
+}
+
+TEST_F(UiLayout, TheZoomKnobHidesUnderEveryModalPanel) {
+    engine.scenes().loadNow(1);
+    stepFrames(2);
+    ef::SceneObject* knob = scene().findAny("ZoomKnob");
+    ef::SceneObject* plate = scene().findAny("zoomBackground");
+    ASSERT_TRUE(knob && plate && GameManager::instance);
+    auto drawn = [&] {
+        return knob->getComponent<ef::MeshRenderer>()->enabled() &&
+               plate->getComponent<ef::MeshRenderer>()->enabled();
+    };
+    EXPECT_TRUE(drawn());
+    GameManager& gm = *GameManager::instance;
+    for (ef::Ref<ef::SceneObject>* panel :
+         {&gm.pausePanel, &gm.RevivePanel, &gm.RewardedLifePanel, &gm.gameOverPanel}) {
+        ASSERT_TRUE(*panel);
+        SCOPED_TRACE((*panel)->name);
+        (*panel)->setActive(true);
+        stepFrames(1);
+        EXPECT_TRUE(ef::UiInputSystem::modalShown(engine));
+        EXPECT_FALSE(drawn());
+        (*panel)->setActive(false);
+        stepFrames(1);
+        EXPECT_FALSE(ef::UiInputSystem::modalShown(engine));
+        EXPECT_TRUE(drawn());
+    }
+}
+
+TEST(UiTextFit, ShrinksFirstThenWrapsAndNeverSpills) {
+    ASSERT_TRUE(font().loaded());
+    struct Case {
+        const char* what;
+        const char* text;
+        ef::Rect rect;
+        float size;
+        bool wrap;
+        bool shrunk;   // laid out below the asked size
+        bool wrapped;  // on more than one line
+    };
+    const Case cases[] = {
+        {"fits as asked", "ZOOM", {0, 0, 200, 60}, 30, true, false, false},
+        {"a little too wide shrinks on one line", "DRAGON ATTACK!", {0, 0, 250, 60}, 30, true, true, false},
+        {"far too wide wraps at the asked size",
+         "Smoke rose over the valley and the dragons came down",
+         {0, 0, 300, 200},
+         24,
+         true,
+         false,
+         true},
+        {"no wrap allowed shrinks as far as it must",
+         "Smoke rose over the valley and the dragons came down",
+         {0, 0, 300, 200},
+         24,
+         false,
+         true,
+         false},
+        {"wrapped and too tall shrinks too",
+         "Smoke rose over the valley and the dragons came down",
+         {0, 0, 300, 60},
+         24,
+         true,
+         true,
+         true},
+        {"one long word in a narrow box", "Emberfall", {0, 0, 40, 40}, 30, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto l = font().fitted(c.text, c.rect, c.size, ef::TextAnchor::MiddleCenter, c.wrap, true);
+        EXPECT_TRUE(FontAtlas::inside(l, c.rect)) << str(l.ink);
+        EXPECT_EQ(l.size < c.size, c.shrunk) << l.size;
+        // What had to shrink spills when laid out on one line as asked: the measure sees it.
+        if (c.shrunk)
+            EXPECT_FALSE(FontAtlas::inside(
+                font().layout(c.text, c.rect, c.size, ef::TextAnchor::MiddleCenter, false, true), c.rect));
+        const float oneLine =
+            font().layout("X", c.rect, l.size, ef::TextAnchor::MiddleCenter, false, true).height;
+        EXPECT_EQ(l.height > oneLine * 1.5f, c.wrapped) << l.height;
+    }
+}
+
+}  // namespace
