@@ -7,6 +7,7 @@
 #include "match/GameOptions.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
@@ -107,6 +108,8 @@ OptionsPanel::Row toggleRow(ef::Scene& scene, ef::SceneObject& box, const RowSpe
 
 OptionsPanel& OptionsPage::build(ef::Scene& scene, std::function<void()> onClick) {
     ef::SceneObject& canvas = UiKit::canvas(scene, "OptionsCanvas", kSortingOrder);
+    // The page is nearly as tall as the reference screen: scaled by height it fits on wide screens too.
+    canvas.getComponent<ef::Canvas>()->matchWidthOrHeight = 1.0f;
     OptionsPanel& panel = canvas.addComponent<OptionsPanel>();
     ef::SceneObject& page = UiKit::cover(scene, canvas, "optionsPanel", {0, 0, 0, 0.6f});
     panel.page = page;
