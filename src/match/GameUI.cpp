@@ -9,7 +9,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/storage/Prefs.hpp"
-#include "platform/time/Time.hpp"
+#include "platform/time/TimeScaleOwner.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/SceneIndices.hpp"
 #include "services/RewardVideoAds.hpp"
@@ -108,7 +108,7 @@ void GameUI::showGameOver() {
     for (const auto* o : {&zoomButton, &zoomBackground, &fireButton, &gun, &pauseButton, &scoreBoard})
         hide(*o);
     hide(zoomOverlay());
-    ef::Time::setTimeScale(1);
+    ef::TimeScaleOwner::fullSpeed();
     gameOver = true;
     show(gameOverPanel);
     displayGameoverScore();

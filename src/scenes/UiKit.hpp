@@ -32,4 +32,6 @@ class UiKit {
                               const std::string& caption, ef::Vector2 anchor, ef::Vector2 position,
                               ef::Vector2 size, ef::Color color, std::function<void()> onClick = {},
                               float captionScale = 0.4f);
+    // The in-game toast's canvas, drawn above every panel; it lets taps through.
+    static ef::SceneObject& toastCanvas(ef::Scene& scene);
 };

@@ -45,9 +45,9 @@ void FPSInputControllerMobile::update() {
     if (panning && !lookHeld && FPSmotor) {
         const ef::Vector2 d = touchAim.OnDragDirection(true);
         FPSmotor->mouseDirection = ef::Vector2(d.x, -d.y) * TouchSensMult;
-    } else if (lookHeld && FPSmotor) {
-        // The look controller adds this every frame: a drag caught mid-way would keep turning
-        // the view (down into the ground during the attack movie) while the aim should stand still.
+    } else if (FPSmotor) {
+        // The look controller adds this every frame: a drag caught mid-way (by a second finger,
+        // the zoom knob, the movie, a pause) would keep turning the view while it should stand still.
         FPSmotor->mouseDirection = ef::Vector2(0);
     }
     // A second finger (on the fire button, say) freezes the look until every finger is up.
@@ -55,6 +55,7 @@ void FPSInputControllerMobile::update() {
     if (touches > 1) panning = false;
     if (touches == 0) panning = true;
     if (matchPaused()) panning = false;
+    syncScope();
 }
 
 void FPSInputControllerMobile::onGUI() {
@@ -78,18 +79,25 @@ void FPSInputControllerMobile::fireButtonClicked() {
     }
 }
 
+bool FPSInputControllerMobile::scopeUp() const {
+    if (const Gun* gun = firstGun(gunHanddle)) return gun->Zooming;
+    return zoomUIBackImage && zoomUIBackImage->activeSelf();
+}
+
+// The rifle's scope state leads: a shot or a reload lowers it, and the frame and this
+// controller's flag follow in the same frame, so one ZOOM press always raises it again.
+void FPSInputControllerMobile::syncScope() {
+    const bool up = scopeUp() && !matchOver();  // the game-over screen shows no frame
+    zooming = up;
+    if (zoomUIBackImage && zoomUIBackImage->activeSelf() != up) zoomUIBackImage->setActive(up);
+}
+
 void FPSInputControllerMobile::zoomButtonClicked() {
     Gun* gun = firstGun(gunHanddle);
-    if (zoomUIBackImage && zoomUIBackImage->activeSelf()) {
-        zoomUIBackImage->setActive(false);
-        zooming = false;
-        if (gun) gun->Zooming = false;
-        return;
-    }
-    if (matchOver()) return;
-    if (zoomUIBackImage) zoomUIBackImage->setActive(true);
-    zooming = true;
-    if (gun) gun->Zooming = true;
+    const bool raise = !scopeUp() && !matchOver();
+    if (gun) gun->Zooming = raise;
+    if (zoomUIBackImage) zoomUIBackImage->setActive(raise);
+    syncScope();
 }
 
 void FPSInputControllerMobile::lenceZooming(int val) {

@@ -36,4 +36,8 @@ class FPSInputControllerMobile : public ef::ComponentOf<FPSInputControllerMobile
     void fireButtonClicked();
     void zoomButtonClicked();
     void lenceZooming(int val);
+
+  private:
+    bool scopeUp() const;
+    void syncScope();
 };

@@ -107,10 +107,10 @@ class ServicesScenario : public SceneFixture {
         ef::Button* b = ef::ui::findButton(scene(), name);
         return b && b->click();
     }
+    // Loads count engine real time; these launches make them take none.
     bool waitLoads() {
-        const bool done = ad().waitForLoads(5s);
-        stepFrames(1);
-        return done;
+        stepFrames(2);
+        return ad().pendingLoadCount() == 0;
     }
     Strings toasts() {
         bridge.drain();

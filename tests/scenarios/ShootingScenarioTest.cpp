@@ -143,4 +143,35 @@ TEST_F(ShootingScenario, TheBulletTimeCameraKeepsTheFlyingBulletInView) {
     EXPECT_GT(seen, 30);
 }
 
+// Leaving the app while a shot is followed: the held slow-motion goal does not lift the pause,
+// the target waits behind the pause panel, and resuming plays the shot out from where it was.
+TEST_F(ShootingScenario, LeavingTheAppDuringAFollowedShotHoldsTheClockUntilResume) {
+    ef::SceneObject* target = scene().find("PracticeTarget1");
+    aimAt(target->findChild("TargetBullseye")->transform().position());
+    ASSERT_TRUE(ef::ui::findButton(scene(), "fireButton")->click());
+    ASSERT_TRUE(stepUntil([&] { return action->timeSetByASK && ef::Time::timeScale() < 0.5f; }, 2));
+    engine.postApplicationPause(true);
+    auto* damage = target->getComponent<DamageManager>();
+    const int hitsBefore = damage->hits;
+    for (int i = 0; i < 600; ++i) {  // ten seconds away
+        stepFrames(1);
+        ASSERT_FLOAT_EQ(ef::Time::timeScale(), 0.0f) << "frame " << i;
+    }
+    EXPECT_EQ(damage->hits, hitsBefore);
+    EXPECT_TRUE(target->activeSelf());
+    EXPECT_TRUE(actionView().enabled()) << "the followed shot is still on screen";
+
+    engine.postApplicationPause(false);
+    ef::Button* resume = ef::ui::findButton(scene(), "resumeButton");
+    ASSERT_TRUE(resume && resume->click());
+    stepFrames(1);
+    EXPECT_GT(ef::Time::timeScale(), 0.0f);
+    EXPECT_LT(ef::Time::timeScale(), 0.5f) << "the easing takes up where it was";
+    ASSERT_TRUE(stepUntil([&] { return !actionView().enabled(); }, 15));
+    EXPECT_TRUE(damage->hits > hitsBefore || !target->activeSelf());
+    stepSeconds(3);
+    EXPECT_FLOAT_EQ(ef::Time::timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(ef::Time::fixedDeltaTime(), ef::Time::kDefaultFixedDelta);
+}
+
 }  // namespace

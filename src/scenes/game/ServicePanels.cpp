@@ -6,6 +6,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "scenes/UiKit.hpp"
 #include "scenes/game/GameScene.hpp"
 #include "scenes/game/ServicePanelsPromo.hpp"
 #include "services/SendMail.hpp"
@@ -104,6 +105,7 @@ void completeRateUsPanel(ef::Scene& scene) {
 
 void buildGameServices(ef::Scene& scene) {
     buildVideoScreen(scene);
+    UiKit::toastCanvas(scene);
     completeRateUsPanel(scene);
     // The game-over screen offers the maker's other games along its bottom edge.
     if (SceneObject* over = scene.findAny("gameOverPanel")) {
