@@ -130,7 +130,9 @@ ef::Routine DragonMoving::dragonFall() {
     stopBreathFire();
     for (;;) {
         ef::Transform& t = transform();
-        t.rotate(fallSpeed, ef::Space::Self);
+        // fallSpeed is the turn of a frame at 60 frames a second: counted in scaled time, the
+        // fall stands still while paused and turns alike at any frame rate.
+        t.rotate(fallSpeed * (ef::Time::deltaTime() * 60.0f), ef::Space::Self);
         ef::Vector3 p = t.position();
         p.y -= 5.0f * ef::Time::deltaTime();
         t.setPosition(p);

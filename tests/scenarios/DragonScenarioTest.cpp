@@ -391,4 +391,77 @@ TEST_F(DragonScenario, SeatsStayWholeOverALongRunWithKillsAtThePathEnds) {
     EXPECT_GE(kills, 10);
 }
 
+// A shot dragon's fall stands still while the match is paused and turns as far in a second
+// at 30, 60 or 144 frames a second.
+TEST_F(DragonScenario, AFallingDragonHoldsStillWhilePausedAndTurnsAlikeAtAnyFrameRate) {
+    load(true);
+    float turned[3] = {};
+    const float rates[3] = {30, 60, 144};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rates[i]);
+        DragonMoving& d = holdDragon(firstFlyingNotDying(), {0, 60, 220});
+        ef::Ref<ef::SceneObject> dragon = d.object();
+        d.dragonDeath();
+        ASSERT_TRUE(stepUntil([&] { return d.isDead; }, 3));
+        GameManager::instance->pauseButtonClicked();
+        const ef::Quaternion still = dragon->transform().rotation();
+        stepSeconds(1, 1 / rates[i]);
+        EXPECT_LT(ef::Math::angle(still * ef::Vector3(0, 0, 1),
+                                  dragon->transform().rotation() * ef::Vector3(0, 0, 1)),
+                  1e-3f);
+        GameManager::instance->resumeButtonĆlicked();
+        const ef::Quaternion before = dragon->transform().rotation();
+        stepSeconds(0.5f, 1 / rates[i]);
+        turned[i] = ef::Math::angle(before * ef::Vector3(0, 0, 1),
+                                    dragon->transform().rotation() * ef::Vector3(0, 0, 1));
+        stepSeconds(4);
+    }
+    EXPECT_GT(turned[1], 5.0f);
+    EXPECT_NEAR(turned[0], turned[1], turned[1] * 0.05f);
+    EXPECT_NEAR(turned[2], turned[1], turned[1] * 0.05f);
+}
+
+// Two dragons' visits overlapping at one path end: the house burns while either is there and
+// goes out three seconds after the last has left, or right after the last of them died there.
+TEST_F(DragonScenario, OverlappingVisitsAtAPathEndLeaveNoFireWithoutADragon) {
+    load(true);
+    ef::SceneObject* endObj = scene().findAny("PathEnd1");
+    ASSERT_NE(endObj, nullptr);
+    PathEnd* end = endObj->getComponent<PathEnd>();
+    ef::ParticleEmitter* flames = end->homeFire->getComponent<ef::ParticleEmitter>();
+    std::vector<DragonMoving*> pair;
+    ASSERT_TRUE(stepUntil([&] { return flying().size() >= 2; }, 15));
+    for (DragonMoving* m : flying()) {
+        if (pair.size() < 2) pair.push_back(&holdDragon(*m, {0, 500, 0}));
+    }
+    ef::SceneObject* legsA = pair[0]->object().findChild("Legs");
+    ef::SceneObject* legsB = pair[1]->object().findChild("Legs");
+    ASSERT_TRUE(legsA && legsB);
+    // The dragon placed with its legs on the end point, or far away in the sky.
+    auto visit = [&](DragonMoving* d, bool there) {
+        const ef::Vector3 legs =
+            d->object().findChild("Legs")->transform().position() - d->transform().position();
+        d->transform().setPosition(there ? endObj->transform().position() - legs : ef::Vector3(0, 500, 0));
+    };
+    visit(pair[0], true);
+    stepSeconds(1);
+    visit(pair[1], true);
+    stepSeconds(2);
+    EXPECT_TRUE(flames->emitting) << "two dragons are there";
+    visit(pair[0], false);
+    stepSeconds(4);
+    EXPECT_TRUE(flames->emitting) << "the second dragon is still there";
+    visit(pair[1], false);
+    stepSeconds(3.2f);
+    EXPECT_FALSE(flames->emitting) << "both have gone";
+
+    visit(pair[0], true);
+    stepSeconds(2);
+    ASSERT_TRUE(flames->emitting);
+    pair[0]->dragonDeath();  // dies over the house and is removed there
+    pair[0]->stopMoving = true;
+    stepSeconds(8);
+    EXPECT_FALSE(flames->emitting) << "the dead dragon put its fire out";
+}
+
 }  // namespace
