@@ -2,6 +2,7 @@
 
 #include "dragons/AttackDragon.hpp"
 #include "match/GameManager.hpp"
+#include "match/SoundManager.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/scene/SceneObject.hpp"
@@ -27,6 +28,7 @@ bool AttackDragonLanding::onMessage(std::string_view name, const ef::MessageArg&
 void AttackDragonLanding::managePath() {
     if (!followPath(transform())) return;
     setState(1);
+    if (SoundManager::instance) SoundManager::instance->makeDragonRoar();  // lands roaring
 }
 
 void AttackDragonLanding::manageMoving() { fly(transform()); }

@@ -55,6 +55,8 @@ bool DragonMoving::onMessage(std::string_view name, const ef::MessageArg& /*arg*
 void DragonMoving::managePath() {
     if (!followPath(transform())) return;
     setState(7);
+    // A dragon roars as it arrives over its house.
+    if (SoundManager::instance) SoundManager::instance->makeDragonRoar();
     startRoutine(pathReached());
 }
 

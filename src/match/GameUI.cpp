@@ -4,6 +4,7 @@
 #include "match/GameManager.hpp"
 #include "match/PrefKeys.hpp"
 #include "match/SceneShow.hpp"
+#include "match/SoundManager.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
@@ -111,6 +112,7 @@ void GameUI::showGameOver() {
     ef::TimeScaleOwner::fullSpeed();
     gameOver = true;
     show(gameOverPanel);
+    if (SoundManager::instance) SoundManager::instance->makeGameOverSound();
     displayGameoverScore();
 }
 

@@ -14,6 +14,7 @@
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
+#include "match/SoundManager.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
@@ -462,6 +463,26 @@ TEST_F(DragonScenario, OverlappingVisitsAtAPathEndLeaveNoFireWithoutADragon) {
     pair[0]->stopMoving = true;
     stepSeconds(8);
     EXPECT_FALSE(flames->emitting) << "the dead dragon put its fire out";
+}
+
+// A dragon roars as it arrives over its house, as loud as the sound switch lets it.
+TEST_F(DragonScenario, ADragonRoarsAsItArrivesAtItsPathEnd) {
+    load(true);
+    ASSERT_NE(SoundManager::instance, nullptr);
+    ef::AudioSource& voice = *SoundManager::instance->dragonAudioSource;
+    bool roared = false;
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            for (auto* m : flying())
+                if (state(m->object()) == 7) {
+                    roared = voice.isPlaying() && voice.clip == SoundManager::instance->dragonRoarClip;
+                    return true;
+                }
+            return false;
+        },
+        90));
+    EXPECT_TRUE(roared);
+    EXPECT_EQ(voice.volume, 1.0f);
 }
 
 }  // namespace
