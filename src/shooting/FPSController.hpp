@@ -64,5 +64,5 @@ class FPSController : public ef::ComponentOf<FPSController> {
     void Jump(bool jump);
     static float ClampAngle(float angle, float min, float max);
 
-    static constexpr float kSwayReturnPerSecond = 1.5f;
+    static constexpr float kSwayReturnPerSecond = 3.0f;
 };

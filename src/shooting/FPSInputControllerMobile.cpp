@@ -5,6 +5,8 @@
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneObject.hpp"
+#include "platform/time/Time.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 #include "shooting/FPSController.hpp"
 #include "shooting/Gun.hpp"
@@ -42,20 +44,47 @@ void FPSInputControllerMobile::onDestroy() {
 
 void FPSInputControllerMobile::update() {
     const bool lookHeld = matchPaused() || matchOver() || moviePlaying();
+    // A second finger (on the fire button, say) stops the look at once, until every finger is up.
+    const int touches = ef::Input::touchCount();
+    if (touches > 1) panning = false;
+    if (touches == 0) panning = true;
+    if (matchPaused()) panning = false;
     if (panning && !lookHeld && FPSmotor) {
         const ef::Vector2 d = touchAim.OnDragDirection(true);
-        FPSmotor->mouseDirection = ef::Vector2(d.x, -d.y) * TouchSensMult;
+        FPSmotor->mouseDirection = ef::Vector2(d.x, -d.y) * TouchSensMult + keyboardAim();
     } else if (FPSmotor) {
         // The look controller adds this every frame: a drag caught mid-way (by a second finger,
         // the zoom knob, the movie, a pause) would keep turning the view while it should stand still.
         FPSmotor->mouseDirection = ef::Vector2(0);
     }
-    // A second finger (on the fire button, say) freezes the look until every finger is up.
-    const int touches = ef::Input::touchCount();
-    if (touches > 1) panning = false;
-    if (touches == 0) panning = true;
-    if (matchPaused()) panning = false;
+    if (!lookHeld) desktopControls();
     syncScope();
+}
+
+// Arrow keys or WASD held: the view turns at a steady rate (slower in the scope, as a drag does).
+ef::Vector2 FPSInputControllerMobile::keyboardAim() const {
+    using ef::Input;
+    using ef::Key;
+    const float x = static_cast<float>((Input::getKey(Key::Right) || Input::getKey(Key::D)) -
+                                       (Input::getKey(Key::Left) || Input::getKey(Key::A)));
+    const float y = static_cast<float>((Input::getKey(Key::Up) || Input::getKey(Key::W)) -
+                                       (Input::getKey(Key::Down) || Input::getKey(Key::S)));
+    if (x == 0 && y == 0) return ef::Vector2(0);
+    const float sensitivity = FPSmotor && FPSmotor->sensitivityX > 0 ? FPSmotor->sensitivityX : 15.0f;
+    return ef::Vector2(x, y) * (KeyTurnDegreesPerSecond * ef::Time::deltaTime() / sensitivity);
+}
+
+// Space, the wheel and the right button go through the same handlers as the on-screen fire
+// button, zoom knob and zoom button, so the HUD lock and "No Bullets" behave alike.
+void FPSInputControllerMobile::desktopControls() {
+    auto press = [](const ef::Ref<ef::SceneObject>& o) {
+        if (auto* b = o ? o->getComponent<ef::Button>() : nullptr) b->click();
+    };
+    if (ef::Input::getKeyDown(ef::Key::Space) && GameUI::instance) press(GameUI::instance->fireButton);
+    if (ef::Input::getMouseButtonDown(1) && GameUI::instance) press(GameUI::instance->zoomButton);
+    const float wheel = ef::Input::mouseScroll();
+    if (wheel > 0) lenceZooming(1);
+    if (wheel < 0) lenceZooming(-1);
 }
 
 void FPSInputControllerMobile::onGUI() {
