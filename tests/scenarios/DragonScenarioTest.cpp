@@ -485,4 +485,25 @@ TEST_F(DragonScenario, ADragonRoarsAsItArrivesAtItsPathEnd) {
     EXPECT_EQ(voice.volume, 1.0f);
 }
 
+// The first attack movie gives the controls back within about 15 s of its start, and the help
+// text has been typed out in full before that.
+TEST_F(DragonScenario, TheFirstAttackMovieGivesTheControlsBackWithinFifteenSeconds) {
+    load(false);
+    for (int kill = 0; kill < 3; ++kill) killWithAShot({-20.0f + 20.0f * static_cast<float>(kill), 25, 220});
+    ASSERT_TRUE(GameManager::instance->dragonMovie);
+    const double start = ef::Time::time();
+    const std::string full = spawn().helpText;
+    double typedAt = -1;
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            if (typedAt < 0 && spawn().helpTextObect->text == full) typedAt = ef::Time::time() - start;
+            return !GameManager::instance->dragonMovie;
+        },
+        40));
+    const double back = ef::Time::time() - start;
+    EXPECT_GT(typedAt, 0) << "the help text finished typing";
+    EXPECT_LT(typedAt, back);
+    EXPECT_LE(back, 15.5) << "the help text was typed after " << typedAt << " s";
+}
+
 }  // namespace

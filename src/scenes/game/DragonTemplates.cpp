@@ -114,7 +114,7 @@ Clips flyingClips(bool attacker) {
     wingKeys(*c.land, 1.2f, 45, -20, 2);
     c.land->rotation("WingL", 2.0f, {0, 0, 70});
     c.land->rotation("WingR", 2.0f, {0, 0, -70});
-    c.land->event(1.0f, "AttackComplete");
+    c.land->event(0.6f, "AttackComplete");
 
     c.death = makeClip("Death", 1.2f, false);
     c.death->rotation("WingL", 0, {0, 0, 20});
@@ -227,7 +227,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     // One hit brings an attack dragon down, so a wave can be fought off.
     attacker.dragonLife = 25;
     auto& landing = attack.addComponent<AttackDragonLanding>();
-    landing.movingSpeed = 20;
+    landing.movingSpeed = 25;
     landing.dragonBreathSound = attacker.dragonBreathSound;
     landing.setEnabled(false);
     t.attack = &attack;
