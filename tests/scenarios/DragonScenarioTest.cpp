@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "app/StateDump.hpp"
 #include "dragons/AttackCamera.hpp"
 #include "dragons/AttackDragon.hpp"
 #include "dragons/AttackDragonLanding.hpp"
@@ -28,6 +29,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/BuildList.hpp"
+#include "shooting/AS_ActionCamera.hpp"
 #include "shooting/FPSController.hpp"
 #include "shooting/Gun.hpp"
 #include "support/SceneFixture.hpp"
@@ -504,6 +506,33 @@ TEST_F(DragonScenario, TheFirstAttackMovieGivesTheControlsBackWithinFifteenSecon
     EXPECT_GT(typedAt, 0) << "the help text finished typing";
     EXPECT_LT(typedAt, back);
     EXPECT_LE(back, 15.5) << "the help text was typed after " << typedAt << " s";
+}
+
+// The state dump while the app is away in the middle of a followed shot at a dragon: the clock
+// stands at 0 and the dragon lives, for as long as the pause lasts; resumed, the shot kills it.
+TEST_F(DragonScenario, TheDumpShowsTheClockStoppedAndTheTargetAliveWhileAwayDuringAShot) {
+    load(true);
+    DragonMoving& d = holdDragon(firstFlyingNotDying(), {0, 25, 220});
+    ef::Ref<ef::SceneObject> dragon = d.object();
+    aimAt(neck(d));
+    ASSERT_TRUE(ef::ui::findButton(scene(), "fireButton")->click());
+    AS_ActionCamera* cam = GameManager::instance->actionCamera.get();
+    ASSERT_TRUE(stepUntil([&] { return cam->Detected && ef::Time::timeScale() < 1; }, 2));
+    const int dragonsBefore = dumpState(engine)["dragons"].get<int>();
+    engine.postApplicationPause(true);
+    for (int second = 0; second < 10; ++second) {
+        stepSeconds(1);
+        const nlohmann::json state = dumpState(engine);
+        ASSERT_EQ(state["timeScale"].get<float>(), 0.0f) << "after " << second + 1 << " s away";
+        ASSERT_TRUE(state["gamePaused"].get<bool>());
+        ASSERT_EQ(state["dragons"].get<int>(), dragonsBefore);
+        ASSERT_TRUE(dragon && !dragon->getComponent<DragonMoving>()->dying());
+        ASSERT_EQ(ui().score, 0);
+    }
+    engine.postApplicationPause(false);
+    ASSERT_TRUE(ef::ui::findButton(scene(), "resumeButton")->click());
+    ASSERT_TRUE(stepUntil([&] { return !dragon || dragon->getComponent<DragonMoving>()->dying(); }, 10));
+    EXPECT_EQ(ui().score, 10);
 }
 
 }  // namespace

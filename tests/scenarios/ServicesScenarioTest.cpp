@@ -29,7 +29,6 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Text.hpp"
-#include "platform/ui/Toast.hpp"
 #include "scenes/BuildList.hpp"
 #include "services/CrossPromotionAds.hpp"
 #include "services/RewardVideoAds.hpp"
