@@ -4,6 +4,7 @@
 #include "dragons/DragonEvents.hpp"
 #include "dragons/DragonStates.hpp"
 #include "match/GameManager.hpp"
+#include "match/SoundManager.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/scene/SceneObject.hpp"
@@ -39,6 +40,7 @@ bool AttackDragonLanding::handlesEvent(std::string_view name) {
 void AttackDragonLanding::managePath() {
     if (!followPath(transform())) return;
     setState(DragonStates::Land);
+    if (SoundManager::instance) SoundManager::instance->makeDragonRoar();  // lands roaring
 }
 
 void AttackDragonLanding::manageMoving() { fly(transform()); }

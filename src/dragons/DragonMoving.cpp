@@ -59,6 +59,8 @@ bool DragonMoving::handlesEvent(std::string_view name) {
 void DragonMoving::managePath() {
     if (!followPath(transform())) return;
     setState(DragonStates::Hover);
+    // A dragon roars as it arrives over its house.
+    if (SoundManager::instance) SoundManager::instance->makeDragonRoar();
     startRoutine(pathReached());
 }
 
@@ -134,7 +136,9 @@ ef::Routine DragonMoving::dragonFall() {
     stopBreathFire();
     for (;;) {
         ef::Transform& t = transform();
-        t.rotate(fallSpeed, ef::Space::Self);
+        // fallSpeed is the turn of a frame at 60 frames a second: counted in scaled time, the
+        // fall stands still while paused and turns alike at any frame rate.
+        t.rotate(fallSpeed * (ef::Time::deltaTime() * 60.0f), ef::Space::Self);
         ef::Vector3 p = t.position();
         p.y -= 5.0f * ef::Time::deltaTime();
         t.setPosition(p);

@@ -45,7 +45,9 @@ void BarbarianLoading::playClip1() {
     if (object().name == "Hero1" && canvasAnimator) canvasAnimator->setInteger("State", 1);
 }
 
+// Once dead the hero stays down: no pose but the dead one is taken up again.
 void BarbarianLoading::hero(const std::string& clp) {
+    if (isDead && (!heroDeadClip || clp != heroDeadClip->name)) return;
     if (heroAnimation) heroAnimation->crossFade(clp, kCrossFade);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/device/Device.hpp"
 #include "platform/scene/SceneObject.hpp"
 #include "platform/settings/Settings.hpp"
+#include "platform/ui/Toast.hpp"
 
 PowerGun* PowerGun::instance = nullptr;
 
@@ -18,7 +19,10 @@ void PowerGun::update() {
 }
 
 void PowerGun::makeToast(const std::string& msg) {
-    if (!ef::Device::isAndroid()) return;
+    if (!ef::Device::isAndroid()) {
+        ef::Toast::show(msg);  // the game's own toast where the system has none
+        return;
+    }
     showToastOnUiThread(msg);
 }
 

@@ -13,7 +13,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/storage/Prefs.hpp"
-#include "platform/time/Time.hpp"
+#include "platform/time/TimeScaleOwner.hpp"
 #include "platform/ui/Button.hpp"
 
 using SceneShow::hide;
@@ -36,7 +36,9 @@ void GameManager::start() {
         if (auto* r = gunBox->getComponent<ef::MeshRenderer>()) r->material = gunMaterial;
 }
 
+// A match that ends by any way hands the next scene a running clock.
 void GameManager::onDestroy() {
+    ef::TimeScaleOwner::fullSpeed();
     if (instance == this) instance = nullptr;
 }
 
@@ -44,13 +46,13 @@ void GameManager::update() {
     if (ef::Input::getKeyDown(ef::Key::Escape) && !bulletMoving && !GameOptions::pageOwnsBackKey()) {
         if (shown(pausePanel)) {
             gamePaused = false;
-            ef::Time::setTimeScale(1);
+            ef::TimeScaleOwner::setPaused(false);
             hide(pausePanel);
             if (SoundManager::instance) SoundManager::instance->resumeSounds();
         } else if (!shown(gameOverPanel) && !dragonMovie && !shown(RevivePanel) &&
                    ef::Prefs::getInt(PrefKeys::RewardedLife) != 1 && !shown(RewardedLifePanel)) {
             gamePaused = true;
-            ef::Time::setTimeScale(0);
+            ef::TimeScaleOwner::setPaused(true);
             show(pausePanel);
             if (SoundManager::instance) SoundManager::instance->pauseSounds();
         } else if (shown(gameOverPanel) && shown(RateUspanel)) {
@@ -93,13 +95,15 @@ void GameManager::bulletStop() {
 }
 
 void GameManager::pauseButtonClicked() {
-    ef::Time::setTimeScale(0);
+    ef::TimeScaleOwner::setPaused(true);
     gamePaused = true;
     if (SoundManager::instance) SoundManager::instance->pauseSounds();
 }
 
+// The clock goes back to what it ran at before the pause: a followed shot's slow motion
+// takes up its easing from there.
 void GameManager::resumeButtonĆlicked() {
-    ef::Time::setTimeScale(1);
+    ef::TimeScaleOwner::setPaused(false);
     gamePaused = false;
     if (SoundManager::instance) SoundManager::instance->resumeSounds();
     ef::Prefs::setInt(PrefKeys::RewardedLife, 0);
@@ -107,12 +111,12 @@ void GameManager::resumeButtonĆlicked() {
 }
 
 void GameManager::restartButtonClicked() {
-    ef::Time::setTimeScale(1);
+    ef::TimeScaleOwner::fullSpeed();
     ef::SceneManager::loadScene(ef::SceneManager::activeSceneIndex());
 }
 
 void GameManager::homeButtonClicked() {
-    ef::Time::setTimeScale(1);
+    ef::TimeScaleOwner::fullSpeed();
     ef::SceneManager::loadScene(SceneIndex::Menu);
 }
 

@@ -5,12 +5,13 @@
 #include "match/ReviveOffer.hpp"
 #include "match/SceneIndices.hpp"
 #include "match/SceneShow.hpp"
+#include "match/SoundManager.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/storage/Prefs.hpp"
-#include "platform/time/Time.hpp"
+#include "platform/time/TimeScaleOwner.hpp"
 #include "platform/ui/Text.hpp"
 
 using SceneShow::hide;
@@ -101,9 +102,10 @@ void GameUI::showGameOver() {
     for (const auto* o : {&zoomButton, &zoomBackground, &fireButton, &gun, &pauseButton, &scoreBoard})
         hide(*o);
     hide(zoomOverlay);
-    ef::Time::setTimeScale(1);
+    ef::TimeScaleOwner::fullSpeed();
     gameOver = true;
     show(gameOverPanel);
+    if (SoundManager::instance) SoundManager::instance->makeGameOverSound();
     displayGameoverScore();
 }
 

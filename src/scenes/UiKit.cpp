@@ -6,6 +6,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/Toast.hpp"
 
 ef::SceneObject& UiKit::canvas(ef::Scene& scene, const std::string& name, int sortingOrder) {
     ef::SceneObject& o = scene.createObject(name);
@@ -76,4 +77,16 @@ void UiKit::setIcon(ef::Button& button, ef::UiIcon icon, ef::IconPlacement place
     const ef::Vector2 size = own->sizeDelta;
     rt->anchoredPosition.x = size.y * 0.4f;
     rt->sizeDelta.x = size.x - size.y * 0.8f - size.y * 0.15f;
+}
+
+ef::SceneObject& UiKit::toastCanvas(ef::Scene& scene) {
+    ef::SceneObject& c = canvas(scene, "ToastCanvas", 1000);
+    ef::ToastView& view = c.addComponent<ef::ToastView>();
+    ef::SceneObject& panel =
+        box(scene, c, "ToastPanel", {0.5f, 0}, {0, 120}, {900, 64}, {0.08f, 0.07f, 0.07f, 0.88f});
+    panel.getComponent<ef::Image>()->raycastTarget = false;
+    view.text = label(scene, panel, "ToastText", "", {0.5f, 0.5f}, {0, 0}, {880, 56}, 28);
+    view.panel = panel;
+    panel.setActive(false);
+    return c;
 }

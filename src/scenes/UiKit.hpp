@@ -37,4 +37,6 @@ class UiKit {
     // (Centre: the words go), or on its left with the caption moved over beside it (Left).
     static void setIcon(ef::Button& button, ef::UiIcon icon,
                         ef::IconPlacement placement = ef::IconPlacement::Centre);
+    // The in-game toast's canvas, drawn above every panel; it lets taps through.
+    static ef::SceneObject& toastCanvas(ef::Scene& scene);
 };

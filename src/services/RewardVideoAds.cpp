@@ -1,5 +1,7 @@
 #include "services/RewardVideoAds.hpp"
 
+#include <algorithm>
+
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
@@ -10,9 +12,35 @@
 #include "platform/scene/SceneObject.hpp"
 #include "platform/settings/Settings.hpp"
 #include "platform/storage/Prefs.hpp"
+#include "platform/time/Time.hpp"
+#include "platform/ui/Toast.hpp"
 #include "services/CrossPromotionAds.hpp"
 
 RewardVideoAds* RewardVideoAds::instance = nullptr;
+
+namespace {
+
+// Each SDK event forwarded to its handler for as long as the component lives.
+template <auto Event, auto Handler>
+void forward(ef::RewardBasedVideoAd& ad, ef::Ref<RewardVideoAds> self) {
+    (ad.*Event).subscribe([self](ef::RewardBasedVideoAd& sender, const auto& args) {
+        if (self) (self.get()->*Handler)(sender, args);
+    });
+}
+using Binding = void (*)(ef::RewardBasedVideoAd&, ef::Ref<RewardVideoAds>);
+using Ad = ef::RewardBasedVideoAd;
+using Rva = RewardVideoAds;
+constexpr Binding kBindings[] = {
+    forward<&Ad::onAdLoaded, &Rva::HandleRewardBasedVideoLoaded>,
+    forward<&Ad::onAdFailedToLoad, &Rva::HandleRewardBasedVideoFailedToLoad>,
+    forward<&Ad::onAdOpening, &Rva::HandleRewardBasedVideoOpened>,
+    forward<&Ad::onAdStarted, &Rva::HandleRewardBasedVideoStarted>,
+    forward<&Ad::onAdRewarded, &Rva::HandleRewardBasedVideoRewarded>,
+    forward<&Ad::onAdClosed, &Rva::HandleRewardBasedVideoClosed>,
+    forward<&Ad::onAdLeavingApplication, &Rva::HandleRewardBasedVideoLeftApplication>,
+};
+
+}  // namespace
 
 void RewardVideoAds::awake() {
     if (instance != nullptr && instance != this) {
@@ -26,28 +54,7 @@ void RewardVideoAds::awake() {
 
     rewardBasedVideo = &ef::RewardBasedVideoAd::instance();
     ef::RewardBasedVideoAd& ad = *rewardBasedVideo;
-    const ef::Ref<RewardVideoAds> self(this);
-    ad.onAdLoaded.subscribe([self](ef::RewardBasedVideoAd& s, const ef::AdEventArgs& a) {
-        if (self) self->HandleRewardBasedVideoLoaded(s, a);
-    });
-    ad.onAdFailedToLoad.subscribe([self](ef::RewardBasedVideoAd& s, const ef::AdFailedToLoadEventArgs& a) {
-        if (self) self->HandleRewardBasedVideoFailedToLoad(s, a);
-    });
-    ad.onAdOpening.subscribe([self](ef::RewardBasedVideoAd& s, const ef::AdEventArgs& a) {
-        if (self) self->HandleRewardBasedVideoOpened(s, a);
-    });
-    ad.onAdStarted.subscribe([self](ef::RewardBasedVideoAd& s, const ef::AdEventArgs& a) {
-        if (self) self->HandleRewardBasedVideoStarted(s, a);
-    });
-    ad.onAdRewarded.subscribe([self](ef::RewardBasedVideoAd& s, const ef::Reward& a) {
-        if (self) self->HandleRewardBasedVideoRewarded(s, a);
-    });
-    ad.onAdClosed.subscribe([self](ef::RewardBasedVideoAd& s, const ef::AdEventArgs& a) {
-        if (self) self->HandleRewardBasedVideoClosed(s, a);
-    });
-    ad.onAdLeavingApplication.subscribe([self](ef::RewardBasedVideoAd& s, const ef::AdEventArgs& a) {
-        if (self) self->HandleRewardBasedVideoLeftApplication(s, a);
-    });
+    for (const Binding bind : kBindings) bind(ad, ef::Ref<RewardVideoAds>(this));
 
     if (ef::Network::isOnline()) RequestRewardedVideo();
 }
@@ -94,13 +101,27 @@ void RewardVideoAds::ShowRewardedVideo() {
 void RewardVideoAds::HandleRewardBasedVideoLoaded(ef::RewardBasedVideoAd& /*sender*/,
                                                   const ef::AdEventArgs& /*args*/) {
     if (loadsInFlight_ > 0) --loadsInFlight_;
+    retryDelay_ = 0;
+    retryAt_ = -1;
     if (SurePressed) ShowRewardedVideo();
 }
 
 void RewardVideoAds::HandleRewardBasedVideoFailedToLoad(ef::RewardBasedVideoAd& /*sender*/,
                                                         const ef::AdFailedToLoadEventArgs& /*args*/) {
     if (loadsInFlight_ > 0) --loadsInFlight_;
-    if (ef::Network::isOnline()) RequestRewardedVideo();
+    // Asked again after a growing wait of real time (2, 4, 8 ... 60 s), not at once and forever.
+    retryDelay_ = retryDelay_ <= 0 ? kFirstRetrySeconds : std::min(retryDelay_ * 2, kLongestRetrySeconds);
+    retryAt_ = ef::Time::unscaledTime() + retryDelay_;
+}
+
+double RewardVideoAds::secondsToRetry() const {
+    return retryAt_ < 0 ? -1 : retryAt_ - ef::Time::unscaledTime();
+}
+
+void RewardVideoAds::update() {
+    if (retryAt_ < 0 || ef::Time::unscaledTime() < retryAt_) return;
+    retryAt_ = -1;
+    if (ef::Network::isOnline() && loadsInFlight_ == 0) RequestRewardedVideo();
 }
 
 void RewardVideoAds::HandleRewardBasedVideoOpened(ef::RewardBasedVideoAd& /*sender*/,
@@ -136,7 +157,11 @@ void RewardVideoAds::HandleRewardBasedVideoLeftApplication(ef::RewardBasedVideoA
 
 void RewardVideoAds::makeToast(std::string msg) {
     ef::AndroidBridge& bridge = ef::AndroidBridge::current();
-    if (!bridge.isAndroid()) return;
+    if (!bridge.isAndroid()) {
+        toastString = msg;
+        ef::Toast::show(msg);
+        return;
+    }
     currentActivity = bridge.currentActivity();
     toastString = msg;
     showToastOnUiThread(std::move(msg));

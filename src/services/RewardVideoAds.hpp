@@ -7,7 +7,7 @@
 #include "platform/scene/Component.hpp"
 
 // Keeps one rewarded video loaded and plays it when the player accepts the revive offer; a
-// video watched to its reward gives the player one more life. Also posts Android toasts.
+// video watched to its reward gives the player one more life. Also posts the toasts.
 // The first one of a run stays for the whole run; a later copy removes its own object. It is the
 // revive the match offers.
 class RewardVideoAds : public ef::ComponentOf<RewardVideoAds>, public ReviveOffer {
@@ -25,6 +25,7 @@ class RewardVideoAds : public ef::ComponentOf<RewardVideoAds>, public ReviveOffe
     void awake() override;
     void onDestroy() override;
     void onApplicationPause(bool status) override;
+    void update() override;
 
     void ShowRewardedVideo();
     void RequestRewardedVideo();
@@ -46,11 +47,13 @@ class RewardVideoAds : public ef::ComponentOf<RewardVideoAds>, public ReviveOffe
     void HandleRewardBasedVideoClosed(ef::RewardBasedVideoAd& sender, const ef::AdEventArgs& args);
     void HandleRewardBasedVideoLeftApplication(ef::RewardBasedVideoAd& sender, const ef::AdEventArgs& args);
 
-    // A long Android toast; nothing on any other platform.
+    // A long Android toast; elsewhere the game's own toast of the same length.
     void makeToast(std::string msg);
 
     // Loads asked of the SDK whose loaded or failed event has not come back yet.
     int loadsInFlight() const { return loadsInFlight_; }
+    // Seconds until a failed load is asked again; < 0 when none is due.
+    double secondsToRetry() const;
 
   private:
     void showToastOnUiThread(std::string text);
@@ -58,5 +61,9 @@ class RewardVideoAds : public ef::ComponentOf<RewardVideoAds>, public ReviveOffe
     static void showToast(ef::AndroidBridge& bridge, ef::AndroidBridge::Object activity,
                           const std::string& text);
 
+    static constexpr double kFirstRetrySeconds = 2;
+    static constexpr double kLongestRetrySeconds = 60;
     int loadsInFlight_ = 0;
+    double retryDelay_ = 0;  // the wait before the last retry; 0 after a load succeeded
+    double retryAt_ = -1;    // unscaled time of the next retry; < 0: none due
 };

@@ -12,13 +12,13 @@
 #include "platform/scene/Scene.hpp"
 #include "platform/scene/SceneObject.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/time/TimeScaleOwner.hpp"
 #include "shooting/AS_ActionPreset.hpp"
 #include "shooting/AS_BulletHiter.hpp"
 
-float AS_ActionCamera::initialFixedTimeStep = 1.0f;
-
 namespace {
-float realNow() { return static_cast<float>(ef::Time::unscaledTime()); }
+// Real time, less the pauses: a paused shot keeps its run and hold times for when it resumes.
+float realNow() { return static_cast<float>(ef::TimeScaleOwner::unpausedRealTime()); }
 }  // namespace
 
 void AS_ActionCamera::start() {
@@ -28,16 +28,12 @@ void AS_ActionCamera::start() {
         fovTemp = cam->fieldOfView;
         MainCamera = cam;
     }
-    initialFixedTimeStep = ef::Time::fixedDeltaTime();
+    initialFixedTimeStep = ef::TimeScaleOwner::normalStep();
     cameraPosition = transform().position();
 }
 
-// The camera owns the clock while it lives: a match left in slow motion must not hand the next
-// scene the slow clock, nor a shortened physics step that the next camera would take as normal.
-void AS_ActionCamera::onDestroy() {
-    ef::Time::setTimeScale(1);
-    ef::Time::setFixedDeltaTime(initialFixedTimeStep);
-}
+// A match left in slow motion must not hand the next scene the slow clock.
+void AS_ActionCamera::onDestroy() { ef::TimeScaleOwner::fullSpeed(); }
 
 void AS_ActionCamera::update() {
     timeUpdate();
@@ -58,16 +54,14 @@ void AS_ActionCamera::update() {
     }
 }
 
+// A paused match holds the clock at 0 whatever goal is held; the easing takes up from where it
+// was on resume. The owner shortens the physics step with the scale, so physics keeps its step
+// rate in real time during slow motion.
 void AS_ActionCamera::timeUpdate() {
-    if (!timeSetByASK) {
-        if (HaveAnotherTimeSytem) return;
-        if (GameManager::instance && GameManager::instance->gamePaused) return;
-    }
-    const float current = ef::Time::timeScale();
-    const float scale = current + (timeScaleTarget - current) * 0.5f;
-    ef::Time::setTimeScale(scale);
-    // Physics keeps its step rate in real time during slow motion.
-    ef::Time::setFixedDeltaTime(initialFixedTimeStep * scale);
+    if (ef::TimeScaleOwner::paused() || (GameManager::instance && GameManager::instance->gamePaused)) return;
+    if (!timeSetByASK && HaveAnotherTimeSytem) return;
+    const float current = ef::TimeScaleOwner::slowMotion();
+    ef::TimeScaleOwner::setSlowMotion(current + (timeScaleTarget - current) * 0.5f);
     if (slowtimeTemp + SlowTimeDuration <= realNow()) {
         timeScaleTarget = 1;
         timeSetByASK = false;
@@ -230,7 +224,7 @@ void AS_ActionCamera::SlowmotionOnce(float scale, float hold) {
 
 void AS_ActionCamera::SlowmotionNow(float scale, float hold) {
     Slowmotion(scale, hold);
-    ef::Time::setTimeScale(scale);
+    ef::TimeScaleOwner::setSlowMotion(scale);
 }
 
 void AS_ActionCamera::TimeSet(float scale) {
@@ -240,5 +234,5 @@ void AS_ActionCamera::TimeSet(float scale) {
 
 void AS_ActionCamera::TimeSetNow(float scale) {
     TimeSet(scale);
-    ef::Time::setTimeScale(scale);
+    ef::TimeScaleOwner::setSlowMotion(scale);
 }

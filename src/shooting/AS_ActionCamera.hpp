@@ -14,7 +14,8 @@ class SceneObject;
 class AS_ActionPreset;
 
 // The bullet-time camera: takes over the view while a bullet flies at a target, follows and
-// watches it, keeps clear of walls and the ground, and owns the global time scale.
+// watches it, keeps clear of walls and the ground, and eases the slow motion toward its goal
+// (through the clock's owner, which holds it at 0 while the match is paused).
 class AS_ActionCamera : public ef::ComponentOf<AS_ActionCamera> {
   public:
     std::vector<ef::Ref<AS_ActionPreset>> ActionPresets;
@@ -27,7 +28,7 @@ class AS_ActionCamera : public ef::ComponentOf<AS_ActionCamera> {
     bool InAction = false;
     bool Detected = false;
     bool HitTarget = false;
-    static float initialFixedTimeStep;
+    float initialFixedTimeStep = 1.0f;  // the physics step at full speed, from the clock's owner
     float timeTemp = 0;
     float slowtimeTemp = 0;
     std::optional<std::vector<bool>> cameraEnabledTemp;

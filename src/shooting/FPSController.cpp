@@ -29,19 +29,28 @@ void FPSController::update() {
     if (motor) motor->boostMults += (1 - motor->boostMults) * dt;
     stunY += (0 - stunY) / 20;
 
+    // The scope's sway swings around the aim: it drifts the view off the goal and springs back,
+    // instead of walking the goal away. Rates are per second, so any frame rate sways alike.
+    const float frames = dt * 60;  // the sway was tuned at 60 frames a second
     if (Noise) {
         const float t = static_cast<float>(ef::Time::time());
         const int r1 = ef::Random::range(-10, 10);
         const int r2 = ef::Random::range(-10, 10);
-        noisedeltaX += scale * ((noiseX * std::cos(t) * static_cast<float>(r1) / 5 - noisedeltaX) / 100);
-        noisedeltaY += scale * ((noiseY * std::sin(t) * static_cast<float>(r2) / 5 - noisedeltaY) / 100);
+        const float k = 1 - std::pow(1 - 1.0f / 100, frames);
+        noisedeltaX += k * (noiseX * std::cos(t) * static_cast<float>(r1) / 5 - noisedeltaX);
+        noisedeltaY += k * (noiseY * std::sin(t) * static_cast<float>(r2) / 5 - noisedeltaY);
+        const float back = 1 - std::exp(-kSwayReturnPerSecond * dt);
+        swayX += noisedeltaX * breathHolderVal * frames - swayX * back;
+        swayY += noisedeltaY * breathHolderVal * frames - swayY * back;
     } else {
         noisedeltaX = 0;
         noisedeltaY = 0;
+        swayX = 0;
+        swayY = 0;
     }
 
-    rotationXtemp += mouseDirection.x * sensitivityX * sensitivityXMult + noisedeltaX * breathHolderVal;
-    rotationYtemp += mouseDirection.y * sensitivityY * sensitivityYMult + noisedeltaY * breathHolderVal;
+    rotationXtemp += mouseDirection.x * sensitivityX * sensitivityXMult;
+    rotationYtemp += mouseDirection.y * sensitivityY * sensitivityYMult;
     rotationX += (rotationXtemp - rotationX) / delayMouse * scale;
     rotationY += (rotationYtemp - rotationY) / delayMouse * scale;
 
@@ -58,8 +67,8 @@ void FPSController::update() {
     rotationY = ClampAngle(rotationY, minimumY, maximumY);
     rotationYtemp = ClampAngle(rotationYtemp, minimumY, maximumY);
 
-    const ef::Quaternion look =
-        originalRotation * angleAxis(rotationX, {0, 1, 0}) * angleAxis(rotationY + stunY, {-1, 0, 0});
+    const ef::Quaternion look = originalRotation * angleAxis(rotationX + swayX, {0, 1, 0}) *
+                                angleAxis(rotationY + swayY + stunY, {-1, 0, 0});
     if (FPSmain) {
         FPSmain->transform().localRotation = look;
     } else {

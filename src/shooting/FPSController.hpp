@@ -37,6 +37,8 @@ class FPSController : public ef::ComponentOf<FPSController> {
     ef::Quaternion originalRotation{1, 0, 0, 0};
     float noisedeltaX = 0;
     float noisedeltaY = 0;
+    float swayX = 0;  // the sway's swing off the aim, degrees
+    float swayY = 0;
     float stunY = 0;
     float breathHolderValtarget = 1;
     float breathHolderVal = 1;
@@ -61,4 +63,6 @@ class FPSController : public ef::ComponentOf<FPSController> {
     void Boost(float m);
     void Jump(bool jump);
     static float ClampAngle(float angle, float min, float max);
+
+    static constexpr float kSwayReturnPerSecond = 3.0f;
 };

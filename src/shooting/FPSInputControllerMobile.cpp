@@ -8,6 +8,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneObject.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 #include "shooting/FPSController.hpp"
 #include "shooting/Gun.hpp"
@@ -46,30 +47,58 @@ void FPSInputControllerMobile::onDestroy() {
 
 void FPSInputControllerMobile::update() {
     const bool lookHeld = matchPaused() || matchOver() || moviePlaying();
-    if (panning && !lookHeld && FPSmotor) {
-        const ef::Vector2 d = touchAim.OnDragDirection(true);
-        FPSmotor->mouseDirection = ef::Vector2(d.x, -d.y) * TouchSensMult;
-    }
-    if (!lookHeld && FPSmotor) {
-        // The right stick adds to the drag; the player's sensitivity (the scoped one while
-        // zoomed) and inverted look apply to both alike.
-        const ef::Vector2 stick{ef::GamePad::axis(ef::PadAxis::RightX),
-                                ef::GamePad::axis(ef::PadAxis::RightY)};
-        ef::Vector2 look = (panning ? FPSmotor->mouseDirection : ef::Vector2(0)) +
-                           PadLook::lookDelta(stick, ef::Time::unscaledDeltaTime());
-        look *= GameOptions::lookScale(zooming);
-        look.y *= GameOptions::verticalSign();
-        if (panning || look != ef::Vector2(0)) FPSmotor->mouseDirection = look;
-    } else if (lookHeld && FPSmotor) {
-        // The look controller adds this every frame: a drag caught mid-way would keep turning
-        // the view (down into the ground during the attack movie) while the aim should stand still.
-        FPSmotor->mouseDirection = ef::Vector2(0);
-    }
-    // A second finger (on the fire button, say) freezes the look until every finger is up.
+    // A second finger (on the fire button, say) stops the look at once, until every finger is up.
     const int touches = ef::Input::touchCount();
     if (touches > 1) panning = false;
     if (touches == 0) panning = true;
     if (matchPaused()) panning = false;
+    if (!lookHeld && FPSmotor && panning) {
+        ef::Vector2 look(0);
+        if (panning) {
+            const ef::Vector2 d = touchAim.OnDragDirection(true);
+            look = ef::Vector2(d.x, -d.y) * TouchSensMult;
+        }
+        // Keys and the right stick add to the drag; the player's sensitivity (the scoped one while
+        // zoomed) and inverted look apply to all of them alike.
+        const ef::Vector2 stick{ef::GamePad::axis(ef::PadAxis::RightX),
+                                ef::GamePad::axis(ef::PadAxis::RightY)};
+        look += keyboardAim() + PadLook::lookDelta(stick, ef::Time::unscaledDeltaTime());
+        look *= GameOptions::lookScale(zooming);
+        look.y *= GameOptions::verticalSign();
+        FPSmotor->mouseDirection = look;
+    } else if (FPSmotor) {
+        // The look controller adds this every frame: a drag caught mid-way (by a second finger,
+        // the zoom knob, the movie, a pause) would keep turning the view while it should stand still.
+        FPSmotor->mouseDirection = ef::Vector2(0);
+    }
+    if (!lookHeld) desktopControls();
+    syncScope();
+}
+
+// Arrow keys or WASD held: the view turns at a steady rate (slower in the scope, as a drag does).
+ef::Vector2 FPSInputControllerMobile::keyboardAim() const {
+    using ef::Input;
+    using ef::Key;
+    const float x = static_cast<float>((Input::getKey(Key::Right) || Input::getKey(Key::D)) -
+                                       (Input::getKey(Key::Left) || Input::getKey(Key::A)));
+    const float y = static_cast<float>((Input::getKey(Key::Up) || Input::getKey(Key::W)) -
+                                       (Input::getKey(Key::Down) || Input::getKey(Key::S)));
+    if (x == 0 && y == 0) return ef::Vector2(0);
+    const float sensitivity = FPSmotor && FPSmotor->sensitivityX > 0 ? FPSmotor->sensitivityX : 15.0f;
+    return ef::Vector2(x, y) * (KeyTurnDegreesPerSecond * ef::Time::deltaTime() / sensitivity);
+}
+
+// Space, the wheel and the right button go through the same handlers as the on-screen fire
+// button, zoom knob and zoom button, so the HUD lock and "No Bullets" behave alike.
+void FPSInputControllerMobile::desktopControls() {
+    auto press = [](const ef::Ref<ef::SceneObject>& o) {
+        if (auto* b = o ? o->getComponent<ef::Button>() : nullptr) b->click();
+    };
+    if (ef::Input::getKeyDown(ef::Key::Space) && GameUI::instance) press(GameUI::instance->fireButton);
+    if (ef::Input::getMouseButtonDown(1) && GameUI::instance) press(GameUI::instance->zoomButton);
+    const float wheel = ef::Input::mouseScroll();
+    if (wheel > 0) lenceZooming(1);
+    if (wheel < 0) lenceZooming(-1);
 }
 
 void FPSInputControllerMobile::onGUI() {
@@ -93,18 +122,25 @@ void FPSInputControllerMobile::fireButtonClicked() {
     }
 }
 
+bool FPSInputControllerMobile::scopeUp() const {
+    if (const Gun* gun = firstGun(gunHanddle)) return gun->Zooming;
+    return zoomUIBackImage && zoomUIBackImage->activeSelf();
+}
+
+// The rifle's scope state leads: a shot or a reload lowers it, and the frame and this
+// controller's flag follow in the same frame, so one ZOOM press always raises it again.
+void FPSInputControllerMobile::syncScope() {
+    const bool up = scopeUp() && !matchOver();  // the game-over screen shows no frame
+    zooming = up;
+    if (zoomUIBackImage && zoomUIBackImage->activeSelf() != up) zoomUIBackImage->setActive(up);
+}
+
 void FPSInputControllerMobile::zoomButtonClicked() {
     Gun* gun = firstGun(gunHanddle);
-    if (zoomUIBackImage && zoomUIBackImage->activeSelf()) {
-        zoomUIBackImage->setActive(false);
-        zooming = false;
-        if (gun) gun->Zooming = false;
-        return;
-    }
-    if (matchOver()) return;
-    if (zoomUIBackImage) zoomUIBackImage->setActive(true);
-    zooming = true;
-    if (gun) gun->Zooming = true;
+    const bool raise = !scopeUp() && !matchOver();
+    if (gun) gun->Zooming = raise;
+    if (zoomUIBackImage) zoomUIBackImage->setActive(raise);
+    syncScope();
 }
 
 void FPSInputControllerMobile::lenceZooming(int val) {

@@ -12,7 +12,8 @@ class GameUI;
 class GunHanddle;
 
 // Turns touches into aiming (a drag anywhere turns the view) and serves the fire and zoom
-// buttons and the zoom knob.
+// buttons and the zoom knob; on the desktop also Space, the wheel, the right button and the
+// arrow keys or WASD.
 class FPSInputControllerMobile : public ef::ComponentOf<FPSInputControllerMobile> {
   public:
     static FPSInputControllerMobile* instance;
@@ -21,6 +22,7 @@ class FPSInputControllerMobile : public ef::ComponentOf<FPSInputControllerMobile
     ef::Ref<FPSController> FPSmotor;
     TouchScreenVal touchAim;
     float TouchSensMult = 0.05f;
+    float KeyTurnDegreesPerSecond = 45;  // keyboard aim, before the scope's slower sensitivity
     bool zooming = false;
     bool panning = true;
     ef::Ref<GameUI> gUI;
@@ -36,4 +38,10 @@ class FPSInputControllerMobile : public ef::ComponentOf<FPSInputControllerMobile
     void fireButtonClicked();
     void zoomButtonClicked();
     void lenceZooming(int val);
+
+  private:
+    ef::Vector2 keyboardAim() const;
+    void desktopControls();
+    bool scopeUp() const;
+    void syncScope();
 };

@@ -1,5 +1,6 @@
 #include "shooting/TouchScreenVal.hpp"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 #include "platform/input/Input.hpp"
@@ -92,43 +93,42 @@ bool TouchScreenVal::OnTouchRelease() {
     return false;
 }
 
-ef::Vector2 TouchScreenVal::OnDragDirection(bool fixdrag) {
+// One walk over this frame's touches for both readings: the drag of the last touch in the area
+// and the sum of all of them. A touch whose start the area did not see (a finger still down
+// from the click that loaded the scene, or one that slid in) is left out until it ends.
+TouchScreenVal::Drags TouchScreenVal::readDrags(bool fixdrag) {
     buttonPosition = buttonPositionInitial;
-    ef::Vector2 result{0};
+    std::erase_if(seenFingers_, [](int id) {
+        const auto& now = ef::Input::touches();
+        return std::none_of(now.begin(), now.end(), [id](const ef::Touch& t) { return t.fingerId == id; });
+    });
+    Drags d;
     for (const ef::Touch& t : ef::Input::touches()) {
         const ef::Vector2 p = topLeftPoint(t.position);
-        if (!AreaTouch.contains(p)) continue;
-        if (t.phase == ef::TouchPhase::Began) {
+        const bool ends = t.phase == ef::TouchPhase::Ended || t.phase == ef::TouchPhase::Canceled;
+        if (t.phase == ef::TouchPhase::Began && AreaTouch.contains(p)) {
+            seenFingers_.insert(t.fingerId);
             controllerPositionNext = controllerPositionTemp = buttonPosition = p;
             IsPressed = true;
             continue;
         }
+        const bool seen = seenFingers_.count(t.fingerId) > 0;
+        if (ends) seenFingers_.erase(t.fingerId);
+        if (!seen || !AreaTouch.contains(p)) continue;
         controllerPositionNext = p;
-        result = controllerPositionNext - controllerPositionTemp;
+        d.last = controllerPositionNext - controllerPositionTemp;
+        d.sum += d.last;
         if (fixdrag) controllerPositionTemp += (controllerPositionNext - controllerPositionTemp) * 0.5f;
         IsPressed = true;
         buttonPosition = p;
     }
-    return result;
+    return d;
 }
 
+ef::Vector2 TouchScreenVal::OnDragDirection(bool fixdrag) { return readDrags(fixdrag).last; }
+
 ef::Vector2 TouchScreenVal::OnTouchDirection(bool fixdrag) {
-    buttonPosition = buttonPositionInitial;
-    ef::Vector2 sum{0};
-    for (const ef::Touch& t : ef::Input::touches()) {
-        const ef::Vector2 p = topLeftPoint(t.position);
-        if (!AreaTouch.contains(p)) continue;
-        if (t.phase == ef::TouchPhase::Began) {
-            controllerPositionNext = controllerPositionTemp = buttonPosition = p;
-            IsPressed = true;
-            continue;
-        }
-        controllerPositionNext = p;
-        sum += controllerPositionNext - controllerPositionTemp;
-        if (fixdrag) controllerPositionTemp += (controllerPositionNext - controllerPositionTemp) * 0.5f;
-        IsPressed = true;
-        buttonPosition = p;
-    }
+    const ef::Vector2 sum = readDrags(fixdrag).sum;
     const float len = glm::length(sum);
     return len > 0 ? sum / len : sum;
 }

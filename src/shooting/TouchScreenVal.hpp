@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <set>
 
 #include "platform/core/Math.hpp"
 #include "platform/render/Sprite.hpp"
@@ -44,4 +45,12 @@ class TouchScreenVal {
 
     // The touch's point in the area's top-left screen space.
     static ef::Vector2 topLeftPoint(ef::Vector2 bottomLeft);
+
+  private:
+    struct Drags {
+        ef::Vector2 last{0};
+        ef::Vector2 sum{0};
+    };
+    Drags readDrags(bool fixdrag);
+    std::set<int> seenFingers_;  // touches whose start this area saw, until they end
 };

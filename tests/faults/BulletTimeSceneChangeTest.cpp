@@ -4,6 +4,8 @@
 // such exit shortened it further and frames grew dearer all through a long session.
 #include <gtest/gtest.h>
 
+#include "match/GameManager.hpp"
+#include "match/GameUI.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/time/Time.hpp"
@@ -50,4 +52,38 @@ TEST_F(BulletTimeSceneChange, LeavingAMatchInSlowMotionGivesTheClockBack) {
     stepFrames(60);
     EXPECT_FLOAT_EQ(ef::Time::fixedDeltaTime(), normalStep_)
         << "the match's camera took a shortened step for the normal one";
+}
+
+// Found by the ten-hour soak: the hit's 0.7 slow motion, a pause while it was held, then the
+// game-over screen setting full speed left the physics step at 0.7 of its length. Whatever
+// order pause, slow motion and the game's exits come in, full speed means the full step.
+TEST_F(BulletTimeSceneChange, FullSpeedAlwaysComesWithTheFullPhysicsStep) {
+    registerBuildList(engine.scenes());
+    struct Exit {
+        const char* name;
+        void (*run)();
+    };
+    const Exit exits[] = {
+        {"game over", [] { GameUI::instance->showGameOver(); }},
+        {"resume", [] { GameManager::instance->resumeButtonĆlicked(); }},
+        {"restart", [] { GameManager::instance->restartButtonClicked(); }},
+        {"home", [] { GameManager::instance->homeButtonClicked(); }},
+    };
+    for (const Exit& exit : exits) {
+        SCOPED_TRACE(exit.name);
+        engine.scenes().requestLoad(1);
+        stepFrames(2);
+        AS_ActionCamera* cam = scene().findObjectOfType<AS_ActionCamera>();
+        ASSERT_NE(cam, nullptr);
+        cam->SlowmotionNow(0.7f, 2);  // as a scoring hit does
+        stepFrames(1);
+        GameManager::instance->pauseButtonClicked();
+        stepSeconds(3);  // the hold runs out behind the pause
+        exit.run();
+        for (int i = 0; i < 120; ++i) {
+            stepFrames(1);
+            if (ef::Time::timeScale() == 1.0f)
+                ASSERT_FLOAT_EQ(ef::Time::fixedDeltaTime(), ef::Time::kDefaultFixedDelta) << "frame " << i;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // from fresh data folders feed identical inputs and end in identical states, and a replay of
 // the recording ends in that state too.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,4 +79,34 @@ TEST(Determinism, SameSeedAndInputsPlayTheSameMatchAndItsReplayToo) {
                       tmp.path / "d.log"),
               2);
     EXPECT_NE(readFile(tmp.path / "d.log").find("line "), std::string::npos);
+}
+
+// Online, with three lives, autoplay loses matches and accepts revives: the rewarded video
+// loads, plays and pays out on the engine's clock, so a run stalled for seconds of wall time
+// in the middle plays the same match as one that was not.
+TEST(Determinism, RunsThatAcceptARevivePlayTheSameMatchAlsoWhenTheWallClockStalls) {
+    TempDir tmp;
+    // A catalogue address no request can reach, refused at once (no network traffic).
+    std::ofstream(tmp.path / "settings.json") << readFile(EMBERFALL_SOURCE_DIR "/data/settings.json");
+    std::string settings = readFile(tmp.path / "settings.json");
+    const std::string from = "https://promo.larkmoor.example";
+    ASSERT_NE(settings.find(from), std::string::npos);
+    settings.replace(settings.find(from), from.size(), "offline://catalogue");
+    std::ofstream(tmp.path / "settings.json", std::ios::trunc) << settings;
+    auto reviveRun = [&](const std::string& name, unsigned stall) {
+        return runGame({"--headless", "--autoplay", "--seconds", "300", "--seed", "11", "--online", "--lives",
+                        "3", "--settings", (tmp.path / "settings.json").string(), "--data-dir",
+                        (tmp.path / name).string(), "--record", (tmp.path / (name + ".rec")).string(),
+                        "--dump-state", (tmp.path / (name + ".json")).string()},
+                       tmp.path / (name + ".log"), stall);
+    };
+    ASSERT_EQ(reviveRun("a", 0), 0) << readFile(tmp.path / "a.log");
+    ASSERT_EQ(reviveRun("stalled", 3), 0) << readFile(tmp.path / "stalled.log");
+
+    const std::string rec = readFile(tmp.path / "a.rec");
+    EXPECT_EQ(rec, readFile(tmp.path / "stalled.rec"));
+    const std::string a = normalisedDump(tmp.path / "a.json", tmp.path / "a");
+    EXPECT_EQ(a, normalisedDump(tmp.path / "stalled.json", tmp.path / "stalled"));
+    EXPECT_NE(rec.find("\"name\":\"reviveAcceptButton\""), std::string::npos);
+    EXPECT_NE(a.find("Video for Revive"), std::string::npos) << "an accepted revive was paid out";
 }

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "app/StateDump.hpp"
 #include "dragons/AttackCamera.hpp"
 #include "dragons/AttackDragon.hpp"
 #include "dragons/AttackDragonLanding.hpp"
@@ -15,6 +16,7 @@
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
+#include "match/SoundManager.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
@@ -28,6 +30,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/BuildList.hpp"
+#include "shooting/AS_ActionCamera.hpp"
 #include "shooting/FPSController.hpp"
 #include "shooting/Gun.hpp"
 #include "support/SceneFixture.hpp"
@@ -391,6 +394,147 @@ TEST_F(DragonScenario, SeatsStayWholeOverALongRunWithKillsAtThePathEnds) {
             << "frame " << frame << " after " << kills << " kills";
     }
     EXPECT_GE(kills, 10);
+}
+
+// A shot dragon's fall stands still while the match is paused and turns as far in a second
+// at 30, 60 or 144 frames a second.
+TEST_F(DragonScenario, AFallingDragonHoldsStillWhilePausedAndTurnsAlikeAtAnyFrameRate) {
+    load(true);
+    float turned[3] = {};
+    const float rates[3] = {30, 60, 144};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rates[i]);
+        DragonMoving& d = holdDragon(firstFlyingNotDying(), {0, 60, 220});
+        ef::Ref<ef::SceneObject> dragon = d.object();
+        d.dragonDeath();
+        ASSERT_TRUE(stepUntil([&] { return d.isDead; }, 3));
+        GameManager::instance->pauseButtonClicked();
+        const ef::Quaternion still = dragon->transform().rotation();
+        stepSeconds(1, 1 / rates[i]);
+        EXPECT_LT(ef::Math::angle(still * ef::Vector3(0, 0, 1),
+                                  dragon->transform().rotation() * ef::Vector3(0, 0, 1)),
+                  1e-3f);
+        GameManager::instance->resumeButtonĆlicked();
+        const ef::Quaternion before = dragon->transform().rotation();
+        stepSeconds(0.5f, 1 / rates[i]);
+        turned[i] = ef::Math::angle(before * ef::Vector3(0, 0, 1),
+                                    dragon->transform().rotation() * ef::Vector3(0, 0, 1));
+        stepSeconds(4);
+    }
+    EXPECT_GT(turned[1], 5.0f);
+    EXPECT_NEAR(turned[0], turned[1], turned[1] * 0.05f);
+    EXPECT_NEAR(turned[2], turned[1], turned[1] * 0.05f);
+}
+
+// Two dragons' visits overlapping at one path end: the house burns while either is there and
+// goes out three seconds after the last has left, or right after the last of them died there.
+TEST_F(DragonScenario, OverlappingVisitsAtAPathEndLeaveNoFireWithoutADragon) {
+    load(true);
+    ef::SceneObject* endObj = scene().findAny("PathEnd1");
+    ASSERT_NE(endObj, nullptr);
+    PathEnd* end = endObj->getComponent<PathEnd>();
+    ef::ParticleEmitter* flames = end->homeFire->getComponent<ef::ParticleEmitter>();
+    std::vector<DragonMoving*> pair;
+    ASSERT_TRUE(stepUntil([&] { return flying().size() >= 2; }, 15));
+    for (DragonMoving* m : flying()) {
+        if (pair.size() < 2) pair.push_back(&holdDragon(*m, {0, 500, 0}));
+    }
+    ef::SceneObject* legsA = pair[0]->object().findChild("Legs");
+    ef::SceneObject* legsB = pair[1]->object().findChild("Legs");
+    ASSERT_TRUE(legsA && legsB);
+    // The dragon placed with its legs on the end point, or far away in the sky.
+    auto visit = [&](DragonMoving* d, bool there) {
+        const ef::Vector3 legs =
+            d->object().findChild("Legs")->transform().position() - d->transform().position();
+        d->transform().setPosition(there ? endObj->transform().position() - legs : ef::Vector3(0, 500, 0));
+    };
+    visit(pair[0], true);
+    stepSeconds(1);
+    visit(pair[1], true);
+    stepSeconds(2);
+    EXPECT_TRUE(flames->emitting) << "two dragons are there";
+    visit(pair[0], false);
+    stepSeconds(4);
+    EXPECT_TRUE(flames->emitting) << "the second dragon is still there";
+    visit(pair[1], false);
+    stepSeconds(3.2f);
+    EXPECT_FALSE(flames->emitting) << "both have gone";
+
+    visit(pair[0], true);
+    stepSeconds(2);
+    ASSERT_TRUE(flames->emitting);
+    pair[0]->dragonDeath();  // dies over the house and is removed there
+    pair[0]->stopMoving = true;
+    stepSeconds(8);
+    EXPECT_FALSE(flames->emitting) << "the dead dragon put its fire out";
+}
+
+// A dragon roars as it arrives over its house, as loud as the sound switch lets it.
+TEST_F(DragonScenario, ADragonRoarsAsItArrivesAtItsPathEnd) {
+    load(true);
+    ASSERT_NE(SoundManager::instance, nullptr);
+    ef::AudioSource& voice = *SoundManager::instance->dragonAudioSource;
+    bool roared = false;
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            for (auto* m : flying())
+                if (state(m->object()) == 7) {
+                    roared = voice.isPlaying() && voice.clip == SoundManager::instance->dragonRoarClip;
+                    return true;
+                }
+            return false;
+        },
+        90));
+    EXPECT_TRUE(roared);
+    EXPECT_EQ(voice.volume, 1.0f);
+}
+
+// The first attack movie gives the controls back within about 15 s of its start, and the help
+// text has been typed out in full before that.
+TEST_F(DragonScenario, TheFirstAttackMovieGivesTheControlsBackWithinFifteenSeconds) {
+    load(false);
+    for (int kill = 0; kill < 3; ++kill) killWithAShot({-20.0f + 20.0f * static_cast<float>(kill), 25, 220});
+    ASSERT_TRUE(GameManager::instance->dragonMovie);
+    const double start = ef::Time::time();
+    const std::string full = spawn().helpText;
+    double typedAt = -1;
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            if (typedAt < 0 && spawn().helpTextObect->text == full) typedAt = ef::Time::time() - start;
+            return !GameManager::instance->dragonMovie;
+        },
+        40));
+    const double back = ef::Time::time() - start;
+    EXPECT_GT(typedAt, 0) << "the help text finished typing";
+    EXPECT_LT(typedAt, back);
+    EXPECT_LE(back, 15.5) << "the help text was typed after " << typedAt << " s";
+}
+
+// The state dump while the app is away in the middle of a followed shot at a dragon: the clock
+// stands at 0 and the dragon lives, for as long as the pause lasts; resumed, the shot kills it.
+TEST_F(DragonScenario, TheDumpShowsTheClockStoppedAndTheTargetAliveWhileAwayDuringAShot) {
+    load(true);
+    DragonMoving& d = holdDragon(firstFlyingNotDying(), {0, 25, 220});
+    ef::Ref<ef::SceneObject> dragon = d.object();
+    aimAt(neck(d));
+    ASSERT_TRUE(ef::ui::findButton(scene(), "fireButton")->click());
+    AS_ActionCamera* cam = GameManager::instance->actionCamera.get();
+    ASSERT_TRUE(stepUntil([&] { return cam->Detected && ef::Time::timeScale() < 1; }, 2));
+    const int dragonsBefore = dumpState(engine)["dragons"].get<int>();
+    engine.postApplicationPause(true);
+    for (int second = 0; second < 10; ++second) {
+        stepSeconds(1);
+        const nlohmann::json state = dumpState(engine);
+        ASSERT_EQ(state["timeScale"].get<float>(), 0.0f) << "after " << second + 1 << " s away";
+        ASSERT_TRUE(state["gamePaused"].get<bool>());
+        ASSERT_EQ(state["dragons"].get<int>(), dragonsBefore);
+        ASSERT_TRUE(dragon && !dragon->getComponent<DragonMoving>()->dying());
+        ASSERT_EQ(ui().score, 0);
+    }
+    engine.postApplicationPause(false);
+    ASSERT_TRUE(ef::ui::findButton(scene(), "resumeButton")->click());
+    ASSERT_TRUE(stepUntil([&] { return !dragon || dragon->getComponent<DragonMoving>()->dying(); }, 10));
+    EXPECT_EQ(ui().score, 10);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "frontend/BarbarianLoading.hpp"
+#include "platform/animation/AnimationClip.hpp"
+#include "platform/animation/ClipPlayer.hpp"
 #include "frontend/GameStartup.hpp"
 #include "frontend/GunShop.hpp"
 #include "frontend/MainUI.hpp"
@@ -239,6 +241,34 @@ TEST_F(FrontEndScenario, ExitSavesAndEndsTheRun) {
     ASSERT_TRUE(tap("exitYesButton"));
     EXPECT_TRUE(engine.quitRequested());
     EXPECT_EQ(stored(PrefKeys::SC), 1);
+}
+
+// In the full story and the short intro alike, the dead hero stays down until the loading
+// panel covers him: the attack pose never fades back in.
+TEST_F(FrontEndScenario, TheDeadHeroStaysDeadInBothStories) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "full story" : "short intro");
+        if (run == 1) {
+            quitRun();
+            launch();
+        }
+        ASSERT_TRUE(tap("playButton"));
+        BarbarianLoading* hero = any("Mainhero")->getComponent<BarbarianLoading>();
+        ASSERT_TRUE(stepUntil([&] { return hero->isDead; }, 60));
+        auto* clips = hero->heroAnimation.get();
+        ASSERT_NE(clips, nullptr);
+        const std::string dead = hero->heroDeadClip->name;
+        const std::string attack = hero->heroAttackClip->name;
+        stepSeconds(0.5f);  // the fade into the dead pose
+        int frames = 30;
+        while (!shown("LoadingPanel") && frames < 600) {
+            ASSERT_GT(clips->weight(dead), clips->weight(attack)) << "frame " << frames << " after death";
+            stepFrames(1);
+            ++frames;
+        }
+        EXPECT_GT(frames, 90);
+        stepUntil([&] { return inGame(); }, 30);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,8 +35,9 @@ inline std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-// Runs the game binary with `args`, its output into `log`; returns the exit code.
-inline int runGame(const std::vector<std::string>& args, const fs::path& log) {
+// Runs the game binary with `args`, its output into `log`; returns the exit code. With
+// `stallSeconds`, the run is stopped for that long of wall time soon after it starts.
+inline int runGame(const std::vector<std::string>& args, const fs::path& log, unsigned stallSeconds = 0) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::vector<char*> argv;
@@ -48,6 +50,12 @@ inline int runGame(const std::vector<std::string>& args, const fs::path& log) {
         if (!out || ::dup2(::fileno(stdout), 2) < 0) ::_exit(126);
         ::execv(exe.c_str(), argv.data());
         ::_exit(127);
+    }
+    if (stallSeconds > 0) {
+        ::usleep(100 * 1000);
+        ::kill(pid, SIGSTOP);
+        ::sleep(stallSeconds);
+        ::kill(pid, SIGCONT);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);

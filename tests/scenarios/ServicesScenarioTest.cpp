@@ -10,6 +10,9 @@
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
+#include "match/SoundManager.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/device/RecordingAndroidBridge.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/Network.hpp"
@@ -24,6 +27,8 @@
 #include "platform/storage/Prefs.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Text.hpp"
 #include "scenes/BuildList.hpp"
 #include "services/CrossPromotionAds.hpp"
 #include "services/RewardVideoAds.hpp"
@@ -108,10 +113,10 @@ class ServicesScenario : public SceneFixture {
         ef::Button* b = ef::ui::findButton(scene(), name);
         return b && b->click();
     }
+    // Loads count engine real time; these launches make them take none.
     bool waitLoads() {
-        const bool done = ad().waitForLoads(5s);
-        stepFrames(1);
-        return done;
+        stepFrames(2);
+        return ad().pendingLoadCount() == 0;
     }
     Strings toasts() {
         bridge.drain();
@@ -262,6 +267,47 @@ TEST_F(ServicesScenario, LaunchOnlineFetchesTheCatalogueForTheMenuAndTheGameOver
     ui().showGameOver();
     stepFrames(2);
     EXPECT_EQ(buttonsIn("CrossPromoContent"), 1);
+}
+
+// Off Android, offline: WATCH and MORE GAMES say why they cannot serve in the game's own toast,
+// drawn above every panel for about three and a half seconds; the game-over screen plays its
+// music and its strip says it is offline instead of loading for ever.
+TEST_F(ServicesScenario, OffAndroidOfflineControlsSayWhyInAToastAboveEveryPanel) {
+    ef::AndroidBridge::setCurrent(nullptr);
+    launchIntoMatch(false, {.loadSeconds = 0, .videoSeconds = 1.0f});
+    ef::SceneObject* toastPanel = scene().findAny("ToastPanel");
+    ASSERT_NE(toastPanel, nullptr);
+    int highest = 0;
+    for (ef::Canvas* c : scene().findObjectsOfType<ef::Canvas>())
+        if (c->object().name != "ToastCanvas") highest = std::max(highest, c->sortingOrder);
+    EXPECT_GT(scene().findAny("ToastCanvas")->getComponent<ef::Canvas>()->sortingOrder, highest);
+
+    spendTheLastLife();
+    ASSERT_TRUE(tap("reviveAcceptButton"));
+    stepFrames(1);
+    EXPECT_TRUE(toastPanel->activeInHierarchy());
+    EXPECT_EQ(scene().findAny("ToastText")->getComponent<ef::Text>()->text, RewardVideoAds::kOfflineToast);
+    stepSeconds(3.3f);
+    EXPECT_TRUE(toastPanel->activeInHierarchy());
+    stepSeconds(0.4f);
+    EXPECT_FALSE(toastPanel->activeInHierarchy());
+
+    ASSERT_TRUE(tap("reviveDeclineButton"));
+    stepFrames(1);
+    ASSERT_TRUE(shown(gm().gameOverPanel));
+    ef::AudioSource& bg = *SoundManager::instance->bgSource;
+    EXPECT_TRUE(bg.isPlaying());
+    EXPECT_EQ(bg.clip, SoundManager::instance->gameOverClip);
+    EXPECT_EQ(scene().findAny("CrossPromoLoading")->getComponent<ef::Text>()->text.find("Loading"),
+              std::string::npos);
+
+    ef::Log::clearRecent();
+    ASSERT_TRUE(tap("moreGamesButton"));
+    stepFrames(1);
+    EXPECT_TRUE(toastPanel->activeInHierarchy());
+    EXPECT_EQ(scene().findAny("ToastText")->getComponent<ef::Text>()->text, RewardVideoAds::kOfflineToast);
+    const auto lines = ef::Log::recent();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Yes its Clicked"), lines.end());
 }
 
 }  // namespace

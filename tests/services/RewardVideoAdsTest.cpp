@@ -11,6 +11,7 @@
 #include "platform/settings/Settings.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/storage/Prefs.hpp"
+#include "platform/ui/Toast.hpp"
 #include "services/CrossPromotionAds.hpp"
 #include "services/RewardVideoAds.hpp"
 #include "support/SceneFixture.hpp"
@@ -54,8 +55,7 @@ class RewardedVideoSdkTest : public SceneFixture {
     static ef::RewardBasedVideoAd& ad() { return ef::RewardBasedVideoAd::instance(); }
     void loadAndDeliver(const std::string& unit) {
         ad().loadAd({}, unit);
-        ASSERT_TRUE(ad().waitForLoads(5s));
-        stepFrames(1);
+        stepSeconds(0.1f);  // longer than a load
     }
 
     Strings events;
@@ -219,15 +219,30 @@ TEST_F(RewardVideoAdsTest, LoadedVideoWaitsWhileTheApplicationIsPaused) {
     EXPECT_EQ(ad().showCount(), 1);
 }
 
-TEST_F(RewardVideoAdsTest, FailuresRetryAtOnceOnlineAndAreDroppedOffline) {
-    launch(true);
+// A failed load is asked again after 2, 4, 8 ... at most 60 s of real time; a load that comes
+// back starts the count again, and offline nothing is asked.
+TEST_F(RewardVideoAdsTest, FailuresRetryAfterAGrowingWaitResetByASuccess) {
+    RewardVideoAds& ads = launch(true);
+    int requests = ad().loadRequestCount();
+    for (const float wait : {2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 60.0f, 60.0f}) {
+        SCOPED_TRACE(wait);
+        ad().completePendingLoads(false);
+        stepFrames(1);
+        EXPECT_NEAR(ads.secondsToRetry(), wait, 0.05);
+        stepSeconds(wait - 0.1f);
+        EXPECT_EQ(ad().loadRequestCount(), requests);
+        stepSeconds(0.2f);
+        EXPECT_EQ(ad().loadRequestCount(), ++requests);
+    }
+    ad().completePendingLoads(true);
+    stepFrames(1);
+    ads.RequestRewardedVideo();
     ad().completePendingLoads(false);
     stepFrames(1);
-    EXPECT_EQ(ad().loadRequestCount(), 2);
+    EXPECT_NEAR(ads.secondsToRetry(), 2.0, 0.05);
     setOnline(false);
-    ad().completePendingLoads(false);
-    stepFrames(3);
-    EXPECT_EQ(ad().loadRequestCount(), 2);
+    stepSeconds(3);
+    EXPECT_EQ(ad().loadRequestCount(), requests + 1);
 }
 
 TEST_F(RewardVideoAdsTest, ClosedEarlyKeepsTheOfferAndOfflineKeepsTheFlags) {
@@ -277,10 +292,15 @@ TEST_F(RewardVideoAdsTest, EachToastCarriesItsOwnTextToTheUiThread) {
         }
     }
 
-    ef::AndroidBridge::setCurrent(nullptr);  // not Android: nothing, and the fields stay
+    ef::AndroidBridge::setCurrent(nullptr);  // not Android: the game's own toast
     ads.makeToast("third");
-    EXPECT_EQ(ads.toastString, "second");
+    EXPECT_EQ(ads.toastString, "third");
     EXPECT_EQ(toasts().size(), 2u);
+    EXPECT_EQ(ef::Toast::current(), "third");
+    stepSeconds(3.4f);
+    EXPECT_EQ(ef::Toast::current(), "third");
+    stepSeconds(0.2f);
+    EXPECT_EQ(ef::Toast::current(), "");
 }
 
 TEST_F(RewardVideoAdsTest, GoingToTheBackgroundIsLogged) {

@@ -31,7 +31,7 @@ class ActionCameraTest : public ShootingFixture {
 
 TEST_F(ActionCameraTest, TimeScaleEasesHalfWayEachFrameAndPhysicsStepFollows) {
     AS_ActionCamera& cam = bulletTimeCamera();
-    const float step = AS_ActionCamera::initialFixedTimeStep;
+    const float step = cam.initialFixedTimeStep;
     EXPECT_FLOAT_EQ(step, ef::Time::kDefaultFixedDelta);
     cam.Slowmotion(0.05f, 0.5f);
     for (float expected : {0.525f, 0.2875f, 0.16875f}) {
@@ -48,15 +48,24 @@ TEST_F(ActionCameraTest, TimeScaleEasesHalfWayEachFrameAndPhysicsStepFollows) {
     EXPECT_NEAR(ef::Time::fixedDeltaTime(), step, 1e-5f);
 }
 
-TEST_F(ActionCameraTest, HeldGoalMovesTimeEvenWhilePaused) {
+// A held goal does not lift a pause; the easing and the hold take up where they were on resume.
+TEST_F(ActionCameraTest, PauseHoldsTheClockAtZeroWhateverGoalIsHeld) {
     AS_ActionCamera& cam = bulletTimeCamera();
-    GameManager::instance->gamePaused = true;
-    ef::Time::setTimeScale(0);
-    stepFrames(3);
-    EXPECT_FLOAT_EQ(ef::Time::timeScale(), 0.0f);  // no goal held: the pause keeps its scale
-    cam.SlowmotionNow(0.5f, 5);
+    cam.Slowmotion(0.05f, 1);
     stepFrames(1);
+    EXPECT_NEAR(ef::Time::timeScale(), 0.525f, 1e-5f);
+    GameManager::instance->pauseButtonClicked();
+    cam.SlowmotionNow(0.5f, 1);
+    stepSeconds(3);  // longer than the hold
+    EXPECT_FLOAT_EQ(ef::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(cam.timeSetByASK);
+    GameManager::instance->resumeButtonĆlicked();
     EXPECT_FLOAT_EQ(ef::Time::timeScale(), 0.5f);
+    EXPECT_NEAR(ef::Time::fixedDeltaTime(), 0.5f * cam.initialFixedTimeStep, 1e-7f);
+    stepSeconds(0.5f);
+    EXPECT_TRUE(cam.timeSetByASK);  // the paused seconds did not count toward the hold
+    stepSeconds(0.6f);
+    EXPECT_FALSE(cam.timeSetByASK);
 }
 
 TEST_F(ActionCameraTest, TakingOverAndRestoringCameras) {
@@ -98,7 +107,6 @@ TEST_F(ActionCameraTest, RunTimeOverClearsTheActionInRealSeconds) {
     AS_ActionCamera& cam = bulletTimeCamera();
     ef::Camera& main = sceneCamera("Main", true);
     cam.ActionBullet(1);
-    ef::Time::setTimeScale(0.05f);
     cam.TimeSetNow(0.05f);
     stepSeconds(0.9f);
     EXPECT_TRUE(cam.InAction);

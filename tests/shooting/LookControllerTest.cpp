@@ -77,9 +77,14 @@ TEST_F(LookControllerTest, AimSwayOnlyWithNoiseAndScaledByBreath) {
     EXPECT_NE(look->noisedeltaX, 0);
     EXPECT_FLOAT_EQ(look->rotationXtemp, 0);
     EXPECT_FLOAT_EQ(look->rotationYtemp, 0);
+    EXPECT_FLOAT_EQ(look->swayX, 0);
     look->Holdbreath(1);
     stepFrames(30);
-    EXPECT_NE(look->rotationXtemp, 0);
+    EXPECT_NE(look->swayX, 0);
+    EXPECT_FLOAT_EQ(look->rotationXtemp, 0) << "the sway swings around the aim, it does not move it";
+    look->Noise = false;
+    stepFrames(1);
+    EXPECT_FLOAT_EQ(look->swayX, 0);
 }
 
 TEST_F(LookControllerTest, CameraKickRollsAndEasesBack) {

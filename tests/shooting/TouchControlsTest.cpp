@@ -103,18 +103,22 @@ TEST_F(TouchControlsTest, DragAnywhereTurnsTheView) {
     frameWith([] { Input::fingerUp(0, {45, 25}); });
 }
 
-TEST_F(TouchControlsTest, SecondFingerFreezesTheLookUntilAllAreUp) {
+// The view stops turning at the second finger, and stays still until every finger is up.
+TEST_F(TouchControlsTest, SecondFingerStopsTheLookUntilAllAreUp) {
     frameWith([] { Input::fingerDown(0, {600, 300}); });
     frameWith([] { Input::fingerMove(0, {620, 300}); });
+    ASSERT_NE(look->mouseDirection, Vector2(0));
     frameWith([] { Input::fingerDown(1, {1000, 100}); });
     EXPECT_FALSE(input->panning);
-    const Vector2 frozen = look->mouseDirection;
     frameWith([] { Input::fingerMove(0, {700, 300}); });
-    EXPECT_EQ(look->mouseDirection, frozen);
+    EXPECT_EQ(look->mouseDirection, Vector2(0));
+    const float x = look->rotationXtemp;
+    stepFrames(20);
+    EXPECT_FLOAT_EQ(look->rotationXtemp, x);
     frameWith([] { Input::fingerUp(1, {1000, 100}); });
     frameWith([] { Input::fingerMove(0, {760, 300}); });
     EXPECT_FALSE(input->panning);  // one finger is still down
-    EXPECT_EQ(look->mouseDirection, frozen);
+    EXPECT_EQ(look->mouseDirection, Vector2(0));
     frameWith([] { Input::fingerUp(0, {760, 300}); });
     frameWith([] {});
     EXPECT_TRUE(input->panning);

@@ -4,6 +4,7 @@
 
 #include "platform/input/Input.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/time/TimeScaleOwner.hpp"
 
 namespace ef {
 namespace {
@@ -13,6 +14,7 @@ Engine* gCurrent = nullptr;
 Engine::Engine(EngineOptions options) : options_(options), previous_(gCurrent) {
     gCurrent = this;
     Time::reset();
+    TimeScaleOwner::reset();
     Input::reset();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/storage/DataPath.hpp"
 #include "platform/storage/FileAccess.hpp"
+#include "platform/time/Time.hpp"
 
 namespace ef {
 
@@ -51,10 +52,14 @@ LocalNotifications& LocalNotifications::shared() {
     return n;
 }
 
+// The device's date at launch, then the engine's real clock: within a run, schedules move with
+// the frames (a headless run's fixed clock), not with the machine's speed.
 std::int64_t LocalNotifications::now() const {
     if (clock_) return clock_();
     using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    static const std::int64_t atLaunch =
+        duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    return atLaunch + static_cast<std::int64_t>(Time::unscaledTime());
 }
 
 bool LocalNotifications::initialize(bool /*handleReceivedNotifications*/, int /*startId*/,

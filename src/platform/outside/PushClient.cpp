@@ -62,10 +62,13 @@ std::string_view PushClient::statusName(DependencyStatus status) {
     return "UnavailableOther";
 }
 
+// The worker is waited for before the call returns: its continuation still runs on the client's
+// thread, but its log lines and events fall at the same point of every run, whatever the
+// machine's speed.
 void PushClient::checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation) {
     State& s = *state_;
     const DependencyStatus status = s.status.load();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
     ++s.running;
     s.workers.emplace_back([this, status, continuation = std::move(continuation)] {
         if (continuation) continuation(status);
@@ -82,6 +85,7 @@ void PushClient::checkAndFixDependenciesAsync(std::function<void(DependencyStatu
         --state_->running;
         state_->idle.notify_all();
     });
+    s.idle.wait(lock, [&s] { return s.running == 0; });
 }
 
 void PushClient::setAnalyticsCollectionEnabled(bool on) { state_->analytics = on; }

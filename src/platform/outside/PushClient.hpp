@@ -11,9 +11,9 @@
 namespace ef {
 
 // The push-messaging and analytics client (desktop stand-in). Its dependency check completes
-// on a worker thread of the client, where the continuation runs; once the check reports
-// "available" the client registers and raises a token event from that worker. Messages arrive
-// only when a test delivers one. The client never writes a token anywhere.
+// on a worker thread of the client, where the continuation runs, before the call returns; once
+// the check reports "available" the client registers and raises a token event from that worker. Messages
+// arrive only when a test delivers one. The client never writes a token anywhere.
 class PushClient {
   public:
     enum class DependencyStatus {

@@ -1,10 +1,8 @@
 #include "platform/outside/RewardBasedVideoAd.hpp"
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/core/Log.hpp"
@@ -12,6 +10,7 @@
 #include "platform/net/Network.hpp"
 #include "platform/outside/AdvertisingSdk.hpp"
 #include "platform/outside/RewardedVideoPump.hpp"
+#include "platform/time/Time.hpp"
 
 namespace ef {
 
@@ -24,23 +23,18 @@ struct QueuedEvent {
 };
 
 struct TimedLoad {
-    std::chrono::steady_clock::time_point due;
+    double due;  // engine real time (unscaled): a headless run's fixed clock decides the outcome
     bool success;
     std::string message;
 };
 }  // namespace
 
 struct RewardBasedVideoAd::State {
-    // Shared with the worker.
+    // Events may be queued from any thread; the rest is the main thread's.
     mutable std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable idle;
     std::deque<QueuedEvent> queue;
     std::vector<TimedLoad> timed;
-    std::thread worker;
-    bool stopping = false;
 
-    // Main thread only.
     Behaviour behaviour;
     std::deque<TimedLoad> waitingOnTest;
     int undelivered = 0;  // loads whose loaded/failed event is not delivered yet
@@ -71,50 +65,29 @@ struct RewardBasedVideoAd::State {
         queue.push_back({kind, std::move(message)});
     }
 
-    void runWorker() {
-        std::unique_lock lock(mutex);
-        while (!stopping) {
-            if (timed.empty()) {
-                idle.notify_all();
-                wake.wait(lock);
-                continue;
-            }
-            auto next =
-                std::min_element(timed.begin(), timed.end(),
-                                 [](const TimedLoad& a, const TimedLoad& b) { return a.due < b.due; });
-            if (std::chrono::steady_clock::now() < next->due) {
-                wake.wait_until(lock, next->due);
-                continue;
-            }
-            queue.push_back({next->success ? EventKind::Loaded : EventKind::FailedToLoad, next->message});
-            timed.erase(next);
+    // Loads whose time has come end now, in the order they were due.
+    void completeDueLoads() {
+        const double now = Time::unscaledTime();
+        std::stable_sort(timed.begin(), timed.end(),
+                         [](const TimedLoad& x, const TimedLoad& y) { return x.due < y.due; });
+        std::size_t done = 0;
+        while (done < timed.size() && timed[done].due <= now + 1e-9) {
+            push(timed[done].success ? EventKind::Loaded : EventKind::FailedToLoad, timed[done].message);
+            ++done;
         }
+        timed.erase(timed.begin(), timed.begin() + static_cast<std::ptrdiff_t>(done));
     }
 
-    void startWorker() {
-        if (!worker.joinable()) worker = std::thread([this] { runWorker(); });
-    }
-
-    void stopWorker() {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        wake.notify_all();
-        if (worker.joinable()) worker.join();
-        std::lock_guard lock(mutex);
-        stopping = false;
+    void clearQueues() {
         timed.clear();
+        std::lock_guard lock(mutex);
         queue.clear();
     }
 };
 
 RewardBasedVideoAd::RewardBasedVideoAd() : state_(new State) {}
 
-RewardBasedVideoAd::~RewardBasedVideoAd() {
-    state_->stopWorker();
-    delete state_;
-}
+RewardBasedVideoAd::~RewardBasedVideoAd() { delete state_; }
 
 RewardBasedVideoAd& RewardBasedVideoAd::instance() {
     static RewardBasedVideoAd ad;
@@ -129,12 +102,8 @@ void RewardBasedVideoAd::loadAd(const AdRequest& /*request*/, const std::string&
     s.lastAdUnitId = adUnitId;
     if (!AdvertisingSdk::initialized()) Log::write("Rewarded video: load before the SDK was initialised");
 
-    // The outcome is settled here, on the main thread; the worker only makes it wait.
-    TimedLoad load{std::chrono::steady_clock::now() +
-                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                           std::chrono::duration<float>(std::max(0.0f, s.behaviour.loadSeconds))),
-                   true,
-                   {}};
+    // The outcome is settled here; only its delivery waits for the engine clock.
+    TimedLoad load{Time::unscaledTime() + std::max(0.0f, s.behaviour.loadSeconds), true, {}};
     if (adUnitId.empty()) {
         load = {load.due, false, "Invalid request: no ad unit"};
     } else if (!Network::isOnline()) {
@@ -146,12 +115,7 @@ void RewardBasedVideoAd::loadAd(const AdRequest& /*request*/, const std::string&
         s.waitingOnTest.push_back(load);
         return;
     }
-    {
-        std::lock_guard lock(s.mutex);
-        s.timed.push_back(load);
-        s.startWorker();
-    }
-    s.wake.notify_all();
+    s.timed.push_back(load);
 }
 
 bool RewardBasedVideoAd::isLoaded() const { return state_->loaded; }
@@ -201,6 +165,7 @@ RewardBasedVideoAd::Behaviour RewardBasedVideoAd::behaviour() const { return sta
 
 void RewardBasedVideoAd::dispatchPending(float realDt) {
     State& s = *state_;
+    s.completeDueLoads();
     if (s.showing) {
         s.left -= realDt;
         if (s.left <= 0) {
@@ -262,12 +227,6 @@ void RewardBasedVideoAd::completePendingLoads(bool success, const std::string& f
     }
 }
 
-bool RewardBasedVideoAd::waitForLoads(std::chrono::milliseconds deadline) {
-    State& s = *state_;
-    std::unique_lock lock(s.mutex);
-    return s.idle.wait_for(lock, deadline, [&] { return s.timed.empty(); });
-}
-
 int RewardBasedVideoAd::loadRequestCount() const { return state_->loadRequests; }
 int RewardBasedVideoAd::showCount() const { return state_->shows; }
 int RewardBasedVideoAd::pendingLoadCount() const { return state_->undelivered; }
@@ -275,7 +234,7 @@ const std::string& RewardBasedVideoAd::lastAdUnitId() const { return state_->las
 
 void RewardBasedVideoAd::reset() {
     State& s = *state_;
-    s.stopWorker();
+    s.clearQueues();
     onAdLoaded.clear();
     onAdFailedToLoad.clear();
     onAdOpening.clear();

@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -19,9 +18,10 @@ struct Reward {
     double amount = 0;
 };
 
-// The advertising SDK's shared rewarded-video object (desktop stand-in). Loads run on a worker
-// of the SDK; every event is queued from wherever it arises and delivered on the main thread
-// by dispatchPending(), which the engine calls once a frame (RewardedVideoPump).
+// The advertising SDK's shared rewarded-video object (desktop stand-in). Every event is queued
+// and delivered on the main thread by dispatchPending(), which the engine calls once a frame
+// (RewardedVideoPump). A load takes its time on the engine's real (unscaled) clock, so a
+// headless run's fixed frame clock decides its outcome, not the machine's speed.
 //
 // A shown video plays full screen for its length of real time (not game time); watched to the
 // end it raises rewarded, then closed. close() (the player's close control) ends it early with
@@ -55,7 +55,7 @@ class RewardBasedVideoAd {
     float videoSeconds() const;
 
     struct Behaviour {
-        float loadSeconds = 2.0f;       // real time a load takes on the SDK's worker
+        float loadSeconds = 2.0f;       // engine real time a load takes
         float videoSeconds = 15.0f;     // length of a video; 0: it completes at once when shown
         bool autoCompleteLoads = true;  // false: loads wait for completePendingLoads() (tests)
         std::string failLoadsWith;      // not empty: every load fails with this message
@@ -68,8 +68,6 @@ class RewardBasedVideoAd {
     void dispatchPending(float realDt);
     // Ends the loads waiting on a test (autoCompleteLoads false), in request order.
     void completePendingLoads(bool success, const std::string& failureMessage = "No fill");
-    // Tests: waits until the worker has finished every timed load (their events still queued).
-    bool waitForLoads(std::chrono::milliseconds deadline);
 
     int loadRequestCount() const;
     int showCount() const;

@@ -20,8 +20,7 @@ using namespace dragon_content;
 
 namespace {
 
-constexpr const char* kHelpText =
-    "A dragon is coming for you! Shoot it before its fire reaches you, or you burn.";
+constexpr const char* kHelpText = "A dragon is coming for you! Shoot it before it burns you.";
 
 // The attack movie's camera: watches the landing (state 0), then turns to the attack shot
 // (state 1, started by the landing dragon), whose end hides the camera.
@@ -56,7 +55,7 @@ ef::SceneObject& buildAttackCamera(ef::Scene& scene, const FlightPaths& paths) {
     shot->rotation("AttackCameraLens", 0, {12, 0, 0});
     shot->rotation("AttackCameraLens", 1.2f, {0, -5, 0});
     shot->rotation("AttackCameraLens", 3, {10, -55, 0});
-    shot->event(1.0f, "hideAttackCamera");
+    shot->event(0.4f, "hideAttackCamera");
 
     auto& animator = cam.addComponent<ef::Animator>();
     animator.addState("Watch", watch);

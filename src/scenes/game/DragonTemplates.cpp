@@ -151,7 +151,7 @@ DragonStates flyingClips(bool attacker) {
         wingKeys(*land, 1.2f, 45, -20, 2);
         land->rotation("WingL", 2.0f, {0, 0, 70});
         land->rotation("WingR", 2.0f, {0, 0, -70});
-        land->event(1.0f, "AttackComplete");
+        land->event(0.6f, "AttackComplete");
 
         fireAtPlayer = makeClip("FireAtPlayer", 1.5f, true);
         wingKeys(*fireAtPlayer, 1.5f, 40, -35, 2);
@@ -220,7 +220,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     // One hit brings an attack dragon down, so a wave can be fought off.
     attacker.dragonLife = 25;
     auto& landing = attack.addComponent<AttackDragonLanding>();
-    landing.movingSpeed = 20;
+    landing.movingSpeed = 25;
     landing.dragonBreathSound = attacker.dragonBreathSound;
     landing.setEnabled(false);
     t.attack = &attack;

@@ -66,11 +66,12 @@ FlightPaths buildFlightPaths(ef::Scene& scene, const Village& village) {
     paths.attack[2] =
         fixedPath(scene, "AttackPath3_WP", {{-200, 140, 60}, {-110, 70, 95}, {-35, 30, 105}, {0, 16, 85}});
 
-    // The attack movie: the first-attack dragon comes down in front of the attack camera.
-    paths.attackMovieBirth = {-160, 110, 300};
+    // The attack movie: the first-attack dragon comes down in front of the attack camera. It is
+    // born already in the camera's frame and lands within a few seconds, so the movie gives the
+    // player the controls back soon after the help text has been read.
+    paths.attackMovieBirth = {-70, 40, 180};
     paths.landingSpot = {-25, 1.5f, 120};
-    paths.landing = fixedPath(scene, "LandingPath_WP",
-                              {{-120, 80, 250}, {-70, 40, 180}, {-35, 10, 135}, paths.landingSpot});
+    paths.landing = fixedPath(scene, "LandingPath_WP", {{-52, 24, 156}, {-35, 10, 135}, paths.landingSpot});
     return paths;
 }
 

@@ -10,15 +10,18 @@
 #include "match/SoundManager.hpp"
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/Animator.hpp"
+#include "platform/net/Network.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/Toast.hpp"
 #include "scenes/game/GameHudKit.hpp"
 #include "scenes/game/GameHudParts.hpp"
 #include "scenes/game/GameScene.hpp"
+#include "scenes/menu/MenuTexts.hpp"
 #include "scenes/menu/OptionsPage.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
 #include "shooting/PadMatchControls.hpp"
@@ -249,6 +252,12 @@ void buildGameHud(ef::Scene& scene) {
     K::setIcon(K::button(scene, overBox, "homeButton", "HOME", {0.5f, 0}, {-100, 60}, {180, 64}, K::kStone,
                          withClick(snd, onHud(uiRef, &GameUI::homeButtonClick))),
                ef::UiIcon::Home, ef::IconPlacement::Left);
+    // The maker's other games: the strip along the bottom shows them; offline a toast says why not.
+    K::button(scene, overBox, "moreGamesButton", "MORE GAMES", {0.5f, 0}, {0, 240}, {260, 56}, K::kStone,
+              withClick(snd, both(onHud(uiRef, &GameUI::moreGamesButtonClicked), [] {
+                            ef::Toast::show(ef::Network::isOnline() ? std::string(MenuTexts::kMoreGamesToast)
+                                                                    : std::string(MenuTexts::kOfflineToast));
+                        })));
     ef::SceneObject& rateUs = K::cover(scene, overPanel, "RateUsPanel", K::kShade);
     ef::SceneObject& rateBox = centredPanel(scene, rateUs, "rateUsBox", {520, 320}, "ENJOYING THE HUNT?");
     K::button(scene, rateBox, "rateUsCloseButton", "LATER", {0.5f, 0}, {0, 30}, {220, 64}, K::kStone,

@@ -111,6 +111,7 @@ void completeRateUsPanel(ef::Scene& scene) {
 
 void buildGameServices(ef::Scene& scene) {
     buildVideoScreen(scene);
+    UiKit::toastCanvas(scene);
     completeRateUsPanel(scene);
     // The game-over screen offers the maker's other games along its bottom edge.
     if (SceneObject* over = scene.findAny("gameOverPanel")) {

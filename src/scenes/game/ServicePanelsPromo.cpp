@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/net/Network.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "scenes/menu/MenuTexts.hpp"
 #include "services/CrossPromotionAds.hpp"
 #include "services/PromoButtonRow.hpp"
 #include "services/ShowCrossPromoGames.hpp"
@@ -57,7 +59,10 @@ ef::SceneObject& buildCrossPromoPanel(ef::Scene& scene, ef::SceneObject& parent,
     content.addComponent<PromoButtonRow>().spacing = buttonSize.x * 0.1f;
 
     ef::SceneObject& loading = rectObject(scene, &panel, "CrossPromoLoading", {0.5f, 0.0f}, {0, 3}, rowSize);
-    loading.addComponent<ef::Text>("Loading...", 24, ef::Color{0.78f, 0.74f, 0.70f, 1}).alignment =
+    // Offline with nothing cached the strip says so instead of loading for ever.
+    const std::string waiting =
+        ef::Network::isOnline() ? "Loading..." : std::string(MenuTexts::kOfflineStrip);
+    loading.addComponent<ef::Text>(waiting, 24, ef::Color{0.78f, 0.74f, 0.70f, 1}).alignment =
         ef::TextAnchor::MiddleCenter;
 
     ShowCrossPromoGames& show = panel.addComponent<ShowCrossPromoGames>();

@@ -3,6 +3,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "scenes/UiKit.hpp"
 #include "scenes/game/ServicePanelsPromo.hpp"
 #include "scenes/menu/MenuScene.hpp"
 #include "services/CrossPromotionAds.hpp"
@@ -61,6 +62,7 @@ void buildSocialButtons(ef::Scene& scene, SceneObject& page) {
 void buildMenuServices(ef::Scene& scene) {
     // Before the panel, so the panel finds the catalogue singleton when it opens.
     buildSurvivors(scene);
+    UiKit::toastCanvas(scene);
     SceneObject* page = scene.findAny("MenuPage");
     if (!page) return;
     // On the menu page from launch: a launch online fetches the catalogue.
