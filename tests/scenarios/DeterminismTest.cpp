@@ -13,21 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "ef-determinism-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

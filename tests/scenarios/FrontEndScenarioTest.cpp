@@ -25,6 +25,7 @@
 #include "scenes/menu/MenuTexts.hpp"
 #include "scenes/menu/MenuTimeline.hpp"
 #include "support/SceneFixture.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -37,8 +38,6 @@ constexpr double kSlack = 0.15;
 class FrontEndScenario : public SceneFixture {
   protected:
     FrontEndScenario() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ef-frontend-XXXXXX").string();
-        dataDir = ::mkdtemp(pattern.data());
         registerBuildList(engine.scenes());
         launch();
     }
@@ -46,8 +45,6 @@ class FrontEndScenario : public SceneFixture {
         ef::PreferencesStore::shared().close();
         ef::PreferencesStore::resetShared();
         ef::AdvertisingSdk::reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
     }
 
     // A run of the application: the store opens on the data folder, the menu is the first scene.
@@ -101,7 +98,8 @@ class FrontEndScenario : public SceneFixture {
     }
     bool inGame() { return ef::SceneManager::activeSceneIndex() == SceneIndex::Game; }
 
-    std::filesystem::path dataDir;
+    TempDir data;
+    const std::filesystem::path dataDir = data.path;
 };
 
 TEST_F(FrontEndScenario, FirstPlayTellsTheWholeStoryThenTheLoadingPanelOpensTheMatch) {
