@@ -162,6 +162,23 @@ void Autoplay::moveFinger(Vector2 step, std::vector<InputAction>& out) {
     out.push_back(InputAction::fingerMove(finger_, fingerAt_));
 }
 
+// What the player's own view shows this frame.
+struct Autoplay::View {
+    const ef::Camera& cam;
+    ef::Rect rect;
+    Vector2 centre;
+    Vector3 eye;
+    float gain;  // finger travel per pixel of aim error
+    bool scoped;
+};
+
+// The dragon to aim at, where it shows on the screen and how far off it is.
+struct Autoplay::Sighting {
+    ef::SceneObject* object = nullptr;
+    Vector3 screen{0};
+    float distance = 0;
+};
+
 void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>& out) {
     ef::Scene& scene = engine.scenes().active();
     ef::Camera* cam = ef::Camera::main();
@@ -172,96 +189,118 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
         target_ = {};
         return;
     }
+    countMatchTime(scene, dt);
+    if (takeDetour(engine, out)) return;
+
+    const ef::Rect rect = cam->pixelRect();
+    const View view{*cam,
+                    rect,
+                    {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f},
+                    cam->transform().position(),
+                    kAimGain * std::clamp(cam->fieldOfView / 60.0f, 0.05f, 2.0f),
+                    shown(scene, "ZoomFrame")};
+    const Sighting best = nearestDragon(scene, view);
+    if (lowerIdleScope(engine, view, best.object != nullptr, dt, out)) return;
+    if (!best.object) {
+        lookAround(view, dt, out);
+        return;
+    }
+    followAndFire(engine, view, best, out);
+}
+
+void Autoplay::countMatchTime(const ef::Scene& scene, double dt) {
     if (match_ != &scene) {
         match_ = &scene;
         careless_ = chance(style_.carelessMatches);
     }
     matchSeconds_ += dt;
     sinceShot_ += dt;
+}
 
-    if (style_.leaveMatches) {
-        if (nextDetour_ <= 0)
-            nextDetour_ = matchSeconds_ + style_.matchMinutesPerDetour * 60 * uniform(0.5, 1.5);
-        if (matchSeconds_ >= nextDetour_ && takesTap(engine, "pauseButton")) {
-            const double d = uniform(0, 1);
-            detour_ = d < 0.5 ? "restartButton" : d < 0.8 ? "homeButton" : "resumeButton";
-            nextDetour_ = 0;
-            liftFinger(out);
-            if (chance(0.3)) {
-                out.push_back(InputAction::back(true));  // the back key pauses the match too
-                backHeld_ = true;
-                ++figures_.backKeys;
-            } else {
-                tap("pauseButton", out);
-            }
-            return;
-        }
+// Now and then a soak run leaves the match through the pause menu.
+bool Autoplay::takeDetour(ef::Engine& engine, std::vector<InputAction>& out) {
+    if (!style_.leaveMatches) return false;
+    if (nextDetour_ <= 0) nextDetour_ = matchSeconds_ + style_.matchMinutesPerDetour * 60 * uniform(0.5, 1.5);
+    if (matchSeconds_ < nextDetour_ || !takesTap(engine, "pauseButton")) return false;
+    const double d = uniform(0, 1);
+    detour_ = d < 0.5 ? "restartButton" : d < 0.8 ? "homeButton" : "resumeButton";
+    nextDetour_ = 0;
+    liftFinger(out);
+    if (chance(0.3)) {
+        out.push_back(InputAction::back(true));  // the back key pauses the match too
+        backHeld_ = true;
+        ++figures_.backKeys;
+    } else {
+        tap("pauseButton", out);
     }
+    return true;
+}
 
-    const ef::Rect view = cam->pixelRect();
-    const Vector2 centre{view.x + view.width * 0.5f, view.y + view.height * 0.5f};
-    const Vector3 eye = cam->transform().position();
-    const float gain = kAimGain * std::clamp(cam->fieldOfView / 60.0f, 0.05f, 2.0f);
-    const bool scoped = shown(scene, "ZoomFrame");
-
-    // The nearest dragon in view; the one already followed wins unless another is much nearer.
-    ef::SceneObject* best = nullptr;
-    Vector3 bestScreen{0};
-    float bestDistance = 0;
+// The nearest dragon in view; the one already followed wins unless another is much nearer.
+Autoplay::Sighting Autoplay::nearestDragon(const ef::Scene& scene, const View& view) const {
+    Sighting best;
     for (const auto& o : scene.objects()) {
         if (o->parent() || !o->isLive() || o->destroyRequested() || !o->activeInHierarchy()) continue;
         if (!o->compareTag("Dragon") && (careless_ || !o->compareTag("Attack"))) continue;
         ef::SceneObject* body = o->findChild("Body");
         const Vector3 aim =
             body && body->activeInHierarchy() ? body->transform().position() : o->transform().position();
-        const Vector3 s = cam->worldToScreenPoint(aim);
-        if (!cam->viewportContains(s)) continue;
-        float distance = glm::length(aim - eye);
+        const Vector3 s = view.cam.worldToScreenPoint(aim);
+        if (!view.cam.viewportContains(s)) continue;
+        float distance = glm::length(aim - view.eye);
         if (target_ && target_.get() == o.get()) distance *= 0.7f;
-        if (!best || distance < bestDistance) {
-            best = o.get();
-            bestScreen = s;
-            bestDistance = distance;
-        }
+        if (!best.object || distance < best.distance) best = {o.get(), s, distance};
     }
+    return best;
+}
 
+// A scope held up too long, or with nothing to see through it, comes down again.
+bool Autoplay::lowerIdleScope(ef::Engine& engine, const View& view, bool dragonInView, double dt,
+                              std::vector<InputAction>& out) {
     sinceScope_ += dt;
-    if (scoped && scopeUpFor_ >= 0) {
+    if (view.scoped && scopeUpFor_ >= 0) {
         scopeUpFor_ += dt;
-        noTargetFor_ = best ? 0 : noTargetFor_ + dt;
+        noTargetFor_ = dragonInView ? 0 : noTargetFor_ + dt;
         if ((scopeUpFor_ > 10 || noTargetFor_ > 1.5) && takesTap(engine, "zoomButton")) {
-            tap("zoomButton", out);  // lowered again: nothing to see through it
+            tap("zoomButton", out);
             scopeUpFor_ = -1;
             sinceScope_ = 0;
-            return;
+            return true;
         }
-    } else if (!scoped) {
+    } else if (!view.scoped) {
         scopeUpFor_ = -1;
     }
+    return false;
+}
 
-    if (!best) {
-        target_ = {};
-        targetFrames_ = 0;
-        followFrames_ = 0;
-        // Look around: a slow pan, keeping the horizon a little under the middle.
-        sweepFor_ += dt;
-        if (sweepFor_ > kSweepSeconds) {
-            sweepFor_ = 0;
-            sweepSign_ = -sweepSign_;
-        }
-        const Vector3 f = cam->transform().forward();
-        const Vector3 ahead = eye + glm::normalize(Vector3(f.x, 0, f.z) + Vector3(1e-4f, 0, 0)) * 1000.0f;
-        const Vector3 h = cam->worldToScreenPoint(ahead);
-        const float pitch = h.z > 0 ? (h.y - (view.y + view.height * 0.45f)) * gain : 0;
-        moveFinger({static_cast<float>(sweepSign_) * kSweepStep, pitch}, out);
-        return;
+// No dragon in view: a slow pan, keeping the horizon a little under the middle.
+void Autoplay::lookAround(const View& view, double dt, std::vector<InputAction>& out) {
+    target_ = {};
+    targetFrames_ = 0;
+    followFrames_ = 0;
+    sweepFor_ += dt;
+    if (sweepFor_ > kSweepSeconds) {
+        sweepFor_ = 0;
+        sweepSign_ = -sweepSign_;
     }
+    const Vector3 f = view.cam.transform().forward();
+    const Vector3 ahead = view.eye + glm::normalize(Vector3(f.x, 0, f.z) + Vector3(1e-4f, 0, 0)) * 1000.0f;
+    const Vector3 h = view.cam.worldToScreenPoint(ahead);
+    const float pitch = h.z > 0 ? (h.y - (view.rect.y + view.rect.height * 0.45f)) * view.gain : 0;
+    moveFinger({static_cast<float>(sweepSign_) * kSweepStep, pitch}, out);
+}
 
-    ef::SceneObject* bestBody = best->findChild("Body");
+// Leads the dragon by half the bullet's flight, raises the scope now and then for a far one,
+// and fires once the crosshair has held on it.
+void Autoplay::followAndFire(ef::Engine& engine, const View& view, Sighting best,
+                             std::vector<InputAction>& out) {
+    const ef::Camera& cam = view.cam;
+    const ef::Rect& rect = view.rect;
+    ef::SceneObject* bestBody = best.object->findChild("Body");
     const Vector3 bestAt = bestBody && bestBody->activeInHierarchy() ? bestBody->transform().position()
-                                                                     : best->transform().position();
-    if (!target_ || target_.get() != best) {
-        target_ = ef::Ref<ef::SceneObject>(*best);
+                                                                     : best.object->transform().position();
+    if (!target_ || target_.get() != best.object) {
+        target_ = ef::Ref<ef::SceneObject>(*best.object);
         targetFrames_ = 0;
         followFrames_ = 0;
         scopeDecided_ = false;
@@ -271,15 +310,15 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
         targetVelocity_ = (bestAt - targetLastAt_) / ef::Time::deltaTime();
     }
     targetLastAt_ = bestAt;
-    const float flight = glm::length(bestAt - eye) / bulletSpeed();
-    const Vector3 led = cam->worldToScreenPoint(bestAt + targetVelocity_ * (0.5f * flight));
-    if (led.z > cam->nearClip) bestScreen = led;
+    const float flight = glm::length(bestAt - view.eye) / bulletSpeed();
+    const Vector3 led = cam.worldToScreenPoint(bestAt + targetVelocity_ * (0.5f * flight));
+    if (led.z > cam.nearClip) best.screen = led;
     ++followFrames_;
-    const Vector2 error{bestScreen.x - centre.x, bestScreen.y - centre.y};
+    const Vector2 error{best.screen.x - view.centre.x, best.screen.y - view.centre.y};
     ++figures_.aimFrames;
     // A far dragon held near the crosshair for half a second: now and then, up with the scope.
-    if (!scoped && !scopeDecided_ && followFrames_ >= 30 && bestDistance > 150 && sinceScope_ > 4 &&
-        std::abs(error.x) < 0.1f * view.height && std::abs(error.y) < 0.1f * view.height) {
+    if (!view.scoped && !scopeDecided_ && followFrames_ >= 30 && best.distance > 150 && sinceScope_ > 4 &&
+        std::abs(error.x) < 0.1f * rect.height && std::abs(error.y) < 0.1f * rect.height) {
         scopeDecided_ = true;
         if (chance(0.35) && takesTap(engine, "zoomButton")) {
             tap("zoomButton", out);
@@ -290,7 +329,7 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
             return;
         }
     }
-    const float onTarget = (scoped ? 0.005f : 0.008f) * view.height;
+    const float onTarget = (view.scoped ? 0.005f : 0.008f) * rect.height;
     if (std::abs(error.x) < onTarget && std::abs(error.y) < onTarget) {
         ++targetFrames_;
     } else {
@@ -302,5 +341,5 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
         sinceShot_ = 0;
         targetFrames_ = 0;
     }
-    moveFinger(error * gain, out);
+    moveFinger(error * view.gain, out);
 }

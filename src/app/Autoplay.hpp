@@ -58,6 +58,16 @@ class Autoplay {
     std::string panelChoice(ef::Engine& engine);
     void handlePanels(ef::Engine& engine, double dt, std::vector<InputAction>& out);
     void playMatch(ef::Engine& engine, double dt, std::vector<InputAction>& out);
+    // The steps of a frame of play.
+    struct View;
+    struct Sighting;
+    void countMatchTime(const ef::Scene& scene, double dt);
+    bool takeDetour(ef::Engine& engine, std::vector<InputAction>& out);
+    Sighting nearestDragon(const ef::Scene& scene, const View& view) const;
+    bool lowerIdleScope(ef::Engine& engine, const View& view, bool dragonInView, double dt,
+                        std::vector<InputAction>& out);
+    void lookAround(const View& view, double dt, std::vector<InputAction>& out);
+    void followAndFire(ef::Engine& engine, const View& view, Sighting best, std::vector<InputAction>& out);
     void liftFinger(std::vector<InputAction>& out);
     void moveFinger(ef::Vector2 step, std::vector<InputAction>& out);
     void tap(const std::string& name, std::vector<InputAction>& out);

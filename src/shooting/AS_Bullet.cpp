@@ -87,6 +87,21 @@ void AS_Bullet::update() {
 }
 
 bool AS_Bullet::RayShoot(bool first) {
+    const ImpactRay ray = impactRay(first);
+    drawRay(ray);
+    const std::vector<ef::RaycastHit> hits =
+        ef::Physics::raycastAll(ray.origin, ray.direction, ray.length, ignoreWalkThru);
+    bool any = false;
+    for (const casthit& c : impactCandidates(hits)) {
+        if (hitcount >= HitCountMax) break;
+        any = true;
+        strike(hits[static_cast<std::size_t>(c.index)], ray.direction, first);
+    }
+    if (destroyed && any) spend();
+    return any;
+}
+
+AS_Bullet::ImpactRay AS_Bullet::impactRay(bool first) const {
     ef::Vector3 dir =
         first ? initialDirection
               : ef::Math::normalizeSafe(rigidBodyComp ? rigidBodyComp->velocity() : transform().forward());
@@ -94,17 +109,21 @@ bool AS_Bullet::RayShoot(bool first) {
     float length = first ? FirstRaylength : runningmMagnitude;
     if (length <= kMinRayLength) length = kMinRayLength;
     const ef::Vector3 origin = first ? initialPosition : transform().position() - dir * length;
+    return {origin, dir, length};
+}
 
-    if (lineRenderer) {
-        ef::SceneObject& line = ef::instantiate(*lineRenderer, origin, ef::Math::lookRotation(dir));
-        line.transform().localScale.z = length;  // the line's mesh runs one unit along its forward
-        std::ostringstream name;
-        name << "laser " << length << " direction (" << dir.x << ", " << dir.y << ", " << dir.z << ")";
-        line.name = name.str();
-        ef::destroy(line, kDebugLineLifetime);
-    }
+void AS_Bullet::drawRay(const ImpactRay& ray) const {
+    if (!lineRenderer) return;
+    const ef::Vector3 dir = ray.direction;
+    ef::SceneObject& line = ef::instantiate(*lineRenderer, ray.origin, ef::Math::lookRotation(dir));
+    line.transform().localScale.z = ray.length;  // the line's mesh runs one unit along its forward
+    std::ostringstream name;
+    name << "laser " << ray.length << " direction (" << dir.x << ", " << dir.y << ", " << dir.z << ")";
+    line.name = name.str();
+    ef::destroy(line, kDebugLineLifetime);
+}
 
-    const std::vector<ef::RaycastHit> hits = ef::Physics::raycastAll(origin, dir, length, ignoreWalkThru);
+std::vector<AS_Bullet::casthit> AS_Bullet::impactCandidates(const std::vector<ef::RaycastHit>& hits) {
     std::vector<casthit> candidates;
     for (std::size_t i = 0; i < hits.size(); ++i) {
         const ef::RaycastHit& h = hits[i];
@@ -120,63 +139,61 @@ bool AS_Bullet::RayShoot(bool first) {
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const casthit& a, const casthit& b) { return a.distance < b.distance; });
+    return candidates;
+}
 
-    bool any = false;
-    for (const casthit& c : candidates) {
-        if (hitcount >= HitCountMax) break;
-        const ef::RaycastHit& h = hits[static_cast<std::size_t>(c.index)];
-        ef::SceneObject& struck = h.collider->object();
-        any = true;
-        if (first) {
-            firsthited = true;
-        } else {
-            hited = true;
-        }
-        targetLocked = nullptr;
-        if (h.rigidbody) h.rigidbody->addForce(dir * static_cast<float>(HitForce));
-
-        AS_BulletHiter* receiver = struck.getComponent<AS_BulletHiter>();
-        ef::Ref<ef::SceneObject> impact;
-        ef::Ref<ef::SceneObject> flow;
-        float impactLife = kDefaultImpactLifetime;
-        float flowLife = 0;
-        const ef::Quaternion struckRotation = struck.transform().rotation();
-        if (!receiver || !targetdetected) {
-            if (ParticleHit) impact = &ef::instantiate(*ParticleHit, h.point, struckRotation);
-        } else {
-            ef::Log::write("Particles Spreading");
-            if (receiver->ParticleHit)
-                impact = &ef::instantiate(*receiver->ParticleHit, h.point, struckRotation);
-            if (receiver->ParticleFlow) {
-                flow = &ef::instantiate(*receiver->ParticleFlow, transform().position(), struckRotation);
-                flow->setParent(&object());
-            }
-            if (actionPreset) {
-                ef::Log::write("TargetHitted Calling");
-                actionPreset->TargetHited(*this, *receiver, h.point);
-            }
-            impactLife = receiver->ParticleLifeTime;
-            flowLife = receiver->ParticleParticleFlowLifeTime;
-            receiver->OnHit(h, *this);
-        }
-        struck.sendMessageUpwards(DamageMethodName, static_cast<float>(Damage));
-        object().sendMessageUpwards(DoHitMethodName);
-        if (impact) {
-            impact->transform().setForward(h.normal);
-            if (ParticleSticky) impact->setParent(&struck);
-            ef::destroy(*impact, impactLife);
-        }
-        if (flow) ef::destroy(*flow, flowLife);
-
-        ++hitcount;
-        if (DestroyWhenHit || hitcount >= HitCountMax) {
-            destroyed = true;
-        } else if (tagDestroyerCheck(struck.tag)) {
-            destroyed = true;
-        }
+void AS_Bullet::strike(const ef::RaycastHit& h, ef::Vector3 dir, bool first) {
+    ef::SceneObject& struck = h.collider->object();
+    if (first) {
+        firsthited = true;
+    } else {
+        hited = true;
     }
-    if (destroyed && any) spend();
-    return any;
+    targetLocked = nullptr;
+    if (h.rigidbody) h.rigidbody->addForce(dir * static_cast<float>(HitForce));
+    showImpact(h, struck.getComponent<AS_BulletHiter>());
+
+    ++hitcount;
+    if (DestroyWhenHit || hitcount >= HitCountMax) {
+        destroyed = true;
+    } else if (tagDestroyerCheck(struck.tag)) {
+        destroyed = true;
+    }
+}
+
+// The impact's particles, the hit receiver's own handling, then the damage and hit messages.
+void AS_Bullet::showImpact(const ef::RaycastHit& h, AS_BulletHiter* receiver) {
+    ef::SceneObject& struck = h.collider->object();
+    ef::Ref<ef::SceneObject> impact;
+    ef::Ref<ef::SceneObject> flow;
+    float impactLife = kDefaultImpactLifetime;
+    float flowLife = 0;
+    const ef::Quaternion struckRotation = struck.transform().rotation();
+    if (!receiver || !targetdetected) {
+        if (ParticleHit) impact = &ef::instantiate(*ParticleHit, h.point, struckRotation);
+    } else {
+        ef::Log::write("Particles Spreading");
+        if (receiver->ParticleHit) impact = &ef::instantiate(*receiver->ParticleHit, h.point, struckRotation);
+        if (receiver->ParticleFlow) {
+            flow = &ef::instantiate(*receiver->ParticleFlow, transform().position(), struckRotation);
+            flow->setParent(&object());
+        }
+        if (actionPreset) {
+            ef::Log::write("TargetHitted Calling");
+            actionPreset->TargetHited(*this, *receiver, h.point);
+        }
+        impactLife = receiver->ParticleLifeTime;
+        flowLife = receiver->ParticleParticleFlowLifeTime;
+        receiver->OnHit(h, *this);
+    }
+    struck.sendMessageUpwards(DamageMethodName, static_cast<float>(Damage));
+    object().sendMessageUpwards(DoHitMethodName);
+    if (impact) {
+        impact->transform().setForward(h.normal);
+        if (ParticleSticky) impact->setParent(&struck);
+        ef::destroy(*impact, impactLife);
+    }
+    if (flow) ef::destroy(*flow, flowLife);
 }
 
 void AS_Bullet::spend() {

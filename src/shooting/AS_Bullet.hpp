@@ -8,12 +8,14 @@
 #include "platform/scene/Ref.hpp"
 
 namespace ef {
+struct RaycastHit;
 class Collider;
 class Rigidbody;
 class SceneObject;
 }  // namespace ef
 class AS_ActionCamera;
 class AS_ActionPreset;
+class AS_BulletHiter;
 
 // The sniper bullet: carried by its rigid body, it looks ahead for hit receivers, checks each
 // stretch it flies with rays, applies every impact and reports to the bullet-time preset.
@@ -89,6 +91,18 @@ class AS_Bullet : public ef::ComponentOf<AS_Bullet> {
     void manageSound(int status);
 
   private:
+    // The stretch an impact ray checks: the launch ray, or the last stretch flown.
+    struct ImpactRay {
+        ef::Vector3 origin;
+        ef::Vector3 direction;
+        float length;
+    };
+    ImpactRay impactRay(bool first) const;
+    void drawRay(const ImpactRay& ray) const;
+    // The hits that count, nearest to the muzzle first.
+    std::vector<casthit> impactCandidates(const std::vector<ef::RaycastHit>& hits);
+    void strike(const ef::RaycastHit& hit, ef::Vector3 direction, bool first);
+    void showImpact(const ef::RaycastHit& hit, AS_BulletHiter* receiver);
     void detectAlong(float length, bool running);
     void spend();
 };

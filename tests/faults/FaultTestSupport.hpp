@@ -17,24 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "support/TempDir.hpp"
+
 namespace faults {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "ef-faults-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    fs::path operator/(std::string_view name) const { return path / name; }
-};
+using ::TempDir;
 
 constexpr int kSkipped = 77;
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/settings/Settings.hpp"
+#include "support/TempDir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -15,16 +16,10 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        saved_ = ef::Settings::current();
-        std::string pattern = (fs::temp_directory_path() / "emberfall-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+    void SetUp() override { saved_ = ef::Settings::current(); }
     void TearDown() override {
         unsetenv("EMBERFALL_SETTINGS");
         ef::Settings::setCurrent(saved_);
-        fs::remove_all(dir_);
     }
     fs::path write(const std::string& name, const std::string& text) {
         const fs::path p = dir_ / name;
@@ -32,7 +27,8 @@ class SettingsTest : public ::testing::Test {
         return p;
     }
     ef::Settings saved_;
-    fs::path dir_;
+    TempDir tmp_;
+    const fs::path dir_ = tmp_.path;
 };
 
 TEST_F(SettingsTest, ShippedFileSetsEveryKeyAndFetchesTheCatalogueOverHttps) {

@@ -16,21 +16,11 @@
 #include <vector>
 
 #include "platform/core/Log.hpp"
+#include "support/TempDir.hpp"
 
 namespace storage_test {
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ef-storage-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::filesystem::path operator/(std::string_view name) const { return path / name; }
-};
+using ::TempDir;
 
 constexpr int kSkipped = 77;
 

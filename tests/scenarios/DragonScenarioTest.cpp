@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "GameScenario.hpp"
 #include "app/StateDump.hpp"
 #include "dragons/AttackCamera.hpp"
 #include "dragons/AttackDragon.hpp"
@@ -33,34 +34,19 @@
 #include "shooting/AS_ActionCamera.hpp"
 #include "shooting/FPSController.hpp"
 #include "shooting/Gun.hpp"
-#include "support/SceneFixture.hpp"
 
 namespace {
 
-// The real game scene from the build list, on a fresh data directory unless told otherwise.
-class DragonScenario : public SceneFixture {
+// The spawner, the flying dragons and the attack waves of the game scene.
+class DragonScenario : public GameScenario {
   protected:
     void load(bool attackMovieSeen) {
-        ef::PreferencesStore::resetShared();
-        ef::Log::clearRecent();
-        ef::Prefs::setInt(PrefKeys::SC, 1);
-        ef::Prefs::setInt(PrefKeys::STM, 1);
-        if (attackMovieSeen) ef::Prefs::setInt(PrefKeys::ATM, 1);
-        registerBuildList(engine.scenes());
-        engine.scenes().loadNow(1);
-        stepFrames(1);
+        loadGame(attackMovieSeen);
+        if (HasFatalFailure()) return;
         ASSERT_NE(DragonSpawn::instance, nullptr);
-        ASSERT_NE(GameUI::instance, nullptr);
-        ASSERT_NE(GameManager::instance, nullptr);
-        ASSERT_NE(Gun::instance, nullptr);
-        look = scene().findObjectOfType<FPSController>();
-        ASSERT_NE(look, nullptr);
-        look->Noise = false;
     }
-    ~DragonScenario() override { ef::PreferencesStore::resetShared(); }
 
     DragonSpawn& spawn() { return *DragonSpawn::instance; }
-    GameUI& ui() { return *GameUI::instance; }
     std::vector<DragonMoving*> flying() {
         std::vector<DragonMoving*> out;
         for (auto& r : spawn().totalDragons)
@@ -73,19 +59,7 @@ class DragonScenario : public SceneFixture {
         const auto lines = ef::Log::recent();
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
-    ef::Camera& eyes() { return *Gun::instance->NormalCamera; }
 
-    // Turns the look controller until the centre of the view points at `p`.
-    void aimAt(const ef::Vector3& p) {
-        for (int round = 0; round < 4; ++round) {
-            const ef::Vector3 d = p - eyes().transform().position();
-            const float yaw = std::atan2(d.x, d.z) * ef::Math::kRad2Deg;
-            const float pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * ef::Math::kRad2Deg;
-            look->rotationX = look->rotationXtemp = yaw;
-            look->rotationY = look->rotationYtemp = pitch;
-            stepFrames(20);
-        }
-    }
     float aimError(const ef::Vector3& p) {
         return ef::Math::angle(eyes().transform().forward(), p - eyes().transform().position());
     }
@@ -139,8 +113,6 @@ class DragonScenario : public SceneFixture {
             if (!m->dying()) return *m;
         return *flying().front();
     }
-
-    FPSController* look = nullptr;
 };
 
 TEST_F(DragonScenario, FourDragonsAfterTwentySecondsNeverAFifthAndANewOneFiveSecondsAfterARemoval) {

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "frontend/BarbarianLoading.hpp"
-#include "platform/animation/AnimationClip.hpp"
-#include "platform/animation/ClipPlayer.hpp"
 #include "frontend/GameStartup.hpp"
 #include "frontend/GunShop.hpp"
 #include "frontend/MainUI.hpp"
 #include "frontend/StoryScript.hpp"
 #include "match/PrefKeys.hpp"
 #include "match/SceneIndices.hpp"
+#include "platform/animation/AnimationClip.hpp"
+#include "platform/animation/ClipPlayer.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/outside/AdvertisingSdk.hpp"
 #include "platform/scene/SceneManager.hpp"
@@ -27,6 +27,7 @@
 #include "scenes/menu/MenuTexts.hpp"
 #include "scenes/menu/MenuTimeline.hpp"
 #include "support/SceneFixture.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -39,8 +40,6 @@ constexpr double kSlack = 0.15;
 class FrontEndScenario : public SceneFixture {
   protected:
     FrontEndScenario() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ef-frontend-XXXXXX").string();
-        dataDir = ::mkdtemp(pattern.data());
         registerBuildList(engine.scenes());
         launch();
     }
@@ -48,8 +47,6 @@ class FrontEndScenario : public SceneFixture {
         ef::PreferencesStore::shared().close();
         ef::PreferencesStore::resetShared();
         ef::AdvertisingSdk::reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
     }
 
     // A run of the application: the store opens on the data folder, the menu is the first scene.
@@ -103,7 +100,8 @@ class FrontEndScenario : public SceneFixture {
     }
     bool inGame() { return ef::SceneManager::activeSceneIndex() == SceneIndex::Game; }
 
-    std::filesystem::path dataDir;
+    TempDir data;
+    const std::filesystem::path dataDir = data.path;
 };
 
 TEST_F(FrontEndScenario, FirstPlayTellsTheWholeStoryThenTheLoadingPanelOpensTheMatch) {

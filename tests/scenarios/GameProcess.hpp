@@ -12,21 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.hpp"
+
 namespace game_process {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "ef-run-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using ::TempDir;
 
 inline std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "GameScenario.hpp"
+#include "dragons/DragonSpawn.hpp"
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
@@ -13,32 +15,14 @@
 #include "platform/time/Time.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
-#include "scenes/BuildList.hpp"
-#include "support/SceneFixture.hpp"
+#include "shooting/FPSInputControllerMobile.hpp"
+#include "shooting/Gun.hpp"
 
 namespace {
 
-// The real game scene, loaded from the build list.
-class MatchScenario : public SceneFixture {
+class MatchScenario : public GameScenario {
   protected:
-    MatchScenario() {
-        ef::PreferencesStore::resetShared();
-        ef::Prefs::setInt(PrefKeys::SC, 1);
-        ef::Prefs::setInt(PrefKeys::STM, 1);
-        ef::Prefs::setInt(PrefKeys::ATM, 1);
-        registerBuildList(engine.scenes());
-        engine.scenes().loadNow(1);
-        stepFrames(1);
-    }
-    ~MatchScenario() override { ef::PreferencesStore::resetShared(); }
-
-    GameManager& gm() { return *GameManager::instance; }
-    GameUI& ui() { return *GameUI::instance; }
-    bool tap(const char* name) {
-        ef::Button* b = ef::ui::findButton(scene(), name);
-        return b && b->click();
-    }
-    static bool shown(const ef::Ref<ef::SceneObject>& o) { return o && o->activeInHierarchy(); }
+    void SetUp() override { loadGame(); }
 };
 
 TEST_F(MatchScenario, MatchStartsWithThePowerGunAndEveryPanelClosed) {
@@ -143,6 +127,26 @@ TEST_F(MatchScenario, DecliningTheReviveShowsTheGameOverScreenWithTheBestScore) 
     stepFrames(1);
     EXPECT_EQ(ef::SceneManager::activeSceneIndex(), 0);
     EXPECT_EQ(ef::Prefs::getInt(PrefKeys::OldHzap), 1);
+}
+
+// The scene hands the game-over screen what it hides of the rifle, the touch controls and the
+// spawner.
+TEST_F(MatchScenario, TheGameOverScreenHidesTheScopeTheZoomFrameAndTheBlinkingHelp) {
+    ASSERT_TRUE(tap("zoomButton"));
+    stepFrames(2);
+    ef::SceneObject* lens = Gun::instance->zoomLence.get();
+    ef::SceneObject* frame = FPSInputControllerMobile::instance->zoomUIBackImage.get();
+    ef::SceneObject* help = DragonSpawn::instance->helpTextBlinking.get();
+    ASSERT_TRUE(lens && frame && help);
+    help->setActive(true);
+    EXPECT_TRUE(lens->activeSelf());
+    EXPECT_TRUE(frame->activeSelf());
+
+    ui().EndtheGame();
+    EXPECT_FALSE(frame->activeSelf());  // at once
+    stepFrames(1);
+    EXPECT_FALSE(lens->activeSelf());
+    EXPECT_FALSE(help->activeSelf());
 }
 
 }  // namespace

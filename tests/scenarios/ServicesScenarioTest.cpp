@@ -35,6 +35,7 @@
 #include "services/ServicesTestSupport.hpp"
 #include "support/LocalHttpServer.hpp"
 #include "support/SceneFixture.hpp"
+#include "support/TempDir.hpp"
 
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
@@ -46,9 +47,6 @@ namespace {
 class ServicesScenario : public SceneFixture {
   protected:
     ServicesScenario() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ef-services-scenario-XXXXXX").string();
-        dataDir_ = ::mkdtemp(pattern.data());
         ef::DataPath::set(dataDir_);
         ef::PreferencesStore::resetShared();
         ef::Prefs::setInt(PrefKeys::SC, 1);
@@ -79,8 +77,6 @@ class ServicesScenario : public SceneFixture {
         ef::Network::forceReachability(std::nullopt);
         ef::PreferencesStore::resetShared();
         ef::DataPath::set({});
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
     }
 
     static ef::RewardBasedVideoAd& ad() { return ef::RewardBasedVideoAd::instance(); }
@@ -132,7 +128,8 @@ class ServicesScenario : public SceneFixture {
 
     LocalHttpServer server;  // answers 404 unless a test serves the catalogue
     ef::RecordingAndroidBridge bridge;
-    std::filesystem::path dataDir_;
+    TempDir data_;
+    const std::filesystem::path dataDir_ = data_.path;
     ef::Settings saved_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GameScenario.hpp"
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
@@ -24,49 +25,24 @@
 #include "shooting/FPSController.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
 #include "shooting/Gun.hpp"
-#include "support/SceneFixture.hpp"
 
 namespace {
 
-// The real game scene, with the player's rig, the bullet-time camera and the practice targets.
-class ShootingScenario : public SceneFixture {
+// The player's rig, the bullet-time camera and the practice targets of the game scene.
+class ShootingScenario : public GameScenario {
   protected:
     void SetUp() override {
-        ef::PreferencesStore::resetShared();
-        ef::Log::clearRecent();
-        ef::Prefs::setInt(PrefKeys::SC, 1);
-        ef::Prefs::setInt(PrefKeys::STM, 1);
-        ef::Prefs::setInt(PrefKeys::ATM, 1);
-        registerBuildList(engine.scenes());
-        engine.scenes().loadNow(1);
-        stepFrames(1);
-        ASSERT_NE(Gun::instance, nullptr);
-        ASSERT_NE(GameManager::instance, nullptr);
-        look = scene().findObjectOfType<FPSController>();
-        ASSERT_NE(look, nullptr);
-        look->Noise = false;
+        loadGame();
+        if (HasFatalFailure()) return;
         action = GameManager::instance->actionCamera.get();
         ASSERT_NE(action, nullptr);
     }
-    ~ShootingScenario() override { ef::PreferencesStore::resetShared(); }
 
-    ef::Camera& eyes() { return *Gun::instance->NormalCamera; }
     ef::Camera& actionView() { return *action->getComponent<ef::Camera>(); }
     bool hudLocked() {
         ef::Button* pause = ef::ui::findButton(scene(), "pauseButton");
         return GameManager::instance->bulletMoving && (!pause || !pause->acceptsClicks());
     }
-    void aimAt(const ef::Vector3& p) {
-        for (int round = 0; round < 4; ++round) {
-            const ef::Vector3 d = p - eyes().transform().position();
-            look->rotationX = look->rotationXtemp = std::atan2(d.x, d.z) * ef::Math::kRad2Deg;
-            look->rotationY = look->rotationYtemp =
-                std::atan2(d.y, std::hypot(d.x, d.z)) * ef::Math::kRad2Deg;
-            stepFrames(20);
-        }
-    }
-
-    FPSController* look = nullptr;
     AS_ActionCamera* action = nullptr;
 };
 

@@ -14,26 +14,14 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/storage/FileAccess.hpp"
+#include "support/TempDir.hpp"
 #include "support/TestImages.hpp"
 
 namespace services_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ef-services-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path operator/(std::string_view name) const { return path / name; }
-};
+using ::TempDir;
 
 inline Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 inline std::string textOf(const Bytes& b) { return std::string(b.begin(), b.end()); }

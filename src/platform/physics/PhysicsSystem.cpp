@@ -129,6 +129,26 @@ void PhysicsSystem::applySettings(Rigidbody& rb) {
     }
 }
 
+template <class Link>
+void PhysicsSystem::updateShapeAndLayer(Link& link, const PhysicsShape& shape, int layer) {
+    if (!(shape == link.shape)) {
+        world_.setShape(link.body, shape);
+        link.shape = shape;
+    }
+    if (layer != link.layer) {
+        world_.setLayer(link.body, layer);
+        link.layer = layer;
+    }
+}
+
+template <class Link>
+void PhysicsSystem::updatePose(Link& link, const Vector3& position, const Quaternion& rotation) {
+    if (position == link.position && rotation == link.rotation) return;
+    world_.setPose(link.body, position, rotation);
+    link.position = position;
+    link.rotation = rotation;
+}
+
 void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
     auto& link = rb.link_;
     SceneObject& obj = rb.object();
@@ -190,20 +210,9 @@ void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
         link.velocity = link.angularVelocity = link.force = link.torque = link.angularImpulse = Vector3(0.0f);
         return;
     }
-    if (!(shape == link.shape)) {
-        world_.setShape(link.body, shape);
-        link.shape = shape;
-    }
-    if (obj.layer != link.layer) {
-        world_.setLayer(link.body, obj.layer);
-        link.layer = obj.layer;
-    }
+    updateShapeAndLayer(link, shape, obj.layer);
     applySettings(rb);
-    if (pos != link.position || rot != link.rotation) {
-        world_.setPose(link.body, pos, rot);  // moved by the game: a teleport
-        link.position = pos;
-        link.rotation = rot;
-    }
+    updatePose(link, pos, rot);  // moved by the game: a teleport
 }
 
 bool PhysicsSystem::sameChain(const Collider& c) {
@@ -250,11 +259,7 @@ void PhysicsSystem::syncCollider(Collider& c) {
     if (link.body != kNoBody && link.kind == kind && obj.layer == link.layer && sameChain(c)) {
         // Not moved: the pose in the world is still right; only the collider's own size may
         // have changed.
-        const PhysicsShape shape = c.worldShape(link.lossyScale);
-        if (!(shape == link.shape)) {
-            world_.setShape(link.body, shape);
-            link.shape = shape;
-        }
+        updateShapeAndLayer(link, c.worldShape(link.lossyScale), obj.layer);
         return;
     }
     const WorldPose world = recordChain(c);
@@ -280,19 +285,8 @@ void PhysicsSystem::syncCollider(Collider& c) {
         link.rotation = rot;
         return;
     }
-    if (!(shape == link.shape)) {
-        world_.setShape(link.body, shape);
-        link.shape = shape;
-    }
-    if (obj.layer != link.layer) {
-        world_.setLayer(link.body, obj.layer);
-        link.layer = obj.layer;
-    }
-    if (pos != link.position || rot != link.rotation) {
-        world_.setPose(link.body, pos, rot);
-        link.position = pos;
-        link.rotation = rot;
-    }
+    updateShapeAndLayer(link, shape, obj.layer);
+    updatePose(link, pos, rot);
 }
 
 CapsuleMove PhysicsSystem::moveCharacter(CharacterController& controller, const Vector3& motion) {

@@ -58,6 +58,12 @@ class PhysicsSystem : public EngineSystem {
     // the transform's own position, rotation and lossy scale would.
     static WorldPose recordChain(Collider& collider);
     void applySettings(Rigidbody& body);
+    // Brings the world's body of a rigid body or a collider to the shape, layer or pose it was
+    // given where that changed since the last sync.
+    template <class Link>
+    void updateShapeAndLayer(Link& link, const PhysicsShape& shape, int layer);
+    template <class Link>
+    void updatePose(Link& link, const Vector3& position, const Quaternion& rotation);
     void writeBack();
     void dispatch(const TriggerEvent& event);
 

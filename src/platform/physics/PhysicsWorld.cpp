@@ -955,6 +955,161 @@ CapsuleSweep::Outcome sweepAgainst(const CapsuleSweep& sweep, const Body& other,
     }
 }
 
+// One move of a character's shape: its sweeps, the slide along what they meet, and the probe
+// for the ground under it afterwards.
+class CapsuleMover {
+  public:
+    CapsuleMover(const PhysicsWorld& world, const Body& body, btCollisionWorld& collisionWorld,
+                 std::vector<const Body*>& candidates, glm::quat rot, float slopeLimitDegrees,
+                 float skinWidth)
+        : world_(world),
+          body_(body),
+          collisionWorld_(collisionWorld),
+          candidates_(candidates),
+          skin_(std::isfinite(skinWidth) ? std::max(skinWidth, 1e-4f) : 0.02f),
+          btRot_(toBt(safeRotation(rot))),
+          center_(toBt(body.shape.center)),
+          // A capsule or sphere is swept by our own linear sweep; it never turns on the way,
+          // which the library's general sweep spends most of its time allowing for.
+          rounded_(body.shape.type != ShapeType::Box),
+          coreCenter_(rot * body.shape.center),
+          coreRadius_(body.shape.radius) {
+        const float slope =
+            std::isfinite(slopeLimitDegrees) ? std::clamp(slopeLimitDegrees, 0.0f, 90.0f) : 45.0f;
+        minGroundY_ = std::cos(glm::radians(slope)) - 1e-4f;
+        if (body.shape.type == ShapeType::Capsule) {
+            const auto* capsule = static_cast<const btCapsuleShape*>(body.primitive.get());
+            glm::vec3 axis(0.0f);
+            axis[capsule->getUpAxis()] = capsule->getHalfHeight();
+            coreHalf_ = rot * axis;
+        }
+    }
+
+    // Every sweep of this move, the ground probe included, stays within |delta| + 2 skin of
+    // where the shape starts (each slide is no longer than what the move has left), so the
+    // broadphase is asked once per move for what the sweeps may meet.
+    void collectCandidates(btBroadphaseInterface& broadphase, glm::vec3 pos, glm::vec3 delta) {
+        if (!rounded_) return;
+        SweepFilter blocking;
+        blocking.self = &body_;
+        blocking.world = &world_;
+        const glm::vec3 a = pos + coreCenter_ - coreHalf_;
+        const glm::vec3 b = pos + coreCenter_ + coreHalf_;
+        const glm::vec3 reach(glm::length(delta) + 2.0f * skin_ + coreRadius_ + CapsuleSweep::kTolerance);
+        const auto collect = [&](const btBroadphaseProxy* proxy) {
+            const Body* other = bodyOf(proxy);
+            if (blocking.blocks(other)) candidates_.push_back(other);
+        };
+        BoxQuery<decltype(collect)> query(collect);
+        broadphase.aabbTest(toBt(glm::min(a, b) - reach), toBt(glm::max(a, b) + reach), query);
+    }
+
+    // Moves from pos by delta, sliding along what it meets; notes what it met in result.
+    glm::vec3 slide(glm::vec3 pos, glm::vec3 delta, CapsuleMove& result) const {
+        glm::vec3 remaining = delta;
+        for (int i = 0; i < kSlideIterations; ++i) {
+            const float length = glm::length(remaining);
+            if (length < 1e-6f) break;
+            const glm::vec3 dir = remaining / length;
+            btVector3 btNormal;
+            const float fraction = sweep(pos, dir, length + skin_, btNormal);
+            if (fraction >= 1.0f) {
+                pos += remaining;
+                break;
+            }
+            const float travel = std::max(0.0f, fraction * (length + skin_) - skin_);
+            pos += dir * travel;
+            const glm::vec3 normal = toGlm(btNormal);
+            if (normal.y >= minGroundY_) {
+                result.grounded = true;
+            } else if (normal.y <= -minGroundY_) {
+                result.hitAbove = true;
+            } else {
+                result.hitSides = true;
+            }
+            remaining -= dir * travel;
+            remaining -= normal * glm::dot(remaining, normal);  // slide along the surface
+        }
+        return pos;
+    }
+
+    // Ground no steeper than the slope limit within two skins below pos.
+    bool onGround(glm::vec3 pos) const {
+        btVector3 groundNormal;
+        return sweep(pos, glm::vec3(0.0f, -1.0f, 0.0f), 2.0f * skin_, groundNormal) < 1.0f &&
+               groundNormal.y() >= minGroundY_;
+    }
+
+  private:
+    // Sweeps the shape from the body at `from` along dir for length; returns the free fraction.
+    float sweep(glm::vec3 from, glm::vec3 dir, float length, btVector3& normal) const {
+        SweepFilter filter;
+        filter.self = &body_;
+        filter.world = &world_;
+        filter.direction = toBt(dir);
+        // Where the library's own sweep starts and ends the shape.
+        const auto libraryPath = [&](btTransform& start, btTransform& end) {
+            start = btTransform(btRot_, toBt(from));
+            start.setOrigin(start * center_);
+            end = btTransform(btRot_, toBt(from + dir * length));
+            end.setOrigin(end * center_);
+        };
+        if (!rounded_) {
+            btTransform start, end;
+            libraryPath(start, end);
+            collisionWorld_.convexSweepTest(body_.primitive.get(), start, end, filter, 0.0f);
+        } else {
+            const glm::vec3 motion = dir * length;
+            const glm::vec3 a = from + coreCenter_ - coreHalf_;
+            const glm::vec3 b = from + coreCenter_ + coreHalf_;
+            const CapsuleSweep capsule(a, b, coreRadius_, motion);
+            const glm::vec3 grow(coreRadius_ + CapsuleSweep::kTolerance);
+            const btVector3 lo = toBt(glm::min(glm::min(a, b), glm::min(a, b) + motion) - grow);
+            const btVector3 hi = toBt(glm::max(glm::max(a, b), glm::max(a, b) + motion) + grow);
+            for (const Body* other : candidates_) {
+                if (filter.m_closestHitFraction <= 0.0f) break;
+                const btBroadphaseProxy* proxy = other->object->getBroadphaseHandle();
+                if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+                CapsuleSweep::Contact contact;
+                switch (sweepAgainst(capsule, *other, contact)) {
+                    case CapsuleSweep::Outcome::Hit:
+                        filter.offer(contact.fraction, toBt(contact.normal));
+                        break;
+                    case CapsuleSweep::Outcome::Overlap: {
+                        // Sunk deeper than the shapes' rounding: the library's sweep finds the
+                        // way out (its penetration solver gives the normal).
+                        btTransform start, end;
+                        libraryPath(start, end);
+                        btCollisionWorld::objectQuerySingle(body_.primitive.get(), start, end,
+                                                            other->object.get(),
+                                                            other->object->getCollisionShape(),
+                                                            other->object->getWorldTransform(), filter, 0.0f);
+                        break;
+                    }
+                    case CapsuleSweep::Outcome::Miss:
+                        break;
+                }
+            }
+        }
+        if (!filter.hit) return 1.0f;
+        normal = filter.normal;
+        return filter.m_closestHitFraction;
+    }
+
+    const PhysicsWorld& world_;
+    const Body& body_;
+    btCollisionWorld& collisionWorld_;
+    std::vector<const Body*>& candidates_;
+    const float skin_;
+    float minGroundY_ = 0;
+    const btQuaternion btRot_;
+    const btVector3 center_;
+    const bool rounded_;
+    const glm::vec3 coreCenter_;
+    glm::vec3 coreHalf_{0.0f};
+    const float coreRadius_;
+};
+
 }  // namespace
 
 CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float slopeLimitDegrees,
@@ -970,132 +1125,15 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
         warn("moveCapsule with a non-finite motion ignored");
         return result;
     }
-    const float skin = std::isfinite(skinWidth) ? std::max(skinWidth, 1e-4f) : 0.02f;
-    const float slope = std::isfinite(slopeLimitDegrees) ? std::clamp(slopeLimitDegrees, 0.0f, 90.0f) : 45.0f;
-    const float minGroundY = std::cos(glm::radians(slope)) - 1e-4f;
-    const btQuaternion btRot = toBt(safeRotation(rot));
-    const btVector3 center = toBt(body->shape.center);
-
-    // A capsule or sphere is swept by our own linear sweep; it never turns on the way, which
-    // the library's general sweep spends most of its time allowing for.
-    const bool rounded = body->shape.type != ShapeType::Box;
-    const glm::vec3 coreCenter = rot * body->shape.center;
-    glm::vec3 coreHalf(0.0f);
-    if (body->shape.type == ShapeType::Capsule) {
-        const auto* capsule = static_cast<const btCapsuleShape*>(body->primitive.get());
-        glm::vec3 axis(0.0f);
-        axis[capsule->getUpAxis()] = capsule->getHalfHeight();
-        coreHalf = rot * axis;
-    }
-    const float coreRadius = body->shape.radius;
-
-    // Every sweep of this move, the ground probe included, stays within |delta| + 2 skin of
-    // where the shape starts (each slide is no longer than what the move has left), so the
-    // broadphase is asked once per move for what the sweeps may meet.
-    std::vector<const Body*>& candidates = impl_->sweepCandidates;
-    candidates.clear();
-    if (rounded && body->inWorld) {
-        SweepFilter blocking;
-        blocking.self = body;
-        blocking.world = this;
-        const glm::vec3 a = pos + coreCenter - coreHalf;
-        const glm::vec3 b = pos + coreCenter + coreHalf;
-        const glm::vec3 reach(glm::length(delta) + 2.0f * skin + coreRadius + CapsuleSweep::kTolerance);
-        const auto collect = [&](const btBroadphaseProxy* proxy) {
-            const Body* other = bodyOf(proxy);
-            if (blocking.blocks(other)) candidates.push_back(other);
-        };
-        BoxQuery<decltype(collect)> query(collect);
-        impl_->broadphase.aabbTest(toBt(glm::min(a, b) - reach), toBt(glm::max(a, b) + reach), query);
-    }
-
-    // Sweeps the shape from the body at `from` along dir for length; returns the free fraction.
-    auto sweep = [&](glm::vec3 from, glm::vec3 dir, float length, btVector3& normal) -> float {
-        SweepFilter filter;
-        filter.self = body;
-        filter.world = this;
-        filter.direction = toBt(dir);
-        // Where the library's own sweep starts and ends the shape.
-        const auto libraryPath = [&](btTransform& start, btTransform& end) {
-            start = btTransform(btRot, toBt(from));
-            start.setOrigin(start * center);
-            end = btTransform(btRot, toBt(from + dir * length));
-            end.setOrigin(end * center);
-        };
-        if (!rounded) {
-            btTransform start, end;
-            libraryPath(start, end);
-            impl_->world.convexSweepTest(body->primitive.get(), start, end, filter, 0.0f);
-        } else {
-            const glm::vec3 motion = dir * length;
-            const glm::vec3 a = from + coreCenter - coreHalf;
-            const glm::vec3 b = from + coreCenter + coreHalf;
-            const CapsuleSweep capsule(a, b, coreRadius, motion);
-            const glm::vec3 grow(coreRadius + CapsuleSweep::kTolerance);
-            const btVector3 lo = toBt(glm::min(glm::min(a, b), glm::min(a, b) + motion) - grow);
-            const btVector3 hi = toBt(glm::max(glm::max(a, b), glm::max(a, b) + motion) + grow);
-            for (const Body* other : candidates) {
-                if (filter.m_closestHitFraction <= 0.0f) break;
-                const btBroadphaseProxy* proxy = other->object->getBroadphaseHandle();
-                if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
-                CapsuleSweep::Contact contact;
-                switch (sweepAgainst(capsule, *other, contact)) {
-                    case CapsuleSweep::Outcome::Hit:
-                        filter.offer(contact.fraction, toBt(contact.normal));
-                        break;
-                    case CapsuleSweep::Outcome::Overlap: {
-                        // Sunk deeper than the shapes' rounding: the library's sweep finds the
-                        // way out (its penetration solver gives the normal).
-                        btTransform start, end;
-                        libraryPath(start, end);
-                        btCollisionWorld::objectQuerySingle(body->primitive.get(), start, end,
-                                                            other->object.get(),
-                                                            other->object->getCollisionShape(),
-                                                            other->object->getWorldTransform(), filter, 0.0f);
-                        break;
-                    }
-                    case CapsuleSweep::Outcome::Miss:
-                        break;
-                }
-            }
-        }
-        if (!filter.hit) return 1.0f;
-        normal = filter.normal;
-        return filter.m_closestHitFraction;
-    };
-
+    impl_->sweepCandidates.clear();
     if (body->inWorld) {
-        glm::vec3 remaining = delta;
-        for (int i = 0; i < kSlideIterations; ++i) {
-            const float length = glm::length(remaining);
-            if (length < 1e-6f) break;
-            const glm::vec3 dir = remaining / length;
-            btVector3 btNormal;
-            const float fraction = sweep(pos, dir, length + skin, btNormal);
-            if (fraction >= 1.0f) {
-                pos += remaining;
-                break;
-            }
-            const float travel = std::max(0.0f, fraction * (length + skin) - skin);
-            pos += dir * travel;
-            const glm::vec3 normal = toGlm(btNormal);
-            if (normal.y >= minGroundY) {
-                result.grounded = true;
-            } else if (normal.y <= -minGroundY) {
-                result.hitAbove = true;
-            } else {
-                result.hitSides = true;
-            }
-            remaining -= dir * travel;
-            remaining -= normal * glm::dot(remaining, normal);  // slide along the surface
-        }
+        CapsuleMover mover(*this, *body, impl_->world, impl_->sweepCandidates, rot, slopeLimitDegrees,
+                           skinWidth);
+        mover.collectCandidates(impl_->broadphase, pos, delta);
+        pos = mover.slide(pos, delta, result);
         // Standing still on the ground still counts as grounded (a move that met the ground
         // already knows).
-        btVector3 groundNormal;
-        if (!result.grounded && sweep(pos, glm::vec3(0.0f, -1.0f, 0.0f), 2.0f * skin, groundNormal) < 1.0f &&
-            groundNormal.y() >= minGroundY) {
-            result.grounded = true;
-        }
+        if (!result.grounded && mover.onGround(pos)) result.grounded = true;
     } else {
         pos += delta;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/core/Math.hpp"
 #include "platform/scene/Ref.hpp"
+#include "scenes/game/DragonEffects.hpp"
 
 namespace ef {
 class Scene;
@@ -45,20 +46,6 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene);
 
 // Where the player stands and looks, for the content placed around the player.
 inline constexpr float kPlayerEyeHeight = 2.0f;
-
-}  // namespace dragon_content
-
-namespace ef {
-class ParticleEmitter;
-}
-
-namespace dragon_content {
-
-// Particle looks shared by the village and the dragons.
-ef::ParticleEmitter& addHouseFlames(ef::SceneObject& o);
-ef::ParticleEmitter& addSmoke(ef::SceneObject& o);
-ef::ParticleEmitter& addBreathFlames(ef::SceneObject& o, float length);
-ef::ParticleEmitter& addPlayerFlames(ef::SceneObject& o);
 
 }  // namespace dragon_content
 

@@ -1,23 +1,22 @@
-#include "platform/render/ParticleEmitter.hpp"
+#include "scenes/game/DragonEffects.hpp"
+
 #include "platform/scene/SceneObject.hpp"
-#include "scenes/game/DragonContentParts.hpp"
 
 namespace dragon_content {
 
-ef::ParticleEmitter& addHouseFlames(ef::SceneObject& o) {
+ef::ParticleEmitter& addHouseFlames(ef::SceneObject& o, float scale) {
     auto& e = o.addComponent<ef::ParticleEmitter>();
     o.transform().localRotation = ef::Math::euler(-90, 0, 0);  // flames rise
-    e.playOnAwake = false;  // a house burns only while a dragon sets it alight
     // Seen from the player's post, 250-450 units off: a few pixels per unit, so the flames are
     // big, bright and tall enough to read as a fire on the roof line.
     e.rate = 70;
     e.startLifetime = 1.5f;
-    e.startSpeed = 9;
-    e.startSize = 9;
+    e.startSpeed = 9 * scale;
+    e.startSize = 9 * scale;
     e.endSizeScale = 0.45f;
     e.startColor = {1.0f, 0.9f, 0.35f, 1};
     e.endColor = {1.0f, 0.25f, 0.05f, 0.1f};
-    e.shape = {ef::ParticleShape::Type::Cone, 20, 5};
+    e.shape = {ef::ParticleShape::Type::Cone, 20, 5 * scale};
     e.simulationSpace = ef::ParticleSimulationSpace::World;
     e.maxParticles = 220;
     return e;
@@ -40,7 +39,7 @@ ef::ParticleEmitter& addSmoke(ef::SceneObject& o) {
     return e;
 }
 
-ef::ParticleEmitter& addBreathFlames(ef::SceneObject& o, float length) {
+ef::ParticleEmitter& addBreathFlames(ef::SceneObject& o, float length, ef::ParticleSimulationSpace space) {
     auto& e = o.addComponent<ef::ParticleEmitter>();
     e.rate = 80;
     e.startSpeed = 25;
@@ -50,7 +49,7 @@ ef::ParticleEmitter& addBreathFlames(ef::SceneObject& o, float length) {
     e.startColor = {1.0f, 0.85f, 0.3f, 1};
     e.endColor = {0.9f, 0.2f, 0.05f, 0};
     e.shape = {ef::ParticleShape::Type::Cone, 12, 0.4f};
-    e.simulationSpace = ef::ParticleSimulationSpace::Local;
+    e.simulationSpace = space;
     e.maxParticles = 200;
     return e;
 }

@@ -112,6 +112,13 @@ ef::Button& focusFirst(ef::Button& b) {
     b.focusFirst = true;
     return b;
 }
+// The parts of the match's screen, each on its own canvas, bottom to top.
+void buildBloodFlash(ef::Scene& scene, GameManager& gm);
+ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd);
+void buildPauseMenu(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd,
+                    ef::Button& pauseButton);
+void buildGameOverScreen(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd);
+void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd);
 
 }  // namespace
 
@@ -125,17 +132,34 @@ void buildGameHud(ef::Scene& scene) {
     ef::SceneObject& hudObject = scene.createObject("GameUI");
     GameUI& ui = hudObject.addComponent<GameUI>();
     scene.createObject("Environment").addComponent<AS_Environment>().WindSpeed = {1.5f, 0, 0.5f};
-    const ef::Ref<GameManager> gmRef(gm);
-    const ef::Ref<GameUI> uiRef(ui);
 
-    // --- blood flash, under the HUD ---
+    buildBloodFlash(scene, gm);
+    ef::Button& pauseButton = buildHudBar(scene, gm, ui, snd);
+    buildPauseMenu(scene, gm, ui, snd, pauseButton);
+    buildGameOverScreen(scene, gm, ui, snd);
+    buildReviveOffer(scene, gm, ui, snd);
+
+    // The power gun's look on the rifle (the rifle itself is the player rig's).
+    auto powerGun = ef::Material::make("PowerGun", {0.85f, 0.66f, 0.18f, 1});
+    powerGun->emission = {0.25f, 0.12f, 0.02f, 1};
+    gm.gunMaterial = powerGun;
+
+    buildMatchScenery(scene);
+}
+
+namespace {
+
+// Under the HUD.
+void buildBloodFlash(ef::Scene& scene, GameManager& gm) {
     ef::SceneObject& bloodCanvas = K::canvas(scene, "BloodCanvas", 5);
     ef::SceneObject& blood = K::cover(scene, bloodCanvas, "dragonBlood", K::kBlood);
     blood.getComponent<ef::Image>()->raycastTarget = false;
     animateBlood(blood);
     gm.dragonBlood = blood;
+}
 
-    // --- HUD ---
+// Score, lives, the shot's text and "+N", pause, danger, zoom and fire.
+ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd) {
     ef::SceneObject& hud = K::canvas(scene, "HudCanvas", 10);
     hud.getComponent<ef::Canvas>()->navigable = false;  // the pad fires, zooms and pauses directly
     ef::SceneObject& scoreBoard = K::box(scene, hud, "scoreBoard", {0, 1}, {20, -20}, {240, 80}, K::kShade);
@@ -207,7 +231,12 @@ void buildGameHud(ef::Scene& scene) {
     pad.zoomButton = zoom;
     pad.pauseButton = pauseButton;
 
-    // --- pause menu ---
+    return pauseButton;
+}
+
+void buildPauseMenu(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd,
+                    ef::Button& pauseButton) {
+    const ef::Ref<GameManager> gmRef(gm);
     ef::SceneObject& pauseCanvas = K::canvas(scene, "PauseCanvas", ef::Canvas::kModalOrder);
     ef::SceneObject& pausePanel = K::cover(scene, pauseCanvas, "pausePanel", K::kShade);
     ef::SceneObject& pauseBox = centredPanel(scene, pausePanel, "pauseBox", {460, 520}, "PAUSED");
@@ -234,8 +263,11 @@ void buildGameHud(ef::Scene& scene) {
     // The pause button opens the menu itself; the controller only pauses.
     pauseButton.onClick.addListener(
         withClick(snd, both(onManager(gmRef, &GameManager::pauseButtonClicked), showObject(pausePanel))));
+}
 
-    // --- game-over screen, with the rating panel on top ---
+// With the rating panel on top.
+void buildGameOverScreen(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd) {
+    const ef::Ref<GameUI> uiRef(ui);
     ef::SceneObject& overCanvas = K::canvas(scene, "GameOverCanvas", 30);
     ef::SceneObject& overPanel = K::cover(scene, overCanvas, "gameOverPanel", K::kShade);
     ef::SceneObject& overBox = centredPanel(scene, overPanel, "gameOverBox", {560, 520}, "GAME OVER");
@@ -270,8 +302,12 @@ void buildGameHud(ef::Scene& scene) {
     gm.gameOverPanel = overPanel;
     ui.gameOverPanel = overPanel;
     gm.RateUspanel = rateUs;
+}
 
-    // --- revive offer and the rewarded life ---
+// The revive offer and the rewarded life.
+void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd) {
+    const ef::Ref<GameManager> gmRef(gm);
+    const ef::Ref<GameUI> uiRef(ui);
     ef::SceneObject& reviveCanvas = K::canvas(scene, "ReviveCanvas", 40);
     ef::SceneObject& revive = K::cover(scene, reviveCanvas, "RevivePanel", K::kShade);
     ef::SceneObject& reviveBox = centredPanel(scene, revive, "reviveBox", {620, 360}, "OUT OF BULLETS");
@@ -295,11 +331,6 @@ void buildGameHud(ef::Scene& scene) {
         withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(rewarded))));
     rewarded.setActive(false);
     gm.RewardedLifePanel = rewarded;
-
-    // The power gun's look on the rifle (the rifle itself is the player rig's).
-    auto powerGun = ef::Material::make("PowerGun", {0.85f, 0.66f, 0.18f, 1});
-    powerGun->emission = {0.25f, 0.12f, 0.02f, 1};
-    gm.gunMaterial = powerGun;
-
-    buildMatchScenery(scene);
 }
+
+}  // namespace

@@ -75,7 +75,7 @@ Village buildVillage(ef::Scene& scene) {
         sound.spatialBlend = 1;
         ef::SceneObject& fire = scene.createObject("HomeFire" + std::to_string(h.pathEnd), &house);
         fire.transform().localPosition = {0, top.y * 0.85f, 0};
-        addHouseFlames(fire);
+        addHouseFlames(fire).playOnAwake = false;  // a house burns only while a dragon sets it alight
         ef::SceneObject& smoke = scene.createObject("Smoke", &fire);
         smoke.transform().localPosition = {0, 2, 0};
         addSmoke(smoke);

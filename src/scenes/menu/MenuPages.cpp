@@ -60,27 +60,59 @@ void keepStoryOverCurtain(SceneObject& canvas, SceneObject& story) {
     story.setParent(nullptr, false);
     story.setParent(&canvas, false);
 }
+// The menu page's buttons whose panels come later.
+struct PageButtons {
+    ef::Button& shop;
+    ef::Button& exit;
+};
+
+// The pages, in the order they are made.
+SceneObject& buildMenuCanvas(ef::Scene& scene, MenuPages& pages);
+PageButtons buildMenuPage(ef::Scene& scene, MenuPages& pages, SceneObject& canvas,
+                          const Ref<MainUI>& menuRef);
+void buildExitPanel(ef::Scene& scene, MenuPages& pages, SceneObject& canvas, const Ref<MainUI>& menuRef,
+                    ef::Button& exit);
+ef::Button& buildStoryControls(ef::Scene& scene, MenuPages& pages, SceneObject& canvas,
+                               const Ref<MainUI>& menuRef);
+void buildShop(ef::Scene& scene, MenuPages& pages, const StoryStage& stage, const Ref<MainUI>& menuRef,
+               ef::Button& shop);
+void buildLoadingPanel(ef::Scene& scene, MenuPages& pages, ef::Button& skip);
 
 }  // namespace
 
 MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     MenuPages pages;
     pages.splash = &buildSplash(scene);
+    SceneObject& canvas = buildMenuCanvas(scene, pages);
+    const Ref<MainUI> menuRef(canvas.getComponent<MainUI>());
+    const PageButtons buttons = buildMenuPage(scene, pages, canvas, menuRef);
+    buildExitPanel(scene, pages, canvas, menuRef, buttons.exit);
+    ef::Button& skip = buildStoryControls(scene, pages, canvas, menuRef);
+    buildShop(scene, pages, stage, menuRef, buttons.shop);
+    buildLoadingPanel(scene, pages, skip);
+    return pages;
+}
 
-    // --- the menu canvas: the menu, its story and the canvas's own timeline ---
+namespace {
+
+// The menu canvas: the menu, its story and the canvas's own timeline.
+SceneObject& buildMenuCanvas(ef::Scene& scene, MenuPages& pages) {
     SceneObject& canvas = Kit::canvas(scene, "MenuCanvas", 10);
     pages.menuCanvas = &canvas;
     canvas.addComponent<ef::CanvasInputReceiver>();
-    MainUI& menu = canvas.addComponent<MainUI>();
+    canvas.addComponent<MainUI>();
     StoryScript& story = canvas.addComponent<StoryScript>();
     story.setEnabled(false);  // the play button enables it
-    const Ref<MainUI> menuRef(menu);
 
     Kit::label(scene, canvas, "HelpTypingText", "", {0.5f, 0.0f}, {0, 150}, {1000, 200}, 34, Kit::kAsh,
                ef::TextAnchor::UpperLeft);
     pages.storyText = canvas.findChild("HelpTypingText");
+    return canvas;
+}
 
-    // The menu page ("background" of the menu).
+// The menu page ("background" of the menu).
+PageButtons buildMenuPage(ef::Scene& scene, MenuPages& pages, SceneObject& canvas,
+                          const Ref<MainUI>& menuRef) {
     SceneObject& page = scene.createObject("MenuPage", &canvas);
     page.addComponent<ef::RectTransform>().stretch();
     pages.menuPage = &page;
@@ -95,7 +127,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     play.focusFirst = true;
     Kit::setIcon(play, ef::UiIcon::Play, ef::IconPlacement::Left);
     NewGame& pulse = play.object().addComponent<NewGame>();
-    pulse.rotateAxis = "z";
+    pulse.rotateAxis = 'z';  // a one-letter literal trips a false -Wrestrict in GCC 12
     pulse.rotateAngle = 6;
     pulse.rotateSpeed = 1.2f;
     pulse.scaleSpeed = 1.6f;
@@ -140,7 +172,6 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
         if (menuRef) menuRef->moreGamesButtonClicked();
         if (PowerGun::instance != nullptr) PowerGun::instance->makeToast(str(MenuTexts::kMoreGamesToast));
     });
-
     // The options page opens over the menu page and closes back to it.
     OptionsPanel& options = OptionsPage::build(scene, [menuRef] {
         if (menuRef) menuRef->makeButtonClickSound();
@@ -153,7 +184,12 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
         if (optionsRef) optionsRef->open();
     });
 
-    // The exit panel, over the menu.
+    return {shop, exit};
+}
+
+// The exit panel, over the menu.
+void buildExitPanel(ef::Scene& scene, MenuPages& pages, SceneObject& canvas, const Ref<MainUI>& menuRef,
+                    ef::Button& exit) {
     SceneObject& exitPanel = Kit::cover(scene, canvas, "ExitPanel", {0, 0, 0, 0.6f});
     pages.exitPanel = &exitPanel;
     SceneObject& box =
@@ -176,8 +212,11 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     no.onClick.addListener([exitRef] { setShown(exitRef, false); });
     exit.onClick.addListener([exitRef] { setShown(exitRef, true); });
     exitPanel.setActive(false);
+}
 
-    // The short intro's skip control: straight to the loading panel.
+// The short intro's skip control (straight to the loading panel) and the curtain.
+ef::Button& buildStoryControls(ef::Scene& scene, MenuPages& pages, SceneObject& canvas,
+                               const Ref<MainUI>& menuRef) {
     ef::Button& skip =
         Kit::button(scene, canvas, "skipStory", "SKIP", {1.0f, 1.0f}, {-30, -30}, {200, 70}, Kit::kCharcoal);
     Kit::setIcon(skip, ef::UiIcon::Next, ef::IconPlacement::Left);
@@ -191,8 +230,13 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     curtain.transform().localScale = {1, 0, 1};
     pages.curtain = &curtain;
     keepStoryOverCurtain(canvas, *pages.storyText);
+    return skip;
+}
 
-    // --- the shop: its own canvas, so it takes taps while the menu's are off ---
+// The shop: its own canvas, so it takes taps while the menu's are off.
+void buildShop(ef::Scene& scene, MenuPages& pages, const StoryStage& stage, const Ref<MainUI>& menuRef,
+               ef::Button& shop) {
+    const Ref<SceneObject> pageRef(pages.menuPage);
     SceneObject& shopCanvas = Kit::canvas(scene, "ShopCanvas", 20);
     pages.shopCanvas = &shopCanvas;
     shopCanvas.addComponent<ef::CanvasInputReceiver>();
@@ -255,8 +299,9 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
         if (menuRef) menuRef->shopBackButtonClicked();
     });
     shopPage.setActive(false);
+}
 
-    // --- the loading panel ---
+void buildLoadingPanel(ef::Scene& scene, MenuPages& pages, ef::Button& skip) {
     SceneObject& loading = Kit::canvas(scene, "LoadingPanel", 50);
     pages.loadingPanel = &loading;
     Kit::cover(scene, loading, "LoadingBackground", {0.05f, 0.04f, 0.04f, 0.96f});
@@ -294,5 +339,6 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
         setShown(skipRef, false);
         setShown(loadingRef, true);
     });
-    return pages;
 }
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/render/RenderSettings.hpp"
 #include "platform/scene/Scene.hpp"
+#include "scenes/game/DragonEffects.hpp"
 #include "scenes/menu/MenuTimeline.hpp"
 #include "scenes/meshes/MeshLibrary.hpp"
 #include "scenes/sounds/GameSounds.hpp"
@@ -26,6 +27,11 @@ namespace {
 using ef::SceneObject;
 using ef::Vector3;
 namespace T = MenuTimeline;
+
+// The story's camera stands a few dozen units from the houses, not hundreds as in the match.
+constexpr float kNearFire = 0.4f;
+// How far the story dragon's breath reaches, snout to the hero.
+constexpr float kBreathReach = 14.4f;
 
 // --- where things stand ---
 const Vector3 kHero1Start{-4, 0, -10};
@@ -157,18 +163,7 @@ void buildVillage(ef::Scene& scene, StoryStage& stage) {
 
         SceneObject& fire =
             point(scene, house, "HouseFire" + std::to_string(n), h.position + Vector3(0, 12, 0));
-        fire.transform().localRotation = ef::Math::euler(-90, 0, 0);  // flames rise
-        ef::ParticleEmitter& flames = fire.addComponent<ef::ParticleEmitter>();
-        flames.rate = 45;
-        flames.startLifetime = 1.2f;
-        flames.startSpeed = 6;
-        flames.startSize = 3.5f;
-        flames.endSizeScale = 0.3f;
-        flames.startColor = {1.0f, 0.72f, 0.2f, 1};
-        flames.endColor = {0.75f, 0.12f, 0.04f, 0};
-        flames.shape = {ef::ParticleShape::Type::Cone, 20, 4};
-        flames.simulationSpace = ef::ParticleSimulationSpace::World;
-        flames.maxParticles = 120;
+        dragon_content::addHouseFlames(fire, kNearFire);
         ef::AudioSource& crackle = fire.addComponent<ef::AudioSource>();
         crackle.clip = GameSounds::get(GameSounds::kFireCrackle);
         crackle.loop = true;
@@ -343,18 +338,9 @@ SceneObject& buildDragon(ef::Scene& scene, StoryStage& stage, SceneObject& paths
     flameLook->unlit = true;
     flameLook->transparent = true;
     cone.addComponent<ef::MeshRenderer>(ef::Mesh::cone(1.6f, kFlame, 10), flameLook).castShadows = false;
-    ef::ParticleEmitter& breath = fire.addComponent<ef::ParticleEmitter>();
-    breath.rate = 80;
-    breath.startLifetime = 0.8f;
-    breath.startSpeed = 18;
-    breath.startSize = 1.2f;
-    breath.endSizeScale = 3;
-    breath.startColor = {1.0f, 0.78f, 0.25f, 1};
-    breath.endColor = {0.6f, 0.1f, 0.02f, 0};
-    breath.shape = {ef::ParticleShape::Type::Cone, 12, 0.4f};
-    breath.simulationSpace = ef::ParticleSimulationSpace::World;
-    breath.maxParticles = 160;
-    flyer.breathFire = breath;
+    // Left in the air behind the flying dragon.
+    flyer.breathFire =
+        dragon_content::addBreathFlames(fire, kBreathReach, ef::ParticleSimulationSpace::World);
     flyer.fireObject = fire;
     fire.setActive(false);
 
