@@ -11,7 +11,6 @@
 #include "platform/storage/PreferencesStore.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/SceneIndices.hpp"
-#include "scenes/sounds/GameSounds.hpp"
 
 std::unique_ptr<GameRuntime> GameRuntime::create(const CliOptions& o, std::string& error) {
     ef::Settings::resetToBuiltIn();
@@ -28,7 +27,6 @@ std::unique_ptr<GameRuntime> GameRuntime::create(const CliOptions& o, std::strin
                                                  : ef::Reachability::NotReachable);
     }
     ef::Random::seed(o.seed);
-    GameSounds::buildAll();
 
     std::unique_ptr<GameRuntime> rt(new GameRuntime());
     rt->engine_ = std::make_unique<ef::Engine>();
