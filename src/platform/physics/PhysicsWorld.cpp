@@ -186,6 +186,47 @@ PhysicsShape PhysicsShape::capsule(float radius, float height, glm::vec3 center,
     return s;
 }
 
+namespace {
+
+// A yes/no overlap test for the pairs the trigger pass meets most (a sphere against a box or a
+// sphere), where the library would work out a contact point and its depth to answer the same
+// question: the library's own shapes, margins included (a sphere is all margin around its
+// centre; a box is its inner box grown by its margin). Other pairs: no answer here.
+std::optional<bool> overlapOfRoundAndBox(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
+    const btCollisionShape* sa = a.getCollisionShape();
+    const btCollisionShape* sb = b.getCollisionShape();
+    const int ta = sa->getShapeType();
+    const int tb = sb->getShapeType();
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) {
+        // As the library's sphere pair test measures it.
+        const btVector3 diff = a.getWorldTransform().getOrigin() - b.getWorldTransform().getOrigin();
+        const btScalar radii = static_cast<const btSphereShape*>(sa)->getRadius() +
+                               static_cast<const btSphereShape*>(sb)->getRadius();
+        return diff.length() - radii < 0.0f;
+    }
+    const btCollisionObjectWrapper* sphere = nullptr;
+    const btCollisionObjectWrapper* box = nullptr;
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) {
+        sphere = &a;
+        box = &b;
+    } else if (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) {
+        sphere = &b;
+        box = &a;
+    } else {
+        return std::nullopt;
+    }
+    const auto* boxShape = static_cast<const btBoxShape*>(box->getCollisionShape());
+    const btScalar radius = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
+    const btVector3 local = box->getWorldTransform().invXform(sphere->getWorldTransform().getOrigin());
+    const btVector3 inner = boxShape->getHalfExtentsWithoutMargin();
+    btVector3 nearest = local;
+    nearest.setMax(-inner);
+    nearest.setMin(inner);
+    return (local - nearest).length() - (radius + boxShape->getMargin()) < 0.0f;
+}
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
     // Decides which broadphase pairs exist: the layer matrix, and only pairs that can matter
     // (a trigger or a dynamic body in them).
@@ -406,6 +447,7 @@ struct PhysicsWorld::Impl {
     }
 
     bool run(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b, ebtDispatcherQueryType type) {
+        if (const std::optional<bool> quick = overlapOfRoundAndBox(a, b)) return *quick;
         btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&a, &b, nullptr, type);
         if (!algorithm) return false;
         Touch touch(&a, &b);
