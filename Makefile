@@ -20,8 +20,13 @@ play: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The memory figures run the windowed player: without a display, a virtual one is started.
+# BENCH_PREFIX pins the run if wanted, e.g. BENCH_PREFIX="taskset -c 3".
+BENCH_PREFIX ?=
 bench: build
-	$(BUILD)/bench/emberfall_bench
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1280x720x24" $(BENCH_PREFIX) $(BUILD)/bench/emberfall_bench $(BENCH_ARGS); \
+	else $(BENCH_PREFIX) $(BUILD)/bench/emberfall_bench $(BENCH_ARGS); fi
 
 lint: configure
 	@tools/install-deps.sh --extra clang-tidy

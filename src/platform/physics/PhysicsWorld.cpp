@@ -135,6 +135,18 @@ struct Body {
         bool touched;
     };
     std::vector<Memo> memos;
+    // A capsule move that left the body where it was, with what its sweeps could meet: the
+    // same move from the same pose among the same unmoved bodies ends the same way (a
+    // standing character asks every frame).
+    struct StillMove {
+        bool valid = false;
+        glm::vec3 delta{0.0f};
+        float slope = 0.0f;
+        float skin = 0.0f;
+        std::uint32_t ownVersion = 0;
+        CapsuleMove result;
+        std::vector<std::pair<BodyHandle, std::uint32_t>> met;
+    } stillMove;
 
     btCollisionShape* collisionShape() const {
         return compound ? static_cast<btCollisionShape*>(compound.get()) : primitive.get();
@@ -1148,6 +1160,15 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
         };
         BoxQuery<decltype(collect)> query(collect);
         impl_->broadphase.aabbTest(toBt(glm::min(a, b) - reach), toBt(glm::max(a, b) + reach), query);
+        const Body::StillMove& still = body->stillMove;
+        if (still.valid && still.delta == delta && still.slope == slopeLimitDegrees && still.skin == skinWidth &&
+            still.ownVersion == body->poseVersion && still.met.size() == candidates.size() &&
+            std::equal(candidates.begin(), candidates.end(), still.met.begin(),
+                       [](const Body* c, const std::pair<BodyHandle, std::uint32_t>& m) {
+                           return c->handle == m.first && c->poseVersion == m.second;
+                       })) {
+            return still.result;
+        }
     }
 
     // Sweeps the shape from the body at `from` along dir for length; returns the free fraction.
@@ -1242,8 +1263,20 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
     }
     // A character that did not move keeps its pose as it is (re-deriving it from the read-back
     // rotation would only add rounding).
-    if (pos != result.position || body->kind != BodyKind::Kinematic) moveKinematic(handle, pos, rot);
+    const bool moved = pos != result.position || body->kind != BodyKind::Kinematic;
+    if (moved) moveKinematic(handle, pos, rot);
     result.position = pos;
+    Body::StillMove& still = body->stillMove;
+    still.valid = rounded && body->inWorld && !moved;
+    if (still.valid) {
+        still.delta = delta;
+        still.slope = slopeLimitDegrees;
+        still.skin = skinWidth;
+        still.ownVersion = body->poseVersion;
+        still.result = result;
+        still.met.clear();  // keeps its capacity
+        for (const Body* c : candidates) still.met.emplace_back(c->handle, c->poseVersion);
+    }
     return result;
 }
 
