@@ -113,7 +113,8 @@ void runFlights(benchmark::State& state, GameScene& game, const std::function<vo
 void BM_BulletFlightIntoTheVillage(benchmark::State& state) {
     GameScene game;
     game.aimAt({-30, 5, 330});
-    runFlights(state, game, [] {}, "a bullet's flight into the village");
+    runFlights(
+        state, game, [] {}, "a bullet's flight into the village");
 }
 BENCHMARK(BM_BulletFlightIntoTheVillage)->Iterations(9)->Unit(benchmark::kMillisecond);
 
@@ -122,10 +123,13 @@ void BM_BulletFlightInBulletTime(benchmark::State& state) {
     GameScene game;
     ef::SceneObject* target = game.scene->findAny("PracticeTarget1");
     game.aimAt(target->findChild("TargetBullseye")->transform().position());
-    runFlights(state, game, [target] {
-        target->setActive(true);
-        target->getComponent<DamageManager>()->HP = 1000000;
-    }, "a bullet's flight in bullet time");
+    runFlights(
+        state, game,
+        [target] {
+            target->setActive(true);
+            target->getComponent<DamageManager>()->HP = 1000000;
+        },
+        "a bullet's flight in bullet time");
 }
 BENCHMARK(BM_BulletFlightInBulletTime)->Iterations(9)->Unit(benchmark::kMillisecond);
 

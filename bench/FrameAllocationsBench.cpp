@@ -42,8 +42,8 @@ void SteadyFrameAllocations(benchmark::State& state) {
     state.counters["dragons"] =
         DragonSpawn::instance ? static_cast<double>(DragonSpawn::instance->totalDragons.size()) : 0;
     const std::string after = "after " + std::to_string(state.range(0)) + " s";
-    Figures::add("heap allocations per steady frame (malloc, calloc, realloc, new), " + after,
-                 "", perFrame, "per frame", "0");
+    Figures::add("heap allocations per steady frame (malloc, calloc, realloc, new), " + after, "", perFrame,
+                 "per frame", "0");
     Figures::add("heap bytes per steady frame, " + after, "", bytesPerFrame, "B", "0");
     BenchGame::restore();
 }

@@ -41,7 +41,8 @@ double peakMiB(const std::vector<std::string>& args) {
 }
 
 void PlayerPeakMemory(benchmark::State& state) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("emberfall-mem-" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("emberfall-mem-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string script = (dir / "quit.json").string();
     std::ofstream(script) << "{\"at\": " << kSeconds << ", \"quit\": true}\n";
@@ -56,8 +57,8 @@ void PlayerPeakMemory(benchmark::State& state) {
             if (h > 0) headless.push_back(h);
             if (!display) continue;
             const double b = peakMiB({EMBERFALL_BARE_WINDOW, "3"});
-            const double w = peakMiB({EMBERFALL_PLAYER, "--autoplay", "--script", script, "--offline",
-                                      "--data-dir", data + "w"});
+            const double w = peakMiB(
+                {EMBERFALL_PLAYER, "--autoplay", "--script", script, "--offline", "--data-dir", data + "w"});
             if (b > 0 && w > 0) {
                 bare.push_back(b);
                 windowed.push_back(w);

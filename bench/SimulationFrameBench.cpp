@@ -21,7 +21,9 @@ constexpr int kBlock = 120;
 
 void SimulationFrameVsPhysicsStep(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    const auto us = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / kBlock; };
+    const auto us = [](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / kBlock;
+    };
     BenchGame::prepare(7);
     ef::Engine engine;
     BenchGame::open(engine);

@@ -7,7 +7,10 @@
 namespace ef {
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
-    : name_(std::move(name)), sampleRate_(sampleRate > 0 ? sampleRate : 1), built_(true), samples_(std::move(samples)) {}
+    : name_(std::move(name)),
+      sampleRate_(sampleRate > 0 ? sampleRate : 1),
+      built_(true),
+      samples_(std::move(samples)) {}
 
 AudioClip::AudioClip(std::string name, int sampleRate, Builder builder)
     : name_(std::move(name)), sampleRate_(sampleRate > 0 ? sampleRate : 1), builder_(std::move(builder)) {}

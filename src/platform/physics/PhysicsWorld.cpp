@@ -125,7 +125,8 @@ struct Body {
     // Counts the changes of pose and shape: a trigger test of two bodies whose counts are as
     // they were gives the same answer as then.
     std::uint32_t poseVersion = 0;
-    btTransform lastPose = btTransform::getIdentity();  // dynamic bodies: the pose the last step left, to see if it moved
+    btTransform lastPose =
+        btTransform::getIdentity();  // dynamic bodies: the pose the last step left, to see if it moved
     // Triggers: the answer of the exact test for each body met, with both counts it was for.
     struct Memo {
         BodyHandle other;
@@ -204,7 +205,8 @@ namespace {
 // sphere), where the library would work out a contact point and its depth to answer the same
 // question: the library's own shapes, margins included (a sphere is all margin around its
 // centre; a box is its inner box grown by its margin). Other pairs: no answer here.
-std::optional<bool> overlapOfRoundAndBox(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
+std::optional<bool> overlapOfRoundAndBox(const btCollisionObjectWrapper& a,
+                                         const btCollisionObjectWrapper& b) {
     const btCollisionShape* sa = a.getCollisionShape();
     const btCollisionShape* sb = b.getCollisionShape();
     const int ta = sa->getShapeType();
@@ -417,7 +419,8 @@ struct PhysicsWorld::Impl {
     // Hears the exact test's contact points: any with the shapes sunk into each other.
     struct Touch : btManifoldResult {
         bool touched = false;
-        Touch(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
+        Touch(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+            : btManifoldResult(a, b) {}
         void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
             if (depth < 0.0f) touched = true;
         }
@@ -429,12 +432,15 @@ struct PhysicsWorld::Impl {
     bool exactTouch(const Body& a, const Body& b) {
         const btCollisionObject* objA = a.object.get();
         const btCollisionObject* objB = b.object.get();
-        const btCollisionObjectWrapper wrapA(nullptr, objA->getCollisionShape(), objA, objA->getWorldTransform(), -1, -1);
-        const btCollisionObjectWrapper wrapB(nullptr, objB->getCollisionShape(), objB, objB->getWorldTransform(), -1, -1);
+        const btCollisionObjectWrapper wrapA(nullptr, objA->getCollisionShape(), objA,
+                                             objA->getWorldTransform(), -1, -1);
+        const btCollisionObjectWrapper wrapB(nullptr, objB->getCollisionShape(), objB,
+                                             objB->getWorldTransform(), -1, -1);
         if (!a.compound && !b.compound) return run(wrapA, wrapB, BT_CLOSEST_POINT_ALGORITHMS);
         const auto child = [](const Body& body, const btCollisionObjectWrapper& parent, btTransform& pose) {
             pose = parent.getWorldTransform() * body.compound->getChildTransform(0);
-            return btCollisionObjectWrapper(&parent, body.primitive.get(), parent.getCollisionObject(), pose, -1, 0);
+            return btCollisionObjectWrapper(&parent, body.primitive.get(), parent.getCollisionObject(), pose,
+                                            -1, 0);
         };
         // The compound stage tests a child's box against the other's whole shape first.
         const auto apart = [](const btCollisionObjectWrapper& x, const btCollisionObjectWrapper& y) {
@@ -458,7 +464,8 @@ struct PhysicsWorld::Impl {
         return run(childB, wrapA, BT_CONTACT_POINT_ALGORITHMS);
     }
 
-    bool run(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b, ebtDispatcherQueryType type) {
+    bool run(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b,
+             ebtDispatcherQueryType type) {
         if (const std::optional<bool> quick = overlapOfRoundAndBox(a, b)) return *quick;
         btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&a, &b, nullptr, type);
         if (!algorithm) return false;
@@ -1161,8 +1168,9 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
         BoxQuery<decltype(collect)> query(collect);
         impl_->broadphase.aabbTest(toBt(glm::min(a, b) - reach), toBt(glm::max(a, b) + reach), query);
         const Body::StillMove& still = body->stillMove;
-        if (still.valid && still.delta == delta && still.slope == slopeLimitDegrees && still.skin == skinWidth &&
-            still.ownVersion == body->poseVersion && still.met.size() == candidates.size() &&
+        if (still.valid && still.delta == delta && still.slope == slopeLimitDegrees &&
+            still.skin == skinWidth && still.ownVersion == body->poseVersion &&
+            still.met.size() == candidates.size() &&
             std::equal(candidates.begin(), candidates.end(), still.met.begin(),
                        [](const Body* c, const std::pair<BodyHandle, std::uint32_t>& m) {
                            return c->handle == m.first && c->poseVersion == m.second;
