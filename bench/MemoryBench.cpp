@@ -19,7 +19,8 @@
 namespace {
 
 constexpr int kRounds = 5;
-constexpr const char* kSeconds = "20";
+// Long enough for autoplay to get from the menu through the story into the match.
+constexpr const char* kSeconds = "60";
 
 // Runs the command with its output thrown away; peak resident MiB, or a negative number.
 double peakMiB(const std::vector<std::string>& args) {

@@ -79,7 +79,13 @@ void PathFollowing(benchmark::State& state) {
 }
 // A fixed number of frames: well inside the six minutes a ring takes, so every dragon is still
 // following its path (at the end of a path a dragon hovers and breathes fire instead).
-BENCHMARK(PathFollowing)->Arg(4)->Arg(40)->Arg(400)->Arg(4000)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PathFollowing)
+    ->Arg(4)
+    ->Arg(40)
+    ->Arg(400)
+    ->Arg(4000)
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 // An empty scene and 4, 40, 400 and 4,000 dragons, one engine at a time (engines share the
 // clock and the input), in interleaved rounds: every round runs each size once. The cost of a

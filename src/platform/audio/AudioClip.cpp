@@ -31,9 +31,19 @@ void AudioClip::build() const {
     // The builder runs once, on whichever thread asks first; the others wait for it.
     std::call_once(once_, [this] {
         if (builder_) samples_ = builder_();
-        builder_ = nullptr;
         built_.store(true, std::memory_order_release);
     });
+}
+
+std::size_t AudioClip::sampleCount() const {
+    if (built()) return samples_.size();
+    if (counted_.load(std::memory_order_acquire)) return count_;
+    if (ClipBuilder::deviceThere()) return samples().size();
+    std::call_once(countOnce_, [this] {
+        count_ = builder_ ? builder_().size() : 0;
+        counted_.store(true, std::memory_order_release);
+    });
+    return count_;
 }
 
 bool AudioClip::built() const { return built_.load(std::memory_order_acquire); }

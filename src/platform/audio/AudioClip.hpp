@@ -11,9 +11,10 @@ namespace ef {
 
 // A sound held in memory: mono float samples in [-1, 1] at a fixed rate.
 // Clips never change once built; they are shared as std::shared_ptr<const AudioClip>.
-// A deferred clip is made from its builder the first time anything asks for its samples or
-// its length (or earlier, when a sound device is there: see ClipBuilder); a run that never
-// plays it never makes it.
+// A deferred clip is made from its builder the first time anything asks for its samples (or
+// earlier, when a sound device is there: see ClipBuilder); a run that never plays it never
+// makes it. Without a device only its length is ever asked for: it is then made once to
+// count its samples, and the samples are let go.
 class AudioClip {
   public:
     using Builder = std::function<std::vector<float>()>;
@@ -31,8 +32,8 @@ class AudioClip {
         build();
         return samples_;
     }
-    std::size_t sampleCount() const { return samples().size(); }
-    bool empty() const { return samples().empty(); }
+    std::size_t sampleCount() const;
+    bool empty() const { return sampleCount() == 0; }
 
     // Length in seconds.
     float length() const;
@@ -44,10 +45,13 @@ class AudioClip {
   private:
     std::string name_;
     int sampleRate_;
+    Builder builder_;
     mutable std::once_flag once_;
     mutable std::atomic<bool> built_{false};
-    mutable Builder builder_;
     mutable std::vector<float> samples_;
+    mutable std::once_flag countOnce_;
+    mutable std::atomic<bool> counted_{false};
+    mutable std::size_t count_ = 0;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

@@ -1,5 +1,6 @@
 #include "platform/audio/ClipBuilder.hpp"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -44,6 +45,8 @@ struct Worker {
     }
 };
 
+std::atomic<bool> gDevice{false};
+
 Worker& worker() {
     static Worker w;
     return w;
@@ -66,6 +69,7 @@ void ClipBuilder::startBackground() {
     std::lock_guard lock(w.mutex);
     if (w.started) return;
     w.started = true;
+    gDevice.store(true, std::memory_order_release);
     try {
         w.thread = std::thread([&w] { w.run(); });
     } catch (const std::system_error&) {
@@ -73,5 +77,7 @@ void ClipBuilder::startBackground() {
         w.started = false;
     }
 }
+
+bool ClipBuilder::deviceThere() { return gDevice.load(std::memory_order_acquire); }
 
 }  // namespace ef

@@ -15,6 +15,8 @@ class ClipBuilder {
     static void offer(const std::shared_ptr<const AudioClip>& clip);
     // Called when a sound device is installed (AudioBackend::setCurrent); later calls do nothing.
     static void startBackground();
+    // Whether a sound device was installed: clips are then kept whole.
+    static bool deviceThere();
 };
 
 }  // namespace ef

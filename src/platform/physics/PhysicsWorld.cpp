@@ -241,6 +241,20 @@ std::optional<bool> overlapOfRoundAndBox(const btCollisionObjectWrapper& a,
 
 }  // namespace
 
+namespace {
+
+// The library's default pools hold 4,096 contact records and pair tests each, 4 MiB written
+// through when the world is made; a scene of ours has a few dozen in use at once. More than
+// these come from the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
     // Decides which broadphase pairs exist: the layer matrix, and only pairs that can matter
     // (a trigger or a dynamic body in them).
@@ -259,7 +273,7 @@ struct PhysicsWorld::Impl {
     // Callbacks and their parts are declared before the world so they outlive it.
     PairFilter filter;
     btGhostPairCallback ghostPairs;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
