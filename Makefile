@@ -26,8 +26,13 @@ play: game
 test: build
 	@tools/with-display.sh sh -c 'cd $(BUILD) && ctest --output-on-failure -j $(JOBS)'
 
+# The memory figures run the windowed player: without a display, a virtual one is started.
+# BENCH_PREFIX pins the run if wanted, e.g. BENCH_PREFIX="taskset -c 3".
+BENCH_PREFIX ?=
 bench: build
-	$(BUILD)/bench/emberfall_bench
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1280x720x24" $(BENCH_PREFIX) $(BUILD)/bench/emberfall_bench $(BENCH_ARGS); \
+	else $(BENCH_PREFIX) $(BUILD)/bench/emberfall_bench $(BENCH_ARGS); fi
 
 # clang-tidy over every source of src/ (lint), or only those changed since LINT_BASE (lint-changed).
 LINT_BASE ?= $(shell git describe --tags --abbrev=0 2>/dev/null || git rev-list --max-parents=0 HEAD | tail -n 1)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BenchGame.hpp"
+#include "Figures.hpp"
 #include "match/PrefKeys.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/input/Input.hpp"
@@ -81,62 +82,55 @@ struct GameScene {
 
 // Each round flies one bullet out, then runs the same number of frames without one, both
 // timed; the bullet's own cost is the difference, so the scene's frames and the machine's
-// load between rounds cancel out.
-void runFlights(benchmark::State& state, GameScene& game, const std::function<void()>& before) {
+// load between rounds cancel out. The figure is the median and spread over the rounds.
+void runFlights(benchmark::State& state, GameScene& game, const std::function<void()>& before,
+                const std::string& figure) {
     using Clock = std::chrono::steady_clock;
     long frames = 0;
-    Clock::duration withBullet{}, without{};
-    std::vector<double> costs;  // per round, ms: one preempted round must not move the figure
+    std::vector<double> costs;  // per round, ms
     for (auto _ : state) {
-        state.PauseTiming();
         before();
         game.settle();
-        state.ResumeTiming();
         const auto t0 = Clock::now();
         const ef::Ref<AS_Bullet> bullet = game.fire();
         const int n = game.flyOut(bullet);
         const auto t1 = Clock::now();
-        state.PauseTiming();
         game.settle();
         const auto t2 = Clock::now();
         for (int i = 0; i < n; ++i) game.engine->frame(kFrame);
         const auto t3 = Clock::now();
-        without += t3 - t2;
         costs.push_back(std::chrono::duration<double, std::milli>((t1 - t0) - (t3 - t2)).count());
-        withBullet += t1 - t0;
         frames += n;
-        state.ResumeTiming();
     }
     const double rounds = static_cast<double>(state.iterations());
-    const auto ms = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / rounds;
-    };
     state.counters["frames/flight"] = static_cast<double>(frames) / rounds;
-    state.counters["flight_ms"] = ms(withBullet);
-    state.counters["no_bullet_ms"] = ms(without);
-    state.counters["bullet_cost_ms"] = ms(withBullet) - ms(without);
-    std::nth_element(costs.begin(), costs.begin() + static_cast<long>(costs.size() / 2), costs.end());
-    state.counters["median_cost_ms"] = costs.empty() ? 0 : costs[costs.size() / 2];
+    state.counters["median_cost_ms"] = Figures::of(costs).median;
+    Figures::add(figure, "as many frames without a bullet, same round", costs, "ms",
+                 figure.find("bullet time") != std::string::npos ? "<= 0.5 ms" : "-");
 }
 
 // Into a house of the village: struck after about half a second, removed two seconds later.
 void BM_BulletFlightIntoTheVillage(benchmark::State& state) {
     GameScene game;
     game.aimAt({-30, 5, 330});
-    runFlights(state, game, [] {});
+    runFlights(
+        state, game, [] {}, "a bullet's flight into the village");
 }
-BENCHMARK(BM_BulletFlightIntoTheVillage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletFlightIntoTheVillage)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // At a practice target: seen at launch, followed by the bullet-time camera in slow motion.
 void BM_BulletFlightInBulletTime(benchmark::State& state) {
     GameScene game;
     ef::SceneObject* target = game.scene->findAny("PracticeTarget1");
     game.aimAt(target->findChild("TargetBullseye")->transform().position());
-    runFlights(state, game, [target] {
-        target->setActive(true);
-        target->getComponent<DamageManager>()->HP = 1000000;
-    });
+    runFlights(
+        state, game,
+        [target] {
+            target->setActive(true);
+            target->getComponent<DamageManager>()->HP = 1000000;
+        },
+        "a bullet's flight in bullet time");
 }
-BENCHMARK(BM_BulletFlightInBulletTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletFlightInBulletTime)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

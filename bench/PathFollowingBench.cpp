@@ -4,11 +4,12 @@
 // how the cost grows: 400 dragons should cost about 100 times 4, not more.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "Figures.hpp"
 #include "dragons/DragonMoving.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
@@ -78,34 +79,46 @@ void PathFollowing(benchmark::State& state) {
 }
 // A fixed number of frames: well inside the six minutes a ring takes, so every dragon is still
 // following its path (at the end of a path a dragon hovers and breathes fire instead).
-BENCHMARK(PathFollowing)->Arg(4)->Arg(40)->Arg(400)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PathFollowing)
+    ->Arg(4)
+    ->Arg(40)
+    ->Arg(400)
+    ->Arg(4000)
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
-// The three sizes and an empty scene in one run, one engine at a time (engines share the
-// clock and the input), eight rounds each, the fastest round kept so a busy machine disturbs
-// the figures less; ratios of the cost per frame, and of the cost above the empty scene.
+// An empty scene and 4, 40, 400 and 4,000 dragons, one engine at a time (engines share the
+// clock and the input), in interleaved rounds: every round runs each size once. The cost of a
+// size is its frame above the empty scene's of the same round; 4,000 dragons are set against
+// ten times the cost of 400 (what a cost growing in step with the dragons would be).
 void PathFollowingGrowth(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    const int sizes[] = {0, 4, 40, 400};
-    constexpr int kFrames = 300;
-    double best[4] = {1e30, 1e30, 1e30, 1e30};
+    const int sizes[] = {0, 4, 40, 400, 4000};
+    constexpr int kFrames = 120;
+    constexpr int kRounds = 5;
+    std::vector<double> us[5], vsLinear, ratio400;
     for (auto _ : state) {
-        for (int round = 0; round < 8; ++round) {
-            for (int i = 0; i < 4; ++i) {
+        for (int round = 0; round < kRounds; ++round) {
+            double t[5];
+            for (int i = 0; i < 5; ++i) {
                 auto engine = flock(sizes[i]);
                 const auto t0 = Clock::now();
                 for (int f = 0; f < kFrames; ++f) engine->frame(kFrame);
-                best[i] = std::min(
-                    best[i], std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kFrames);
+                t[i] = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kFrames;
+                us[i].push_back(t[i]);
             }
+            vsLinear.push_back((t[4] - t[0]) / (10.0 * (t[3] - t[0])));
+            ratio400.push_back((t[3] - t[0]) / (100.0 * (t[1] - t[0])));
         }
     }
-    state.counters["us_0"] = best[0];
-    state.counters["us_4"] = best[1];
-    state.counters["us_40"] = best[2];
-    state.counters["us_400"] = best[3];
-    state.counters["ratio_40_4"] = best[2] / best[1];
-    state.counters["ratio_400_4"] = best[3] / best[1];
-    state.counters["net_ratio_400_4"] = (best[3] - best[0]) / (best[1] - best[0]);
+    const char* names[] = {"us_0", "us_4", "us_40", "us_400", "us_4000"};
+    for (int i = 0; i < 5; ++i) state.counters[names[i]] = Figures::of(us[i]).median;
+    state.counters["net_4000_vs_linear"] = Figures::of(vsLinear).median;
+    Figures::add("path following, 4,000 dragons, net of an empty scene",
+                 "linear prediction from 400 (10x their net cost)", vsLinear, "x", "<= 1.5x");
+    Figures::add("path following, 400 dragons, net of an empty scene",
+                 "linear prediction from 4 (100x their net cost)", ratio400, "x", "-");
+    Figures::add("path following frame, 4,000 dragons", "", us[4], "us", "-");
     ef::Log::setEnabled(true);
 }
 BENCHMARK(PathFollowingGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);

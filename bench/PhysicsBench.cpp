@@ -72,12 +72,3 @@ void BM_WorldStep(benchmark::State& state) {
 BENCHMARK(BM_WorldStep);
 
 }  // namespace
-
-// Weak, so a shared benchmark main elsewhere in bench/ takes precedence over this one.
-__attribute__((weak)) int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -47,7 +47,6 @@ std::unique_ptr<GameRuntime> GameRuntime::create(const CliOptions& o, std::strin
                                                  : ef::Reachability::NotReachable);
     }
     ef::Random::seed(o.seed);
-    GameSounds::buildAll();
 
     std::unique_ptr<GameRuntime> rt(new GameRuntime());
     rt->engine_ = std::make_unique<ef::Engine>();

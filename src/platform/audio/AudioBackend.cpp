@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/audio/ClipBuilder.hpp"
 #include "platform/audio/NullAudioBackend.hpp"
 
 namespace ef {
@@ -20,6 +21,8 @@ AudioBackend& AudioBackend::current() { return *slot(); }
 AudioBackend& AudioBackend::setCurrent(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<NullAudioBackend>();
     slot() = std::move(backend);
+    // A device to play them: clips not made yet are made in the background from now on.
+    if (slot()->hasDevice()) ClipBuilder::startBackground();
     return *slot();
 }
 

@@ -64,6 +64,9 @@ class AudioBackend {
     virtual void setMasterVolume(float volume) = 0;
     virtual float masterVolume() const = 0;
 
+    // Whether a real sound device plays the voices (the null backend only keeps time).
+    virtual bool hasDevice() const { return true; }
+
     // Once per frame with the real (unscaled) frame time.
     virtual void update(float realDt) = 0;
 

@@ -47,6 +47,7 @@ class NullAudioBackend : public AudioBackend {
     void setMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
 
+    bool hasDevice() const override { return false; }
     void update(float realDt) override;
 
     // For tests: the voice's full state, or nullptr for an unknown id.

@@ -62,6 +62,7 @@ void PhysicsSystem::remove(Collider& collider) {
     }
     collider.link_ = Collider::Link{};
     std::erase(colliders_, &collider);
+    std::erase(driven_, &collider);
     dirty_ = true;
 }
 
@@ -93,7 +94,10 @@ void PhysicsSystem::remove(Rigidbody& body) {
 }
 
 void PhysicsSystem::syncTransforms() {
-    for (Collider* c : colliders_) c->link_.drivenBy = nullptr;
+    // Only the colliders that shaped a rigid body last time can have a stale mark: a pass over
+    // every collider just to clear it would walk them all once more.
+    for (Collider* c : driven_) c->link_.drivenBy = nullptr;
+    driven_.clear();
     for (Rigidbody* rb : rigidbodies_) syncRigidbody(*rb);
     for (Collider* c : colliders_) syncCollider(*c);
     dirty_ = false;
@@ -160,7 +164,10 @@ void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
             break;
         }
     }
-    if (shapeFrom) shapeFrom->link_.drivenBy = &rb;
+    if (shapeFrom) {
+        shapeFrom->link_.drivenBy = &rb;
+        driven_.push_back(shapeFrom);
+    }
 
     const Transform& t = obj.transform();
     const PhysicsShape shape = shapeFrom ? shapeFrom->worldShape(t.lossyScale()) : PhysicsShape::sphere(0.5f);

@@ -78,6 +78,7 @@ class PhysicsSystem : public EngineSystem {
     PhysicsWorld world_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> rigidbodies_;
+    std::vector<Collider*> driven_;  // colliders marked as a rigid body's shape by the last sync
     // Two lists that trade places each step and keep their capacity: a steady step allocates nothing.
     std::vector<TriggerEvent> pending_;
     std::vector<TriggerEvent> dispatching_;

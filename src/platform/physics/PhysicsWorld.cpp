@@ -18,6 +18,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/physics/CapsuleSweep.hpp"
 #include "platform/physics/HandleIndex.hpp"
+#include "platform/physics/PhysicsMemory.hpp"
 
 namespace ef {
 
@@ -121,6 +122,32 @@ struct Body {
     std::unique_ptr<btCompoundShape> compound;  // only when the shape is off-center
     std::unique_ptr<btCollisionObject> object;
     std::vector<BodyHandle> overlaps;  // triggers: sorted handles touching it after the last step
+    // Counts the changes of pose and shape: a trigger test of two bodies whose counts are as
+    // they were gives the same answer as then.
+    std::uint32_t poseVersion = 0;
+    btTransform lastPose =
+        btTransform::getIdentity();  // dynamic bodies: the pose the last step left, to see if it moved
+    // Triggers: the answer of the exact test for each body met, with both counts it was for.
+    struct Memo {
+        BodyHandle other;
+        std::uint32_t ownVersion;
+        std::uint32_t otherVersion;
+        std::uint32_t pass;
+        bool touched;
+    };
+    std::vector<Memo> memos;
+    // A capsule move that left the body where it was, with what its sweeps could meet: the
+    // same move from the same pose among the same unmoved bodies ends the same way (a
+    // standing character asks every frame).
+    struct StillMove {
+        bool valid = false;
+        glm::vec3 delta{0.0f};
+        float slope = 0.0f;
+        float skin = 0.0f;
+        std::uint32_t ownVersion = 0;
+        CapsuleMove result;
+        std::vector<std::pair<BodyHandle, std::uint32_t>> met;
+    } stillMove;
 
     btCollisionShape* collisionShape() const {
         return compound ? static_cast<btCollisionShape*>(compound.get()) : primitive.get();
@@ -172,6 +199,62 @@ PhysicsShape PhysicsShape::capsule(float radius, float height, glm::vec3 center,
     return s;
 }
 
+namespace {
+
+// A yes/no overlap test for the pairs the trigger pass meets most (a sphere against a box or a
+// sphere), where the library would work out a contact point and its depth to answer the same
+// question: the library's own shapes, margins included (a sphere is all margin around its
+// centre; a box is its inner box grown by its margin). Other pairs: no answer here.
+std::optional<bool> overlapOfRoundAndBox(const btCollisionObjectWrapper& a,
+                                         const btCollisionObjectWrapper& b) {
+    const btCollisionShape* sa = a.getCollisionShape();
+    const btCollisionShape* sb = b.getCollisionShape();
+    const int ta = sa->getShapeType();
+    const int tb = sb->getShapeType();
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) {
+        // As the library's sphere pair test measures it.
+        const btVector3 diff = a.getWorldTransform().getOrigin() - b.getWorldTransform().getOrigin();
+        const btScalar radii = static_cast<const btSphereShape*>(sa)->getRadius() +
+                               static_cast<const btSphereShape*>(sb)->getRadius();
+        return diff.length() - radii < 0.0f;
+    }
+    const btCollisionObjectWrapper* sphere = nullptr;
+    const btCollisionObjectWrapper* box = nullptr;
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) {
+        sphere = &a;
+        box = &b;
+    } else if (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) {
+        sphere = &b;
+        box = &a;
+    } else {
+        return std::nullopt;
+    }
+    const auto* boxShape = static_cast<const btBoxShape*>(box->getCollisionShape());
+    const btScalar radius = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
+    const btVector3 local = box->getWorldTransform().invXform(sphere->getWorldTransform().getOrigin());
+    const btVector3 inner = boxShape->getHalfExtentsWithoutMargin();
+    btVector3 nearest = local;
+    nearest.setMax(-inner);
+    nearest.setMin(inner);
+    return (local - nearest).length() - (radius + boxShape->getMargin()) < 0.0f;
+}
+
+}  // namespace
+
+namespace {
+
+// The library's default pools hold 4,096 contact records and pair tests each, 4 MiB written
+// through when the world is made; a scene of ours has a few dozen in use at once. More than
+// these come from the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
     // Decides which broadphase pairs exist: the layer matrix, and only pairs that can matter
     // (a trigger or a dynamic body in them).
@@ -190,7 +273,7 @@ struct PhysicsWorld::Impl {
     // Callbacks and their parts are declared before the world so they outlive it.
     PairFilter filter;
     btGhostPairCallback ghostPairs;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -347,22 +430,91 @@ struct PhysicsWorld::Impl {
         return true;
     }
 
-    bool touching(btCollisionObject* a, btCollisionObject* b) {
+    // Hears the exact test's contact points: any with the shapes sunk into each other.
+    struct Touch : btManifoldResult {
+        bool touched = false;
+        Touch(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+            : btManifoldResult(a, b) {}
+        void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+            if (depth < 0.0f) touched = true;
+        }
+    };
+
+    // The exact test of the library's pair query, without its compound stage for off-center
+    // shapes: that stage only hands each one-child compound's child, at the same pose and in
+    // the same order, to the same test, but allocates for it on every call.
+    bool exactTouch(const Body& a, const Body& b) {
+        const btCollisionObject* objA = a.object.get();
+        const btCollisionObject* objB = b.object.get();
+        const btCollisionObjectWrapper wrapA(nullptr, objA->getCollisionShape(), objA,
+                                             objA->getWorldTransform(), -1, -1);
+        const btCollisionObjectWrapper wrapB(nullptr, objB->getCollisionShape(), objB,
+                                             objB->getWorldTransform(), -1, -1);
+        if (!a.compound && !b.compound) return run(wrapA, wrapB, BT_CLOSEST_POINT_ALGORITHMS);
+        const auto child = [](const Body& body, const btCollisionObjectWrapper& parent, btTransform& pose) {
+            pose = parent.getWorldTransform() * body.compound->getChildTransform(0);
+            return btCollisionObjectWrapper(&parent, body.primitive.get(), parent.getCollisionObject(), pose,
+                                            -1, 0);
+        };
+        // The compound stage tests a child's box against the other's whole shape first.
+        const auto apart = [](const btCollisionObjectWrapper& x, const btCollisionObjectWrapper& y) {
+            btVector3 xMin, xMax, yMin, yMax;
+            x.getCollisionShape()->getAabb(x.getWorldTransform(), xMin, xMax);
+            y.getCollisionShape()->getAabb(y.getWorldTransform(), yMin, yMax);
+            return !TestAabbAgainstAabb2(xMin, xMax, yMin, yMax);
+        };
+        btTransform poseA, poseB;
+        if (a.compound) {
+            const btCollisionObjectWrapper childA = child(a, wrapA, poseA);
+            if (apart(childA, wrapB)) return false;
+            if (!b.compound) return run(childA, wrapB, BT_CONTACT_POINT_ALGORITHMS);
+            // Child against compound: the library's stage for b puts b's child first.
+            const btCollisionObjectWrapper childB = child(b, wrapB, poseB);
+            if (apart(childB, childA)) return false;
+            return run(childB, childA, BT_CONTACT_POINT_ALGORITHMS);
+        }
+        const btCollisionObjectWrapper childB = child(b, wrapB, poseB);
+        if (apart(childB, wrapA)) return false;
+        return run(childB, wrapA, BT_CONTACT_POINT_ALGORITHMS);
+    }
+
+    bool run(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b,
+             ebtDispatcherQueryType type) {
+        if (const std::optional<bool> quick = overlapOfRoundAndBox(a, b)) return *quick;
+        btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&a, &b, nullptr, type);
+        if (!algorithm) return false;
+        Touch touch(&a, &b);
+        algorithm->processCollision(&a, &b, world.getDispatchInfo(), &touch);
+        algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(algorithm);
+        return touch.touched;
+    }
+
+    std::uint32_t triggerPass = 0;
+
+    // Whether the trigger and the other body overlap; the answer of a pair neither of which
+    // moved or changed shape since it was last worked out is the one found then.
+    bool touching(Body& trigger, const Body& other) {
+        const btCollisionObject* a = trigger.object.get();
+        const btCollisionObject* b = other.object.get();
         // Shapes whose boxes (margins included) are apart cannot overlap.
         btVector3 aMin, aMax, bMin, bMax;
         a->getCollisionShape()->getAabb(a->getWorldTransform(), aMin, aMax);
         b->getCollisionShape()->getAabb(b->getWorldTransform(), bMin, bMax);
         if (!TestAabbAgainstAabb2(aMin, aMax, bMin, bMax)) return false;
-        struct Touch : btCollisionWorld::ContactResultCallback {
-            bool touched = false;
-            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                                     const btCollisionObjectWrapper*, int, int) override {
-                if (cp.getDistance() < 0.0f) touched = true;
-                return 0;
+        for (Body::Memo& memo : trigger.memos) {
+            if (memo.other != other.handle) continue;
+            if (memo.ownVersion != trigger.poseVersion || memo.otherVersion != other.poseVersion) {
+                memo.touched = exactTouch(trigger, other);
+                memo.ownVersion = trigger.poseVersion;
+                memo.otherVersion = other.poseVersion;
             }
-        } touch;
-        world.contactPairTest(a, b, touch);
-        return touch.touched;
+            memo.pass = triggerPass;
+            return memo.touched;
+        }
+        const bool touched = exactTouch(trigger, other);
+        trigger.memos.push_back({other.handle, trigger.poseVersion, other.poseVersion, triggerPass, touched});
+        return touched;
     }
 
     // Scratch lists kept between steps, so a steady step allocates nothing.
@@ -371,6 +523,7 @@ struct PhysicsWorld::Impl {
 
     void updateTriggers() {
         events.clear();
+        ++triggerPass;
         for (auto& entry : triggers) {
             Body& trigger = *entry.second;
             std::vector<BodyHandle>& now = scratchNow;
@@ -383,7 +536,7 @@ struct PhysicsWorld::Impl {
                     if (!other || !other->inWorld || other == &trigger) continue;
                     // Two triggers: the lower handle owns the pair.
                     if (other->kind == BodyKind::Trigger && other->handle < trigger.handle) continue;
-                    if (touching(ghost, otherObject)) now.push_back(other->handle);
+                    if (touching(trigger, *other)) now.push_back(other->handle);
                 }
                 std::sort(now.begin(), now.end());
                 now.erase(std::unique(now.begin(), now.end()), now.end());
@@ -407,11 +560,14 @@ struct PhysicsWorld::Impl {
                                               other ? other->user : nullptr});
             }
             trigger.overlaps.assign(now.begin(), now.end());  // keeps its capacity
+            // Answers for bodies not met in this pass are let go.
+            std::erase_if(trigger.memos, [this](const Body::Memo& m) { return m.pass != triggerPass; });
         }
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+// The allocator goes in before any of the library's objects is made, so all come from it.
+PhysicsWorld::PhysicsWorld() : impl_((PhysicsMemory::install(), std::make_unique<Impl>())) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::setGravity(glm::vec3 gravity) {
@@ -541,6 +697,7 @@ void PhysicsWorld::setShape(BodyHandle handle, const PhysicsShape& shape) {
     auto oldCompound = std::move(body->compound);
     impl_->buildShapes(*body);
     body->object->setCollisionShape(body->collisionShape());
+    ++body->poseVersion;
     impl_->applyMass(*body);
     if (wasInWorld) impl_->addToWorld(*body);
 }
@@ -603,6 +760,7 @@ void PhysicsWorld::setPose(BodyHandle handle, glm::vec3 position, glm::quat rota
         return;
     }
     const btTransform pose = makeTransform(position, rotation);
+    if (!(pose == body->object->getWorldTransform())) ++body->poseVersion;
     if (btRigidBody* rb = body->rigid(); rb && body->kind == BodyKind::Static) {
         // A teleport; a body without mass has no inertia to turn with it.
         rb->setWorldTransform(pose);
@@ -634,7 +792,9 @@ void PhysicsWorld::moveKinematic(BodyHandle handle, glm::vec3 position, glm::qua
         return;
     }
     // Only the current pose moves: Bullet derives the body's velocity from the old one.
-    body->object->setWorldTransform(makeTransform(position, rotation));
+    const btTransform pose = makeTransform(position, rotation);
+    if (!(pose == body->object->getWorldTransform())) ++body->poseVersion;
+    body->object->setWorldTransform(pose);
     if (body->inWorld) impl_->world.updateSingleAabb(body->object.get());
 }
 
@@ -773,8 +933,16 @@ void PhysicsWorld::addAngularImpulse(BodyHandle handle, glm::vec3 impulse) {
 void PhysicsWorld::step(float dt) {
     impl_->events.clear();
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    libraryStep(dt);
+    afterLibraryStep();
+}
+
+void PhysicsWorld::libraryStep(float dt) {
     // No sub-steps: exactly one step of dt. Bullet clears the forces afterwards.
-    impl_->world.stepSimulation(dt, 0, dt);
+    if (dt > 0.0f && std::isfinite(dt)) impl_->world.stepSimulation(dt, 0, dt);
+}
+
+void PhysicsWorld::afterLibraryStep() {
     for (Body* dynamic : impl_->dynamics) {
         Body& body = *dynamic;
         btRigidBody* rb = body.dynamic();
@@ -792,7 +960,13 @@ void PhysicsWorld::step(float dt) {
     // every frame.
     // One put to sleep by this step may still have moved in it.
     for (Body* dynamic : impl_->dynamics) {
-        if (dynamic->inWorld) impl_->world.updateSingleAabb(dynamic->object.get());
+        if (!dynamic->inWorld) continue;
+        impl_->world.updateSingleAabb(dynamic->object.get());
+        const btTransform& now = dynamic->object->getWorldTransform();
+        if (!(now == dynamic->lastPose)) {
+            dynamic->lastPose = now;
+            ++dynamic->poseVersion;
+        }
     }
     impl_->updateTriggers();
 }
@@ -1126,10 +1300,24 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
         return result;
     }
     impl_->sweepCandidates.clear();
+    const std::vector<const Body*>& candidates = impl_->sweepCandidates;
+    const bool rounded = body->shape.type != ShapeType::Box;
     if (body->inWorld) {
         CapsuleMover mover(*this, *body, impl_->world, impl_->sweepCandidates, rot, slopeLimitDegrees,
                            skinWidth);
         mover.collectCandidates(impl_->broadphase, pos, delta);
+        // A character standing where it stood, among the same unmoved bodies, asking the same
+        // move, gets the answer it got then without sweeping again.
+        const Body::StillMove& still = body->stillMove;
+        if (rounded && still.valid && still.delta == delta && still.slope == slopeLimitDegrees &&
+            still.skin == skinWidth && still.ownVersion == body->poseVersion &&
+            still.met.size() == candidates.size() &&
+            std::equal(candidates.begin(), candidates.end(), still.met.begin(),
+                       [](const Body* c, const std::pair<BodyHandle, std::uint32_t>& m) {
+                           return c->handle == m.first && c->poseVersion == m.second;
+                       })) {
+            return still.result;
+        }
         pos = mover.slide(pos, delta, result);
         // Standing still on the ground still counts as grounded (a move that met the ground
         // already knows).
@@ -1139,8 +1327,20 @@ CapsuleMove PhysicsWorld::moveCapsule(BodyHandle handle, glm::vec3 delta, float 
     }
     // A character that did not move keeps its pose as it is (re-deriving it from the read-back
     // rotation would only add rounding).
-    if (pos != result.position || body->kind != BodyKind::Kinematic) moveKinematic(handle, pos, rot);
+    const bool moved = pos != result.position || body->kind != BodyKind::Kinematic;
+    if (moved) moveKinematic(handle, pos, rot);
     result.position = pos;
+    Body::StillMove& memo = body->stillMove;
+    memo.valid = rounded && body->inWorld && !moved;
+    if (memo.valid) {
+        memo.delta = delta;
+        memo.slope = slopeLimitDegrees;
+        memo.skin = skinWidth;
+        memo.ownVersion = body->poseVersion;
+        memo.result = result;
+        memo.met.clear();  // keeps its capacity
+        for (const Body* c : candidates) memo.met.emplace_back(c->handle, c->poseVersion);
+    }
     return result;
 }
 

@@ -157,6 +157,10 @@ class PhysicsWorld {
 
     // One fixed step of dt seconds (no sub-steps). dt <= 0 does nothing and keeps pending forces.
     void step(float dt);
+    // The two halves of step, apart so a benchmark can set our own pass against the library's
+    // step: the library's step alone, then our pass after it (boxes of moved bodies, triggers).
+    void libraryStep(float dt);
+    void afterLibraryStep();
     // Trigger begins and ends found by the last step, ordered by (trigger, other) handle.
     // Copy them before changing the world while handling them.
     const std::vector<TriggerEvent>& triggerEvents() const;

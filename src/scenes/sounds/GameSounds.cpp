@@ -540,7 +540,8 @@ constexpr Entry kEntries[] = {
 };
 constexpr std::size_t kCount = std::size(kEntries);
 
-// Each clip is built once, on first use or by buildAll, whichever comes first.
+// Each clip is made once: its samples when first played, by buildAll or in the background
+// when a sound device is there, whichever comes first.
 struct Slot {
     std::once_flag once;
     ef::AudioClipPtr clip;
@@ -555,7 +556,7 @@ const ef::AudioClipPtr& clipAt(std::size_t index) {
     Slot& s = slot(index);
     std::call_once(s.once, [&] {
         const Entry& e = kEntries[index];
-        s.clip = ef::AudioClip::make(std::string(e.name), kRate, e.build());
+        s.clip = ef::AudioClip::deferred(std::string(e.name), kRate, e.build);
     });
     return s.clip;
 }
@@ -581,12 +582,12 @@ void GameSounds::buildAll() {
     jobs.reserve(kCount);
     try {
         for (std::size_t i = 0; i < kCount; ++i)
-            jobs.push_back(std::async(std::launch::async, [i] { clipAt(i); }));
+            jobs.push_back(std::async(std::launch::async, [i] { clipAt(i)->build(); }));
     } catch (const std::system_error&) {
         // No thread to spare: whatever was not started is built below, on this thread.
     }
     for (auto& job : jobs) job.get();
-    for (std::size_t i = 0; i < kCount; ++i) clipAt(i);
+    for (std::size_t i = 0; i < kCount; ++i) clipAt(i)->build();
 }
 
 const std::vector<std::string_view>& GameSounds::names() {

@@ -6,7 +6,8 @@
 #include "platform/audio/AudioClip.hpp"
 
 // Every sound of the game, synthesised in code and shared; no audio file ships with the game.
-// A clip is built the first time it is asked for, or by buildAll at start.
+// A clip's samples are made the first time it is played, or ahead in the background when a
+// sound device is there (see ef::ClipBuilder), or by buildAll.
 class GameSounds {
   public:
     static constexpr int kSampleRate = 22050;

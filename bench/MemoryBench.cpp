@@ -1,0 +1,87 @@
+// Peak resident memory of the player as whole processes: headless, and windowed set against a
+// bare SDL GL window drawing one triangle on the same driver (the memory any GL window costs).
+// Rounds interleave the three runs; each process's peak comes from the kernel (ru_maxrss).
+// The windowed runs need a display ($DISPLAY; `make bench` starts a virtual one if none).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Figures.hpp"
+
+namespace {
+
+constexpr int kRounds = 5;
+// Long enough for autoplay to get from the menu through the story into the match.
+constexpr const char* kSeconds = "60";
+
+// Runs the command with its output thrown away; peak resident MiB, or a negative number.
+double peakMiB(const std::vector<std::string>& args) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void PlayerPeakMemory(benchmark::State& state) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("emberfall-mem-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string script = (dir / "quit.json").string();
+    std::ofstream(script) << "{\"at\": " << kSeconds << ", \"quit\": true}\n";
+    const bool display = std::getenv("DISPLAY") != nullptr;
+    std::vector<double> headless, windowed, bare, net;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            const std::string data = (dir / ("data" + std::to_string(round))).string();
+            std::filesystem::remove_all(data);
+            const double h = peakMiB({EMBERFALL_PLAYER, "--headless", "--autoplay", "--seconds", kSeconds,
+                                      "--offline", "--data-dir", data + "h"});
+            if (h > 0) headless.push_back(h);
+            if (!display) continue;
+            const double b = peakMiB({EMBERFALL_BARE_WINDOW, "3"});
+            const double w = peakMiB(
+                {EMBERFALL_PLAYER, "--autoplay", "--script", script, "--offline", "--data-dir", data + "w"});
+            if (b > 0 && w > 0) {
+                bare.push_back(b);
+                windowed.push_back(w);
+                net.push_back(w - b);
+            }
+        }
+    }
+    std::filesystem::remove_all(dir);
+    state.counters["headless_MiB"] = Figures::of(headless).median;
+    Figures::add(std::string("peak resident memory, headless player, ") + kSeconds + " s of autoplay", "",
+                 headless, "MiB", "<= 28 MB");
+    if (!display) {
+        std::printf("PlayerPeakMemory: no $DISPLAY, the windowed figure is left out\n");
+        return;
+    }
+    state.counters["windowed_MiB"] = Figures::of(windowed).median;
+    state.counters["bare_window_MiB"] = Figures::of(bare).median;
+    Figures::add(std::string("peak resident memory, windowed player, ") + kSeconds + " s of autoplay",
+                 "minus a bare SDL GL window drawing one triangle", net, "MiB", "<= 25 MB");
+    Figures::add("peak resident memory, windowed player", "", windowed, "MiB", "-");
+    Figures::add("peak resident memory, bare SDL GL window, one triangle", "", bare, "MiB", "-");
+}
+BENCHMARK(PlayerPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
