@@ -4,6 +4,7 @@
 #include "dragons/AttackDragon.hpp"
 #include "dragons/AttackDragonLanding.hpp"
 #include "dragons/DragonMoving.hpp"
+#include "match/MatchLoopSound.hpp"
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -170,11 +171,19 @@ void addStates(ef::Animator& animator, const Clips& c) {
                                ef::AnimatorCondition::equals("State", code), 0.15f);
 }
 
-void addBreathSound(ef::SceneObject& root) {
+void addBreathSound(ef::Scene& scene, ef::SceneObject& root) {
     auto& source = root.addComponent<ef::AudioSource>();
     source.loop = false;
     source.playOnAwake = false;
     source.spatialBlend = 1;
+    // The wings beat all through the flight, heard as the dragon comes near.
+    auto& wings = scene.createObject("WingBeats", &root).addComponent<ef::AudioSource>();
+    wings.clip = GameSounds::get(GameSounds::kWingBeat);
+    wings.loop = true;
+    wings.playOnAwake = true;
+    wings.spatialBlend = 1;
+    wings.volume = 0.8f;
+    wings.object().addComponent<MatchLoopSound>();
 }
 
 }  // namespace
@@ -200,7 +209,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     flying.transform().setEulerAngles({0, 180, 0});
     const Parts fp = buildBody(scene, flying, t.skins[0], parts);
     addStates(flying.addComponent<ef::Animator>(), flyingClips(false));
-    addBreathSound(flying);
+    addBreathSound(scene, flying);
     auto& mover = flying.addComponent<DragonMoving>();
     mover.movingSpeed = 16;
     mover.breathFire = fp.breath;
@@ -218,7 +227,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     darkParts->doubleSided = true;
     const Parts ap = buildBody(scene, attack, MeshLibrary::attackDragonSkin(), darkParts);
     addStates(attack.addComponent<ef::Animator>(), flyingClips(true));
-    addBreathSound(attack);
+    addBreathSound(scene, attack);
     auto& attacker = attack.addComponent<AttackDragon>();
     attacker.movingSpeed = 20;
     attacker.breathFire = ap.breath;
