@@ -88,10 +88,16 @@ TEST_F(MatchSoundScenario, WithTheSoundSwitchOffNothingOfItIsHeard) {
     EXPECT_GT(wings->spatialBlend, 0.0f);
     EXPECT_TRUE(wings->isPlaying());
     EXPECT_EQ(audio->voice(wings->voice())->volume, 0.0f);
+    // The rifle's shot is silent too.
+    ef::AudioSource* rifle =
+        scene().find("Rifle") ? scene().find("Rifle")->getComponent<ef::AudioSource>() : nullptr;
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_TRUE(rifle->mute);
     ef::Prefs::setInt(PrefKeys::SC, 1);
     stepFrames(2);
     EXPECT_GT(audio->voice(wings->voice())->volume, 0.5f);
     EXPECT_TRUE(audio->voice(wings->voice())->spatial);
+    EXPECT_FALSE(rifle->mute);
 }
 
 }  // namespace

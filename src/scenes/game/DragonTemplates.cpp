@@ -4,7 +4,7 @@
 #include "dragons/AttackDragon.hpp"
 #include "dragons/AttackDragonLanding.hpp"
 #include "dragons/DragonMoving.hpp"
-#include "match/MatchLoopSound.hpp"
+#include "match/MatchSwitchedSound.hpp"
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -183,7 +183,7 @@ void addBreathSound(ef::Scene& scene, ef::SceneObject& root) {
     wings.playOnAwake = true;
     wings.spatialBlend = 1;
     wings.volume = 0.8f;
-    wings.object().addComponent<MatchLoopSound>();
+    wings.object().addComponent<MatchSwitchedSound>();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "match/MatchLoopSound.hpp"
+#include "match/MatchSwitchedSound.hpp"
 
 #include "match/GameManager.hpp"
 #include "match/PrefKeys.hpp"
@@ -6,7 +6,7 @@
 #include "platform/scene/SceneObject.hpp"
 #include "platform/storage/Prefs.hpp"
 
-void MatchLoopSound::update() {
+void MatchSwitchedSound::update() {
     auto* source = getComponent<ef::AudioSource>();
     if (!source) return;
     source->mute = ef::Prefs::getInt(PrefKeys::SC) != 1;
