@@ -17,8 +17,9 @@ namespace {
 // The engine is left-handed with +Z forward; OpenAL is right-handed with -Z forward.
 glm::vec3 toAl(const glm::vec3& v) { return {v.x, v.y, -v.z}; }
 
-// How far a 3D voice carries: full volume within kReferenceDistance, then 1/distance.
-constexpr float kReferenceDistance = 15.0f;
+// How far a 3D voice carries: full volume within kReferenceDistance (unless the source sets
+// its own), then 1/distance.
+constexpr float kReferenceDistance = AudioBackend::kDefaultMinDistance;
 constexpr float kMaxDistance = 600.0f;
 constexpr float kSweepSeconds = 5.0f;
 
@@ -263,6 +264,14 @@ void OpenALAudioBackend::setSpatial(VoiceId id, bool spatial) {
         voice->spatial = spatial;
         applyPlacement(*voice);
         checkError("setSpatial");
+    }
+}
+
+void OpenALAudioBackend::setMinDistance(VoiceId id, float meters) {
+    if (!std::isfinite(meters) || meters <= 0) return;
+    if (Voice* voice = find(id); voice && voice->source) {
+        alSourcef(voice->source, AL_REFERENCE_DISTANCE, meters);
+        checkError("setMinDistance");
     }
 }
 

@@ -42,6 +42,7 @@ class OpenALAudioBackend : public AudioBackend {
     void seek(VoiceId id, float seconds) override;
     void setPosition(VoiceId id, const glm::vec3& position) override;
     void setSpatial(VoiceId id, bool spatial) override;
+    void setMinDistance(VoiceId id, float meters) override;
 
     State state(VoiceId id) const override;
     float positionSeconds(VoiceId id) const override;

@@ -91,17 +91,8 @@ void GameOptions::set(Item item, std::int32_t value) {
 }
 
 std::int32_t GameOptions::stepSize(Item item) {
-    switch (item) {
-        case Item::LookSensitivity:
-        case Item::ScopedSensitivity:
-            return 5;
-        case Item::MasterVolume:
-        case Item::MusicVolume:
-        case Item::EffectsVolume:
-            return 5;
-        default:
-            return 1;
-    }
+    // Sensitivities step by 0.05 and volumes by 5 %; switches and the cap by one setting.
+    return isToggle(item) || item == Item::FrameCap ? 1 : 5;
 }
 
 void GameOptions::step(Item item, int steps) {

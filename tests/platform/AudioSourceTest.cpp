@@ -170,6 +170,26 @@ TEST_F(AudioSourceTest, MasterVolumeAndListenerPlaceReachTheDevice) {
     EXPECT_EQ(audio->listenerPosition(), ef::Vector3(1, 2, 3));
 }
 
+TEST_F(AudioSourceTest, APlacedSourcesReachGoesToItsVoicesAndFollowsChanges) {
+    source.clip = twoSeconds();
+    source.spatialBlend = 1;
+    source.minDistance = 120;
+    source.play();
+    source.playOneShot(twoSeconds());
+    stepFrames(1);
+    EXPECT_FLOAT_EQ(audio->voice(source.voice())->minDistance, 120);
+    int oneShots = 0;
+    for (ef::VoiceId v = 1; v < 64; ++v)
+        if (const auto* voice = audio->voice(v); voice && v != source.voice() && voice->playCount > 0) {
+            EXPECT_FLOAT_EQ(voice->minDistance, 120);
+            ++oneShots;
+        }
+    EXPECT_EQ(oneShots, 1);
+    source.minDistance = 40;
+    stepFrames(1);
+    EXPECT_FLOAT_EQ(audio->voice(source.voice())->minDistance, 40);
+}
+
 TEST_F(AudioSourceTest, ThePlayersVolumesReachPlayingVoicesWithinTheFrame) {
     ef::AudioListener::volume = 1.0f;
     source.clip = twoSeconds();

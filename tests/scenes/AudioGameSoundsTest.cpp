@@ -24,7 +24,9 @@ const Expect kExpected[] = {
     {GameSounds::kFireCrackle, 2.0f, 6.0f}, {GameSounds::kGameOver, 1.5f, 5.0f},
     {GameSounds::kPlayerCry, 0.6f, 2.5f},   {GameSounds::kPlayerBurning, 1.5f, 5.0f},
     {GameSounds::kHit, 0.1f, 0.8f},         {GameSounds::kWind, 2.0f, 8.0f},
-    {GameSounds::kMenuMusic, 4.0f, 16.0f},
+    {GameSounds::kMenuMusic, 4.0f, 16.0f},  {GameSounds::kMatchCalm, 8.0f, 20.0f},
+    {GameSounds::kMatchWave, 2.0f, 8.0f},   {GameSounds::kWaveCue, 1.0f, 3.0f},
+    {GameSounds::kWingBeat, 1.0f, 4.0f},
 };
 
 TEST(AudioGameSounds, EverySoundIsAudibleCleanAndOfAPlausibleLength) {
@@ -59,7 +61,8 @@ TEST(AudioGameSounds, LoopsAreTheContinuousSounds) {
     for (std::string_view name : GameSounds::names()) {
         bool wanted = name == GameSounds::kBreath || name == GameSounds::kFireCrackle ||
                       name == GameSounds::kPlayerBurning || name == GameSounds::kWind ||
-                      name == GameSounds::kMenuMusic;
+                      name == GameSounds::kMenuMusic || name == GameSounds::kMatchCalm ||
+                      name == GameSounds::kMatchWave || name == GameSounds::kWingBeat;
         EXPECT_EQ(GameSounds::isLoop(name), wanted) << name;
     }
     EXPECT_FALSE(GameSounds::isLoop("nothing"));

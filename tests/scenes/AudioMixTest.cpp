@@ -91,6 +91,9 @@ TEST_F(AudioMixTest, CoincidingSoundsNeverReachFullScale) {
         start(GameSounds::kFireCrackle);
     }
     start(GameSounds::kWind, ef::AudioBus::Music);
+    start(GameSounds::kMatchWave, ef::AudioBus::Music);
+    start(GameSounds::kWaveCue);
+    for (int i = 0; i < 3; ++i) start(GameSounds::kWingBeat);
     stepFrames(1);
     const std::vector<float> heard = audio->mixAhead(2.0f, GameSounds::kSampleRate);
     ASSERT_FALSE(heard.empty());

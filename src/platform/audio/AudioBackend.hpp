@@ -53,6 +53,10 @@ class AudioBackend {
     virtual void seek(VoiceId id, float seconds) = 0;
     virtual void setPosition(VoiceId id, const glm::vec3& position) = 0;
     virtual void setSpatial(VoiceId id, bool spatial) = 0;
+    // A placed voice is heard at full volume within `meters` of the listener, then falls off
+    // as meters / distance. The default is kDefaultMinDistance.
+    virtual void setMinDistance(VoiceId id, float meters) = 0;
+    static constexpr float kDefaultMinDistance = 15.0f;
 
     virtual State state(VoiceId id) const = 0;
     bool isPlaying(VoiceId id) const { return state(id) == State::Playing; }

@@ -93,7 +93,10 @@ void AudioSource::playOneShot(AudioClipPtr oneShot, float volumeScale) {
     oneShotScale_[slot] = volumeScale;
     oneShotStarted_[slot] = ++oneShotSerial_;
     backend.play(v, std::move(oneShot), effectiveVolume(volumeScale), pitch, false, 0.0f);
-    if (spatialBlend > 0) backend.setPosition(v, transform().position());
+    if (spatialBlend > 0) {
+        backend.setPosition(v, transform().position());
+        backend.setMinDistance(v, minDistance);
+    }
     if (AudioListener::pause) {
         backend.pause(v);
         heldByListener_ = true;
@@ -173,11 +176,13 @@ void AudioSource::applySettings(AudioBackend& backend) {
         if (!a.valid || a.pitch != pitch) backend.setPitch(voice_, pitch);
         if (!a.valid || a.loop != loop) backend.setLoop(voice_, loop);
         if (!a.valid || a.spatial != spatial || (spatial && a.where != where)) place(voice_);
+        if (!a.valid || a.minDistance != minDistance) backend.setMinDistance(voice_, minDistance);
         a.valid = true;
         a.volume = vol;
         a.pitch = pitch;
         a.loop = loop;
         a.spatial = spatial;
+        a.minDistance = minDistance;
         a.where = where;
     }
     for (std::size_t i = 0; i < kOneShotVoices; ++i) {

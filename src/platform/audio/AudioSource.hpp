@@ -26,9 +26,10 @@ class AudioSource : public ComponentOf<AudioSource> {
     float volume = 1.0f;  // 0..1
     float pitch = 1.0f;   // 0..4; also the playback speed
     bool loop = false;
-    bool playOnAwake = false;          // play `clip` whenever the source is enabled (also on creation)
-    bool mute = false;                 // silent, but the clip keeps its place
-    float spatialBlend = 0.0f;         // 0 = heard at the listener (2D); above 0 = placed at the object
+    bool playOnAwake = false;   // play `clip` whenever the source is enabled (also on creation)
+    bool mute = false;          // silent, but the clip keeps its place
+    float spatialBlend = 0.0f;  // 0 = heard at the listener (2D); above 0 = placed at the object
+    float minDistance = AudioBackend::kDefaultMinDistance;  // placed: full volume within this
     AudioBus bus = AudioBus::Effects;  // the player's music or effects volume applies on top
 
     // Starts `clip` from the beginning (also when playing or paused). Does nothing on a
@@ -84,6 +85,7 @@ class AudioSource : public ComponentOf<AudioSource> {
         float pitch = 0.0f;
         bool loop = false;
         bool spatial = false;
+        float minDistance = 0.0f;
         Vector3 where{0.0f};
         Applied() = default;
         Applied(const Applied&) {}

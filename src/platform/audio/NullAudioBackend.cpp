@@ -103,6 +103,10 @@ void NullAudioBackend::setSpatial(VoiceId id, bool spatial) {
     if (Voice* v = find(id)) v->spatial = spatial;
 }
 
+void NullAudioBackend::setMinDistance(VoiceId id, float meters) {
+    if (Voice* v = find(id); v && std::isfinite(meters) && meters > 0) v->minDistance = meters;
+}
+
 AudioBackend::State NullAudioBackend::state(VoiceId id) const {
     const Voice* v = voice(id);
     return v ? v->state : State::Stopped;

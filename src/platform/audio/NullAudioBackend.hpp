@@ -19,6 +19,7 @@ class NullAudioBackend : public AudioBackend {
         float pitch = 1.0f;
         bool loop = false;
         bool spatial = false;
+        float minDistance = kDefaultMinDistance;
         glm::vec3 worldPosition{0.0f};
         int playCount = 0;           // play() calls that started the clip
         std::uint64_t lastPlay = 0;  // order of the latest start among all voices (0 = never)
@@ -39,6 +40,7 @@ class NullAudioBackend : public AudioBackend {
     void seek(VoiceId id, float seconds) override;
     void setPosition(VoiceId id, const glm::vec3& position) override;
     void setSpatial(VoiceId id, bool spatial) override;
+    void setMinDistance(VoiceId id, float meters) override;
 
     State state(VoiceId id) const override;
     float positionSeconds(VoiceId id) const override;

@@ -73,10 +73,13 @@ void UiFocus::inputEvents() {
     const bool right = pressed(PadButton::DpadRight, Key::Right);
     const bool next = Input::getKeyDown(Key::Tab);
     const bool press = pressed(PadButton::A, Key::Return);
-    if (!(up || down || left || right || next || press || GamePad::connected())) return;
+    // The buttons in reach are looked at only when asked to move or press, or while the ring is
+    // shown (a panel opening under it moves the focus into the panel).
+    if (!(up || down || left || right || next || press || shown_)) return;
     const std::vector<Button*> reach = reachable(*engine);
     if (reach.empty()) {
         focus_ = nullptr;
+        shown_ = false;
         return;
     }
     Button* f = focus_.get();

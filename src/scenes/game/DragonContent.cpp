@@ -3,8 +3,10 @@
 
 #include "dragons/AttackCamera.hpp"
 #include "dragons/DragonSpawn.hpp"
+#include "match/MatchMusic.hpp"
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/Animator.hpp"
+#include "platform/audio/AudioSource.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/scene/Scene.hpp"
@@ -15,6 +17,7 @@
 #include "scenes/game/DragonContentParts.hpp"
 #include "scenes/game/GameScene.hpp"
 #include "scenes/game/PlayerRigParts.hpp"
+#include "scenes/sounds/GameSounds.hpp"
 
 using namespace dragon_content;
 
@@ -166,4 +169,22 @@ void buildVillageAndDragons(ef::Scene& scene) {
     spawn.helpText = kHelpText;
     spawn.helpTextObect = help.text;
     spawn.helpTextBlinking = help.warning;
+
+    // The match's music follows the wave: its banner is up from the wave's start to its end.
+    ef::SceneObject& musicObj = scene.createObject("MatchMusic");
+    auto track = [&](const char* name, std::string_view clip, bool loop) -> ef::AudioSource& {
+        auto& source = scene.createObject(name, &musicObj).addComponent<ef::AudioSource>();
+        source.clip = GameSounds::get(clip);
+        source.loop = loop;
+        source.playOnAwake = loop;
+        source.volume = 0;
+        source.bus = ef::AudioBus::Music;
+        return source;
+    };
+    auto& music = musicObj.addComponent<MatchMusic>();
+    music.calm = track("matchCalmSource", GameSounds::kMatchCalm, true);
+    music.wave = track("matchWaveSource", GameSounds::kMatchWave, true);
+    music.cue = track("waveCueSource", GameSounds::kWaveCue, false);
+    music.cue->bus = ef::AudioBus::Effects;
+    music.waveBanner = help.warning;
 }

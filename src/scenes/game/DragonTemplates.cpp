@@ -5,6 +5,7 @@
 #include "dragons/AttackDragonLanding.hpp"
 #include "dragons/DragonMoving.hpp"
 #include "dragons/DragonStates.hpp"
+#include "match/MatchSwitchedSound.hpp"
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -163,11 +164,19 @@ DragonStates flyingClips(bool attacker) {
         .fly = fly, .land = land, .death = death, .hover = hover, .hit = hit, .fireAtPlayer = fireAtPlayer};
 }
 
-void addBreathSound(ef::SceneObject& root) {
+void addBreathSound(ef::Scene& scene, ef::SceneObject& root) {
     auto& source = root.addComponent<ef::AudioSource>();
     source.loop = false;
     source.playOnAwake = false;
     source.spatialBlend = 1;
+    // The wings beat all through the flight, heard as the dragon comes near.
+    auto& wings = scene.createObject("WingBeats", &root).addComponent<ef::AudioSource>();
+    wings.clip = GameSounds::get(GameSounds::kWingBeat);
+    wings.loop = true;
+    wings.playOnAwake = true;
+    wings.spatialBlend = 1;
+    wings.volume = 0.8f;
+    wings.object().addComponent<MatchSwitchedSound>();
 }
 
 }  // namespace
@@ -193,7 +202,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     flying.transform().setEulerAngles({0, 180, 0});
     const Parts fp = buildBody(scene, flying, t.skins[0], parts);
     flyingClips(false).addTo(flying.addComponent<ef::Animator>());
-    addBreathSound(flying);
+    addBreathSound(scene, flying);
     auto& mover = flying.addComponent<DragonMoving>();
     mover.movingSpeed = 16;
     mover.breathFire = fp.breath;
@@ -211,7 +220,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     darkParts->doubleSided = true;
     const Parts ap = buildBody(scene, attack, MeshLibrary::attackDragonSkin(), darkParts);
     flyingClips(true).addTo(attack.addComponent<ef::Animator>());
-    addBreathSound(attack);
+    addBreathSound(scene, attack);
     auto& attacker = attack.addComponent<AttackDragon>();
     attacker.movingSpeed = 20;
     attacker.breathFire = ap.breath;

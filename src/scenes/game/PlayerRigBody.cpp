@@ -1,3 +1,4 @@
+#include "match/MatchSwitchedSound.hpp"
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/ClipPlayer.hpp"
 #include "platform/audio/AudioListener.hpp"
@@ -96,6 +97,7 @@ Gun& buildRifle(ef::Scene& scene, ef::SceneObject& cameraObject, const Templates
 
     addRifleClips(rifle.addComponent<ef::ClipPlayer>());
     rifle.addComponent<ef::AudioSource>().volume = 0.9f;
+    rifle.addComponent<MatchSwitchedSound>();  // the shot, bolt and reload keep to the sound switch
 
     Gun& gun = rifle.addComponent<Gun>();
     gun.Bullets = templates.bullet;

@@ -73,6 +73,9 @@ Village buildVillage(ef::Scene& scene) {
         sound.loop = true;
         sound.playOnAwake = false;
         sound.spatialBlend = 1;
+        // Full volume out to 120 m, a third of it at the farthest house: a fire anywhere in the
+        // village crackles at the player's spot.
+        sound.minDistance = 120;
         ef::SceneObject& fire = scene.createObject("HomeFire" + std::to_string(h.pathEnd), &house);
         fire.transform().localPosition = {0, top.y * 0.85f, 0};
         addHouseFlames(fire).playOnAwake = false;  // a house burns only while a dragon sets it alight

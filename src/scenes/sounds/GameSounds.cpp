@@ -10,6 +10,7 @@
 
 #include "platform/audio/ClipSynth.hpp"
 #include "platform/core/Log.hpp"
+#include "scenes/sounds/MatchMusicClips.hpp"
 
 using ef::ClipSynth;
 
@@ -537,6 +538,10 @@ constexpr Entry kEntries[] = {
     {GameSounds::kHit, hit, false},
     {GameSounds::kWind, wind, true},
     {GameSounds::kMenuMusic, menuMusic, true},
+    {GameSounds::kMatchCalm, MatchMusicClips::calm, true},
+    {GameSounds::kMatchWave, MatchMusicClips::wave, true},
+    {GameSounds::kWaveCue, MatchMusicClips::waveCue, false},
+    {GameSounds::kWingBeat, MatchMusicClips::wingBeat, true},
 };
 constexpr std::size_t kCount = std::size(kEntries);
 

@@ -27,6 +27,10 @@ class GameSounds {
     static constexpr std::string_view kHit = "hit";                      // bullet striking flesh
     static constexpr std::string_view kWind = "wind";                    // village ambience, loops
     static constexpr std::string_view kMenuMusic = "menuMusic";          // menu theme, loops
+    static constexpr std::string_view kMatchCalm = "matchCalm";          // match music, loops
+    static constexpr std::string_view kMatchWave = "matchWave";          // match music in a wave, loops
+    static constexpr std::string_view kWaveCue = "waveCue";              // horn call of an attack wave
+    static constexpr std::string_view kWingBeat = "wingBeat";            // a flying dragon's wings, loops
 
     // The shared clip of that name; an unknown name logs a line and gives nullptr (a source
     // without a clip plays nothing).
