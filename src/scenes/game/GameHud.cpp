@@ -19,6 +19,7 @@
 #include "scenes/game/GameHudParts.hpp"
 #include "scenes/game/GameScene.hpp"
 #include "scenes/menu/MenuTexts.hpp"
+#include "services/RewardVideoAds.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
 
 using K = GameHudKit;
@@ -222,8 +223,9 @@ void buildGameHud(ef::Scene& scene) {
     // The maker's other games: the strip along the bottom shows them; offline a toast says why not.
     K::button(scene, overBox, "moreGamesButton", "MORE GAMES", {0.5f, 0}, {0, 240}, {260, 56}, K::kStone,
               withClick(snd, both(onHud(uiRef, &GameUI::moreGamesButtonClicked), [] {
-                            ef::Toast::show(ef::Network::isOnline() ? std::string(MenuTexts::kMoreGamesToast)
-                                                                    : std::string(MenuTexts::kOfflineToast));
+                            ef::Toast::show(ef::Network::isOnline()
+                                                ? std::string(MenuTexts::kMoreGamesToast)
+                                                : std::string(RewardVideoAds::kOfflineToast));
                         })));
     ef::SceneObject& rateUs = K::cover(scene, overPanel, "RateUsPanel", K::kShade);
     ef::SceneObject& rateBox = centredPanel(scene, rateUs, "rateUsBox", {520, 320}, "ENJOYING THE HUNT?");
