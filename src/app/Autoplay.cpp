@@ -209,8 +209,10 @@ void Autoplay::playMatch(ef::Engine& engine, double dt, std::vector<InputAction>
 }
 
 void Autoplay::countMatchTime(const ef::Scene& scene, double dt) {
-    if (match_ != &scene) {
-        match_ = &scene;
+    // A new match is told by its fire button, a handle that dies with the old scene: a reloaded
+    // scene may sit at the old one's address, and the run's course must not depend on that.
+    if (!match_ || &match_->scene() != &scene) {
+        match_ = ef::ui::findButton(scene, "fireButton")->object();
         careless_ = chance(style_.carelessMatches);
     }
     matchSeconds_ += dt;

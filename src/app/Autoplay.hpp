@@ -105,7 +105,7 @@ class Autoplay {
     double matchSeconds_ = 0;
     double nextDetour_ = 0;
     std::string detour_;
-    const ef::Scene* match_ = nullptr;  // the match scene being played, to notice a new match
+    ef::Ref<ef::SceneObject> match_;  // the fire button of the match being played, to notice a new one
     bool careless_ =
         false;  // what to tap on the pause panel we opened: restartButton, homeButton, resumeButton
 };

@@ -10,12 +10,18 @@
 #include "app/InputMapper.hpp"
 #include "app/PlayerApp.hpp"
 #include "app/Window.hpp"
+#include "match/PrefKeys.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/storage/PreferencesStore.hpp"
+#include "platform/storage/Prefs.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "scenes/BuildList.hpp"
+#include "shooting/FPSController.hpp"
+#include "shooting/Gun.hpp"
 #include "support/SceneFixture.hpp"
 
 using namespace ef;
@@ -225,6 +231,57 @@ TEST_F(RenderWindowTest, SdlEventsBecomeTouchesKeysAndAppEvents) {
     EXPECT_EQ(held->phase, TouchPhase::Moved);
     EXPECT_FLOAT_EQ(held->position.x, 60 * sx);
     EXPECT_EQ(log, (std::vector<std::string>{"pause", "blur", "resume"}));
+}
+
+// The desktop keys the README lists, from SDL events through the mapper into the game scene.
+TEST_F(RenderWindowTest, DesktopKeysPlayTheGameScene) {
+    PreferencesStore::resetShared();
+    Prefs::setInt(PrefKeys::SC, 1);
+    Prefs::setInt(PrefKeys::ATM, 1);
+    registerBuildList(engine.scenes());
+    engine.scenes().loadNow(1);
+    stepFrames(2);
+    Window window;
+    ASSERT_TRUE(window.open({})) << window.error();
+    InputMapper mapper;
+    auto send = [&](SDL_Event e) {
+        mapper.handle(e, window, engine);
+        stepFrames(1);
+    };
+    auto key = [&](SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        send(e);
+    };
+    FPSController* look = scene().findObjectOfType<FPSController>();
+    ASSERT_NE(look, nullptr);
+    const float yaw = look->rotationXtemp;
+    key(SDLK_d, true);
+    stepSeconds(0.5f);
+    key(SDLK_d, false);
+    EXPECT_GT(look->rotationXtemp, yaw + 5) << "D held turns the view";
+
+    SDL_Event right{};
+    right.type = SDL_MOUSEBUTTONDOWN;
+    right.button.button = SDL_BUTTON_RIGHT;
+    send(right);
+    right.type = SDL_MOUSEBUTTONUP;
+    send(right);
+    EXPECT_TRUE(Gun::instance->Zooming) << "the right button raises the scope";
+    const int zoom = Gun::instance->IndexZoom;
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    send(wheel);
+    EXPECT_EQ(Gun::instance->IndexZoom, zoom + 1) << "the wheel steps the zoom";
+
+    const int ammo = Gun::instance->AmmoIn;
+    key(SDLK_SPACE, true);
+    key(SDLK_SPACE, false);
+    EXPECT_EQ(Gun::instance->AmmoIn, ammo - 1) << "Space fires";
+    engine.scenes().reset();
+    PreferencesStore::resetShared();
 }
 
 }  // namespace

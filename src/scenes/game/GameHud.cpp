@@ -23,6 +23,7 @@
 #include "scenes/game/GameScene.hpp"
 #include "scenes/menu/MenuTexts.hpp"
 #include "scenes/menu/OptionsPage.hpp"
+#include "services/RewardVideoAds.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
 #include "shooting/PadMatchControls.hpp"
 
@@ -287,8 +288,9 @@ void buildGameOverScreen(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef
     // The maker's other games: the strip along the bottom shows them; offline a toast says why not.
     K::button(scene, overBox, "moreGamesButton", "MORE GAMES", {0.5f, 0}, {0, 240}, {260, 56}, K::kStone,
               withClick(snd, both(onHud(uiRef, &GameUI::moreGamesButtonClicked), [] {
-                            ef::Toast::show(ef::Network::isOnline() ? std::string(MenuTexts::kMoreGamesToast)
-                                                                    : std::string(MenuTexts::kOfflineToast));
+                            ef::Toast::show(ef::Network::isOnline()
+                                                ? std::string(MenuTexts::kMoreGamesToast)
+                                                : std::string(RewardVideoAds::kOfflineToast));
                         })));
     ef::SceneObject& rateUs = K::cover(scene, overPanel, "RateUsPanel", K::kShade);
     ef::SceneObject& rateBox = centredPanel(scene, rateUs, "rateUsBox", {520, 320}, "ENJOYING THE HUNT?");
