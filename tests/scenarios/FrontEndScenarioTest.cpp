@@ -5,13 +5,13 @@
 #include <string>
 
 #include "frontend/BarbarianLoading.hpp"
-#include "platform/animation/AnimationClip.hpp"
-#include "platform/animation/ClipPlayer.hpp"
 #include "frontend/GameStartup.hpp"
 #include "frontend/GunShop.hpp"
 #include "frontend/MainUI.hpp"
 #include "frontend/StoryScript.hpp"
 #include "match/PrefKeys.hpp"
+#include "platform/animation/AnimationClip.hpp"
+#include "platform/animation/ClipPlayer.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/outside/AdvertisingSdk.hpp"
 #include "platform/scene/SceneManager.hpp"
