@@ -307,4 +307,21 @@ TEST_F(ServicesScenario, OffAndroidOfflineControlsSayWhyInAToastAboveEveryPanel)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Yes its Clicked"), lines.end());
 }
 
+// Loads that keep failing are asked again after 2, 4, 8 ... s of real time, not once a frame.
+TEST_F(ServicesScenario, FailingVideoLoadsAreRetriedAfterAGrowingWait) {
+    launchIntoMatch(true, {.loadSeconds = 0, .videoSeconds = 1.0f, .failLoadsWith = "No fill"});
+    const int first = ad().loadRequestCount();
+    ASSERT_GE(first, 1);
+    stepSeconds(1.9f);
+    EXPECT_EQ(ad().loadRequestCount(), first) << "nothing before the first 2 s";
+    stepSeconds(0.2f);
+    EXPECT_EQ(ad().loadRequestCount(), first + 1);
+    stepSeconds(4.0f);
+    EXPECT_EQ(ad().loadRequestCount(), first + 2);
+    stepSeconds(8.0f);
+    EXPECT_EQ(ad().loadRequestCount(), first + 3);
+    stepSeconds(60);  // 16 and 32 s more, then at most 60
+    EXPECT_EQ(ad().loadRequestCount(), first + 5);
+}
+
 }  // namespace
