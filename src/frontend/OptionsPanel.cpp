@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/scene/SceneObject.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Toggle.hpp"
+#include "platform/ui/UiFocus.hpp"
 
 OptionsPanel* OptionsPanel::instance = nullptr;
 
@@ -15,6 +18,10 @@ float sliderValue(GameOptions::Item item, std::int32_t v) {
     if (item != GameOptions::Item::FrameCap) return static_cast<float>(v);
     const auto& caps = GameOptions::kFrameCaps;
     return static_cast<float>(std::find(caps.begin(), caps.end(), v) - caps.begin());
+}
+ef::UiFocus* focusSystem() {
+    ef::Engine* engine = ef::Engine::currentOrNull();
+    return engine ? engine->findSystem<ef::UiFocus>() : nullptr;
 }
 }  // namespace
 
@@ -40,6 +47,7 @@ void OptionsPanel::refresh() {
 
 void OptionsPanel::open() {
     if (!page) return;
+    if (auto* focus = focusSystem()) opener = focus->focused();
     refresh();
     page->setActive(true);
     GameOptions::setPageShown(true);
@@ -47,6 +55,7 @@ void OptionsPanel::open() {
 
 void OptionsPanel::close() {
     if (page) page->setActive(false);
+    if (auto* focus = focusSystem(); focus && opener) focus->setFocus(opener.get());
     GameOptions::setPageShown(false);
 }
 

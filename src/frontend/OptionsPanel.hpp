@@ -6,6 +6,7 @@
 #include "platform/scene/Ref.hpp"
 
 namespace ef {
+class Button;
 class SceneObject;
 class Slider;
 class Toggle;
@@ -13,7 +14,8 @@ class Toggle;
 
 // The options page over the menu or the pause panel: opening shows the stored values, every
 // change is stored at once, and the back key or the Back control closes it, leaving what was
-// under it as it was (a paused match stays paused).
+// under it as it was (a paused match stays paused, the pad's focus back on the button that
+// opened the page).
 class OptionsPanel : public ef::ComponentOf<OptionsPanel> {
   public:
     struct Row {
@@ -24,6 +26,7 @@ class OptionsPanel : public ef::ComponentOf<OptionsPanel> {
     static OptionsPanel* instance;
     ef::Ref<ef::SceneObject> page;
     std::vector<Row> rows;
+    ef::Ref<ef::Button> opener;  // had the pad's focus when the page opened; gets it back
 
     void open();
     void close();

@@ -98,6 +98,16 @@ TEST_F(UiControlsTest, ASliderFollowsTheFingerSnapsToItsStepAndShowsTheNumber) {
     s.setValueWithoutNotify(12);
     EXPECT_FLOAT_EQ(s.value(), 10);
     EXPECT_EQ(changes.size(), 3u);
+    // Under a panel it takes no press.
+    SceneObject& panel = makeCanvas("Panel", 10);
+    SceneObject& cover = scene().createObject("cover", &panel);
+    cover.addComponent<RectTransform>().stretch();
+    cover.addComponent<Image>(Color{0, 0, 0, 0.5f});
+    Input::fingerDown(2, {700, 360});
+    stepFrames(1);
+    Input::fingerUp(2, {700, 360});
+    stepFrames(1);
+    EXPECT_FLOAT_EQ(s.value(), 10);
 }
 
 TEST_F(UiControlsTest, ATogglesFlipsOnEveryClickAndSaysSo) {

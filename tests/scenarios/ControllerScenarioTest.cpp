@@ -33,8 +33,11 @@ const char* const kScript[] = {
     R"({"at": 22.1, "pad": {"button": "dpdown"}})",  // OPTIONS
     R"({"at": 22.3, "pad": {"button": "a"}})",
     R"({"at": 22.5, "pad": {"button": "dpright"}})",  // look sensitivity 1.00 -> 1.05
-    R"({"at": 22.7, "pad": {"button": "b"}})",
-    R"({"at": 23.0, "pad": {"button": "a"}})",  // RESUME
+    R"({"at": 22.7, "pad": {"button": "b"}})",        // back on OPTIONS, which opened the page
+    R"({"at": 22.9, "pad": {"button": "dpup"}})",
+    R"({"at": 23.1, "pad": {"button": "dpup"}})",
+    R"({"at": 23.3, "pad": {"button": "dpup"}})",
+    R"({"at": 23.5, "pad": {"button": "a"}})",  // RESUME
 };
 
 class ControllerScenario : public ::testing::Test {
@@ -113,13 +116,16 @@ TEST_F(ControllerScenario, FromTheMenuToAShotAndThroughTheOptionsWithThePadAlone
     d = runUntil(22.6);
     EXPECT_EQ(d["prefs"]["OptLookSensitivity"], 105);
 
-    d = runUntil(22.9);
+    d = runUntil(22.8);
     EXPECT_FALSE(hasPanel(d, "optionsPanel")) << "B closed the options";
     EXPECT_TRUE(hasPanel(d, "pausePanel")) << "and the match is still paused under them";
     EXPECT_TRUE(d["gamePaused"]);
+    EXPECT_EQ(d["focus"], "optionsButton");
+
+    d = runUntil(23.4);
     EXPECT_EQ(d["focus"], "resumeButton");
 
-    d = runUntil(23.5);
+    d = runUntil(24.0);
     EXPECT_FALSE(d["gamePaused"]);
     EXPECT_EQ(d["timeScale"], 1.0);
     EXPECT_FALSE(hasPanel(d, "pausePanel"));
@@ -128,7 +134,7 @@ TEST_F(ControllerScenario, FromTheMenuToAShotAndThroughTheOptionsWithThePadAlone
 
 TEST_F(ControllerScenario, PadStepsAreRecordedAndReplayedLikeEveryOtherInput) {
     const fs::path rec = tmp.path / "pad.rec";
-    const json played = runUntil(23.5, {"--record", rec.string()});
+    const json played = runUntil(24.0, {"--record", rec.string()});
     const std::string recording = readFile(rec);
     EXPECT_NE(recording.find(R"("pad":{"button":"dpright")"), std::string::npos) << recording;
     EXPECT_NE(recording.find(R"("axis":"righty")"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "frontend/OptionsPanel.hpp"
 #include "match/GameManager.hpp"
 #include "match/GameOptions.hpp"
+#include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
 #include "platform/audio/AudioListener.hpp"
 #include "platform/audio/AudioMixer.hpp"
@@ -25,6 +26,7 @@
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
+#include "platform/ui/UiFocus.hpp"
 #include "scenes/BuildList.hpp"
 #include "shooting/FPSController.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
@@ -269,6 +271,29 @@ TEST_F(OptionsScenario, ThePadFiresAndZoomsOnlyWhereATapWouldAndPausesOnStartAnd
     stepFrames(2);
     EXPECT_TRUE(gm.gamePaused);
     EXPECT_TRUE(shown(gm.pausePanel));
+}
+
+TEST_F(OptionsScenario, ThePadWorksTheReviveOfferAndTheGameOverScreen) {
+    startMatch();
+    GameManager& gm = *GameManager::instance;
+    ef::GamePad::setConnected(true);
+    gm.RevivePanel->setActive(true);  // out of bullets: the offer is up
+    stepFrames(1);
+    padPress(ef::PadButton::DpadRight);  // shows the focus on WATCH
+    EXPECT_EQ(engine.system<ef::UiFocus>().focused()->object().name, "reviveAcceptButton");
+    padPress(ef::PadButton::DpadRight);
+    EXPECT_EQ(engine.system<ef::UiFocus>().focused()->object().name, "reviveDeclineButton");
+    padPress(ef::PadButton::A);
+    stepFrames(2);
+    ASSERT_TRUE(GameUI::instance->gameOver);
+    ASSERT_TRUE(shown(gm.gameOverPanel));
+    stepSeconds(1);
+    padPress(ef::PadButton::DpadDown);
+    EXPECT_EQ(engine.system<ef::UiFocus>().focused()->object().name, "homeButton") << "down from REPLAY";
+    padPress(ef::PadButton::DpadUp);
+    padPress(ef::PadButton::A);  // REPLAY
+    stepFrames(3);
+    EXPECT_FALSE(GameUI::instance->gameOver);
 }
 
 TEST_F(OptionsScenario, LosingTheWindowsFocusPausesTheMatchUnlessTurnedOff) {

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Engine.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/scene/SceneObject.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/UiInputSystem.hpp"
 
 namespace ef {
 
@@ -52,8 +54,12 @@ void Slider::update() {
     auto* button = getComponent<Button>();
     if (!rect || !button) return;
     const Rect r = rect->screenRect();
+    // Only a press that reaches it (nothing drawn over it took the tap) grabs it.
+    Engine* engine = Engine::currentOrNull();
     for (const Input::PointerEvent& ev : Input::pointerEvents())
-        if (ev.down && r.contains(ev.position) && button->acceptsClicks()) finger_ = ev.fingerId;
+        if (ev.down && r.contains(ev.position) && engine &&
+            UiInputSystem::hitTest(*engine, ev.position) == button)
+            finger_ = ev.fingerId;
     if (finger_ < 0) return;
     const Touch* held = nullptr;
     for (const Touch& t : Input::touches())

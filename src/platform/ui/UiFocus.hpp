@@ -24,6 +24,8 @@ class UiFocus : public EngineSystem {
     void afterTick() override;  // draws the ring
 
     Button* focused() const { return focus_.get(); }
+    // Puts the focus on `b` (a page that closes gives it back to the button that opened it).
+    void setFocus(Button* b) { focus_ = b; }
     bool highlightShown() const { return shown_ && focus_; }
 
     // The buttons in reach now, top row first, then left to right.

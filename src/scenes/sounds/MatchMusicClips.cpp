@@ -16,23 +16,31 @@ using Buffer = std::vector<float>;
 
 float tAt(std::size_t i) { return static_cast<float>(i) * kDt; }
 
-// A warm pad chord: detuned saws through a gentle low-pass, swelling over `length`.
+// A warm pad chord: a saw per note and a detuned one on the root, through a fixed low-pass,
+// swelling over `length`. The envelope moves slowly, so it is worked out once per block.
 void addPadChord(Buffer& out, float at, float length, const int (&notes)[3], float gain) {
     const std::size_t start = ClipSynth::samplesFor(at, kRate);
     const std::size_t n = std::min(out.size(), start + ClipSynth::samplesFor(length, kRate));
-    ClipSynth::Osc o[6] = {ClipSynth::Osc(kRate), ClipSynth::Osc(kRate), ClipSynth::Osc(kRate),
-                           ClipSynth::Osc(kRate), ClipSynth::Osc(kRate), ClipSynth::Osc(kRate)};
+    ClipSynth::Osc o[4] = {ClipSynth::Osc(kRate), ClipSynth::Osc(kRate), ClipSynth::Osc(kRate),
+                           ClipSynth::Osc(kRate)};
+    const float hz[4] = {ClipSynth::noteHz(notes[0]), ClipSynth::noteHz(notes[1]),
+                         ClipSynth::noteHz(notes[2]), ClipSynth::noteHz(notes[0]) * 1.004f};
     ClipSynth::Svf tone;
     tone.set(700.0f, 0.6f, kRate);
-    for (std::size_t i = start; i < n; ++i) {
-        const float env = ClipSynth::attackRelease(tAt(i - start), length, length * 0.35f, length * 0.45f);
-        float s = 0.0f;
-        for (int k = 0; k < 3; ++k) {
-            const float hz = ClipSynth::noteHz(notes[k]);
-            s += o[2 * k].saw(hz * 0.997f) + o[2 * k + 1].saw(hz * 1.003f);
+    constexpr std::size_t kBlock = 32;
+    auto envAt = [&](std::size_t i) {
+        return gain * ClipSynth::attackRelease(tAt(i - start), length, length * 0.35f, length * 0.45f);
+    };
+    float env = envAt(start);
+    for (std::size_t block = start; block < n; block += kBlock) {
+        const float next = envAt(block + kBlock);
+        const float dEnv = (next - env) / kBlock;  // ramped: no steps to hear
+        const std::size_t end = std::min(n, block + kBlock);
+        for (std::size_t i = block; i < end; ++i) {
+            tone.process(o[0].saw(hz[0]) + o[1].saw(hz[1]) + o[2].saw(hz[2]) + o[3].saw(hz[3]));
+            out[i] += env * tone.low();
+            env += dEnv;
         }
-        tone.process(s);
-        out[i] += gain * env * tone.low();
     }
 }
 
@@ -66,16 +74,16 @@ void addDrum(Buffer& out, float at, float hz, float gain, ClipSynth::Noise& nois
 }  // namespace
 
 std::vector<float> MatchMusicClips::calm() {
-    // Four chords of four seconds in F major (F, Dm, Bb, C), a bell over each.
-    const float chord = 4.0f;
+    // Four chords of three seconds in F major (F, Dm, Bb, C), two bells over each.
+    const float chord = 3.0f;
     const std::size_t loop = ClipSynth::samplesFor(4 * chord, kRate);
     Buffer out(loop + ClipSynth::samplesFor(2.5f, kRate), 0.0f);
     const int chords[4][3] = {{53, 57, 60}, {50, 53, 57}, {46, 50, 53}, {48, 52, 55}};
     const int bells[4][2] = {{72, 69}, {69, 65}, {70, 74}, {67, 72}};
     for (int c = 0; c < 4; ++c) {
-        addPadChord(out, c * chord, chord + 1.0f, chords[c], 0.05f);
+        addPadChord(out, c * chord, chord + 1.0f, chords[c], 0.07f);
         addBell(out, c * chord + 0.5f, bells[c][0], 0.12f);
-        addBell(out, c * chord + 2.5f, bells[c][1], 0.09f);
+        addBell(out, c * chord + 1.8f, bells[c][1], 0.09f);
     }
     ClipSynth::wrapLoop(out, loop, kRate, 0.03f);
     ClipSynth::normalize(out, 0.45f);
@@ -95,7 +103,8 @@ std::vector<float> MatchMusicClips::wave() {
     }
     const int drone[3] = {38, 45, 50};  // D2, A2, D3
     addPadChord(out, 0.0f, 8 * beat + 1.0f, drone, 0.09f);
-    ClipSynth::wrapLoop(out, loop, kRate, 0.03f);
+    // The seam is looked for across the first beat's half: a drum sits right on the loop point.
+    ClipSynth::wrapLoop(out, loop, kRate, 0.2f);
     ClipSynth::normalize(out, 0.55f);
     return out;
 }
