@@ -5,164 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/GlRendererShaders.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/ColorSpace.hpp"
 #include "platform/render/Mesh.hpp"
+#include "platform/render/NoiseMaps.hpp"
 #include "platform/render/RenderSettings.hpp"
 #include "platform/render/Sprite.hpp"
 
 namespace {
-
-// Lighting per vertex (the models are flat-shaded low-poly, and software GL pays for every
-// fragment instruction); fog per fragment from the interpolated view depth, since the
-// ground is a few huge triangles.
-const char* kLitVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec4 aModel0;
-layout(location = 5) in vec4 aModel1;
-layout(location = 6) in vec4 aModel2;
-layout(location = 7) in vec4 aModel3;
-uniform mat4 uViewProj;
-uniform vec3 uEye;
-uniform vec3 uEyeForward;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform float uUnlit;
-uniform vec3 uAmbient;
-uniform vec3 uDirDir[2];  // unused slots have a black colour
-uniform vec3 uDirColor[2];
-#ifdef POINT_LIGHTS
-uniform int uPointCount;
-uniform vec4 uPointPosRange[4];
-uniform vec3 uPointColor[4];
-#endif
-out vec4 vColor;
-out float vDist;
-#ifdef TEXTURED
-out vec2 vUv;
-#endif
-void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 wp = model * vec4(aPos, 1.0);
-    // Exact for uniform scale, near enough for the stretched boxes of low-poly models.
-    vec3 n = normalize(mat3(model) * aNormal);
-    vec3 light = uAmbient + uDirColor[0] * max(dot(n, -uDirDir[0]), 0.0) + uDirColor[1] * max(dot(n, -uDirDir[1]), 0.0);
-#ifdef POINT_LIGHTS
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPosRange[i].xyz - wp.xyz;
-        float dist = length(d);
-        float att = clamp(1.0 - dist / uPointPosRange[i].w, 0.0, 1.0);
-        light += uPointColor[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
-    }
-#endif
-    vec4 base = aColor * uColor;
-    vColor = vec4(base.rgb * mix(light, vec3(1.0), uUnlit) + uEmission, base.a);
-    vDist = dot(wp.xyz - uEye, uEyeForward);  // view depth: exact across a huge triangle
-#ifdef TEXTURED
-    vUv = aUv;
-#endif
-    gl_Position = uViewProj * wp;
-}
-)";
-
-const char* kLitFs = R"(
-in vec4 vColor;
-in float vDist;
-uniform vec3 uFogColor;
-uniform vec2 uFog;  // end, 1 / (end - start)
-#ifdef TEXTURED
-in vec2 vUv;
-uniform sampler2D uTex;
-#endif
-out vec4 fragColor;
-void main() {
-#ifdef TEXTURED
-    vec4 c = vColor * texture(uTex, vUv);
-#else
-    vec4 c = vColor;
-#endif
-    float keep = clamp((uFog.x - vDist) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(uFogColor, c.rgb, keep), c.a);
-}
-)";
-
-// A low dome of view directions around the camera at the far plane, drawn first as the
-// background. The gradient is worked out per vertex: a software rasteriser pays for every
-// fragment instruction.
-const char* kSkyVs = R"(
-layout(location = 0) in vec3 aDir;
-uniform mat4 uViewRotProj;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-out vec3 vColor;
-void main() {
-    float t = aDir.y;
-    vColor = t >= 0.0 ? mix(uHorizon, uTop, sqrt(t)) : mix(uHorizon, uGround, min(1.0, -t * 10.0));
-    vec4 p = uViewRotProj * vec4(aDir, 1.0);
-    gl_Position = p.xyww;
-}
-)";
-
-const char* kSkyFs = R"(
-in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
-)";
-
-const char* kParticleVs = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aPosSize;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uView;
-uniform mat4 uProj;
-out vec4 vColor;
-out vec2 vLocal;
-void main() {
-    vec4 vp = uView * vec4(aPosSize.xyz, 1.0);
-    vp.xy += aCorner * aPosSize.w * 0.5;
-    vColor = aColor;
-    vLocal = aCorner;
-    gl_Position = uProj * vp;
-}
-)";
-
-const char* kParticleFs = R"(
-in vec4 vColor;
-in vec2 vLocal;
-out vec4 fragColor;
-void main() {
-    float r = dot(vLocal, vLocal);
-    if (r > 1.0) discard;
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r));
-}
-)";
-
-const char* kUiVs = R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kUiFs = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
-)";
 
 // Preprocessor lines of the four lit variants, in lit_ order.
 const char* const kLitDefines[] = {"", "#define POINT_LIGHTS\n", "#define TEXTURED\n",
@@ -202,6 +55,7 @@ GlRenderer::~GlRenderer() {
     GLuint vaos[] = {skyVao_, particleVao_, uiVao_};
     glDeleteVertexArrays(3, vaos);
     glDeleteTextures(1, &atlasTex_);
+    glDeleteTextures(1, &cloudTex_);
 }
 
 bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
@@ -217,11 +71,11 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
     };
     // The textured variants wait for the first textured material: each built program holds
     // a few megabytes of driver memory, and the game's own models are all vertex-coloured.
-    Build builds[] = {{lit_[0], kLitVs, kLitFs, kLitDefines[0], "lit"},
-                      {lit_[1], kLitVs, kLitFs, kLitDefines[1], "point-lit"},
-                      {sky_, kSkyVs, kSkyFs, "", "sky"},
-                      {particle_, kParticleVs, kParticleFs, "", "particle"},
-                      {ui_, kUiVs, kUiFs, "", "ui"}};
+    Build builds[] = {{lit_[0], shaders::kLitVs, shaders::kLitFs, kLitDefines[0], "lit"},
+                      {lit_[1], shaders::kLitVs, shaders::kLitFs, kLitDefines[1], "point-lit"},
+                      {sky_, shaders::kSkyVs, shaders::kSkyFs, "", "sky"},
+                      {particle_, shaders::kParticleVs, shaders::kParticleFs, "", "particle"},
+                      {ui_, shaders::kUiVs, shaders::kUiFs, "", "ui"}};
     for (Build& b : builds) {
         if (!b.p.build(b.vs, b.fs, gles, b.defines)) {
             ef::Log::write(std::string("renderer: the ") + b.name + " shader does not build: " + b.p.error());
@@ -230,6 +84,7 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
     }
     glGenBuffers(1, &instanceVbo_);
     buildSkyDome();
+    buildCloudMap();
 
     // Particles: a unit quad shared by every particle, plus one instance record each.
     glGenVertexArrays(1, &particleVao_);
@@ -293,7 +148,7 @@ GlProgram* GlRenderer::litProgram(int variant) {
     GlProgram& p = lit_[variant];
     if (p.id() != 0) return &p;
     if (litFailed_[variant]) return nullptr;
-    if (!p.build(kLitVs, kLitFs, gles_, kLitDefines[variant])) {
+    if (!p.build(shaders::kLitVs, shaders::kLitFs, gles_, kLitDefines[variant])) {
         litFailed_[variant] = true;
         ef::Log::write(
             std::string("renderer: a lit shader variant does not build, its meshes are not drawn: ") +
@@ -301,6 +156,21 @@ GlProgram* GlRenderer::litProgram(int variant) {
         return nullptr;
     }
     return &p;
+}
+
+void GlRenderer::buildCloudMap() {
+    // Small and mip-mapped: the sky samples it once a pixel, far and near.
+    constexpr int kSize = 128;
+    const std::vector<std::uint8_t> map = ef::NoiseMaps::tiling(kSize, 5, 17);
+    glGenTextures(1, &cloudTex_);
+    glBindTexture(GL_TEXTURE_2D, cloudTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, map.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 void GlRenderer::buildSkyDome() {
@@ -386,7 +256,7 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<const ef::Mesh>& 
     return &meshes_.emplace(mesh->id(), g).first->second;
 }
 
-GLuint GlRenderer::textureFor(const std::shared_ptr<const ef::Sprite>& sprite) {
+GLuint GlRenderer::textureFor(const std::shared_ptr<const ef::Sprite>& sprite, bool mipmapped) {
     if (!sprite) return atlasTex_;
     auto it = textures_.find(sprite.get());
     if (it != textures_.end() && !it->second.source.expired()) return it->second.id;
@@ -405,8 +275,9 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<const ef::Sprite>& sprite) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  img.rgba.data());
-    // No mipmaps: sprites are drawn near their own size, and memory is tight.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Sprites are drawn near their own size; a mesh's texture is seen from afar too.
+    if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -610,10 +481,32 @@ void GlRenderer::drawSky(const Pass& pass) {
     ef::Matrix4 viewRot = pass.view;
     viewRot[3] = ef::Vector4(0, 0, 0, 1);
     const ef::Matrix4 m = pass.proj * viewRot;
+    auto colour = [&](const char* name, const ef::Color& c) {
+        const ef::Vector3 l = ef::linearOf(c);
+        glUniform3f(sky_.uniform(name), l.x, l.y, l.z);
+    };
     glUniformMatrix4fv(sky_.uniform("uViewRotProj"), 1, GL_FALSE, &m[0][0]);
-    glUniform3f(sky_.uniform("uTop"), rs.skyTop.r, rs.skyTop.g, rs.skyTop.b);
-    glUniform3f(sky_.uniform("uHorizon"), rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b);
-    glUniform3f(sky_.uniform("uGround"), rs.groundColor.r, rs.groundColor.g, rs.groundColor.b);
+    colour("uTop", rs.skyTop);
+    colour("uHorizon", rs.skyHorizon);
+    colour("uGround", rs.groundColor);
+    colour("uCloudLit", rs.cloudLit);
+    colour("uCloudShade", rs.cloudShade);
+    // The sun's disc sits where the strongest directional light comes from.
+    const auto& dirs = pass.list.directional;
+    const ef::Vector3 toSun =
+        dirs.empty() ? ef::Vector3(0, 1, 0) : -ef::Math::normalizeSafe(dirs[0].direction);
+    const ef::Vector3 sun = dirs.empty() ? ef::Vector3(0) : dirs[0].color;
+    glUniform3f(sky_.uniform("uSunDir"), toSun.x, toSun.y, toSun.z);
+    glUniform3f(sky_.uniform("uSunColor"), sun.x, sun.y, sun.z);
+    glUniform1f(sky_.uniform("uSunDisc"),
+                rs.sunDiscSize > 0 ? std::cos(0.03f * rs.sunDiscSize) : 2.0f);  // 2: never reached
+    glUniform1f(sky_.uniform("uCloudCover"), std::clamp(rs.cloudCover, 0.0f, 1.0f));
+    const float t = static_cast<float>(frames_) / 60.0f;  // drift by frames: the same shot every run
+    glUniform2f(sky_.uniform("uCloudDrift"), std::fmod(rs.cloudDrift.x * t, 1.0f),
+                std::fmod(rs.cloudDrift.y * t, 1.0f));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cloudTex_);
+    glUniform1i(sky_.uniform("uClouds"), 0);
     glBindVertexArray(skyVao_);
     glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
     glDepthMask(GL_TRUE);
@@ -626,8 +519,11 @@ void GlRenderer::setLights(GlProgram& p, const Pass& pass) {
     glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, &vp[0][0]);
     glUniform3f(p.uniform("uEye"), pass.eye.x, pass.eye.y, pass.eye.z);
     glUniform3f(p.uniform("uEyeForward"), pass.forward.x, pass.forward.y, pass.forward.z);
-    glUniform3f(p.uniform("uAmbient"), rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
-    glUniform3f(p.uniform("uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+    const ef::Vector3 sky = ef::linearOf(rs.skyLight), ground = ef::linearOf(rs.groundLight),
+                      fog = ef::linearOf(rs.fogColor);
+    glUniform3f(p.uniform("uSkyLight"), sky.x, sky.y, sky.z);
+    glUniform3f(p.uniform("uGroundLight"), ground.x, ground.y, ground.z);
+    glUniform3f(p.uniform("uFogColor"), fog.x, fog.y, fog.z);
     if (rs.fog && rs.fogEnd > rs.fogStart) {
         glUniform2f(p.uniform("uFog"), rs.fogEnd, 1.0f / (rs.fogEnd - rs.fogStart));
     } else {
@@ -717,11 +613,12 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Lay
         }
         if (mat.texture) {
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, textureFor(mat.texture));
+            glBindTexture(GL_TEXTURE_2D, textureFor(mat.texture, true));
             glUniform1i(prog->uniform("uTex"), 0);
         }
-        glUniform4f(prog->uniform("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-        glUniform3f(prog->uniform("uEmission"), mat.emission.r, mat.emission.g, mat.emission.b);
+        const ef::Vector3 colour = ef::linearOf(mat.color), glow = ef::linearOf(mat.emission);
+        glUniform4f(prog->uniform("uColor"), colour.x, colour.y, colour.z, mat.color.a);
+        glUniform3f(prog->uniform("uEmission"), glow.x, glow.y, glow.z);
         glUniform1f(prog->uniform("uUnlit"), mat.unlit ? 1.0f : 0.0f);
         if (mat.doubleSided) {
             glDisable(GL_CULL_FACE);

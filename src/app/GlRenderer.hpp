@@ -71,13 +71,14 @@ class GlRenderer {
         SceneDrawList::View list;
     };
     GpuMesh* meshFor(const std::shared_ptr<const ef::Mesh>& mesh);
-    GLuint textureFor(const std::shared_ptr<const ef::Sprite>& sprite);
+    GLuint textureFor(const std::shared_ptr<const ef::Sprite>& sprite, bool mipmapped = false);
     void collectGarbage();
     void preparePasses(std::vector<ef::Camera*>& cams);
     void clearFor(const Pass& pass, bool depthFresh);
     void enter(const Pass& pass);
     void setDepthRange(float nearValue, float farValue);
     void buildSkyDome();
+    void buildCloudMap();
     void drawSky(const Pass& pass);
     enum class Layer { Floor, Opaque, Transparent };
     void drawGroups(const std::vector<SceneDrawList::Group>& groups, Layer layer, const Pass& pass);
@@ -98,6 +99,7 @@ class GlRenderer {
     GLuint particleVao_ = 0, particleQuadVbo_ = 0, particleVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint atlasTex_ = 0;
+    GLuint cloudTex_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<const ef::Sprite*, GpuTexture> textures_;
     std::unique_ptr<FontAtlas> font_;

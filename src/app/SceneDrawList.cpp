@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/ColorSpace.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/render/RenderSettings.hpp"
@@ -140,19 +141,18 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
     std::sort(points.begin(), points.end(), [&](auto* a, auto* b) { return weight(a) > weight(b); });
     for (std::size_t i = 0; i < dirs.size() && i < kMaxDirectional; ++i) {
         const ef::Light& l = *dirs[i]->light;
-        out.directional.push_back(
-            {dirs[i]->forward, ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
+        out.directional.push_back({dirs[i]->forward, ef::linearOf(l.color) * l.intensity});
     }
     if (out.directional.empty()) {
         const ef::RenderSettings& rs = ef::RenderSettings::current();
-        const ef::Vector3 c{rs.fallbackSunColor.r, rs.fallbackSunColor.g, rs.fallbackSunColor.b};
+        const ef::Vector3 c = ef::linearOf(rs.fallbackSunColor) * rs.fallbackSunIntensity;
         if (c != ef::Vector3(0))
             out.directional.push_back({ef::Math::normalizeSafe(rs.fallbackSunDirection), c});
     }
     for (std::size_t i = 0; i < points.size() && i < kMaxPoint; ++i) {
         const ef::Light& l = *points[i]->light;
-        out.points.push_back({points[i]->position, std::max(0.01f, l.range),
-                              ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
+        out.points.push_back(
+            {points[i]->position, std::max(0.01f, l.range), ef::linearOf(l.color) * l.intensity});
     }
 }
 
