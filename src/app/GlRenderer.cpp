@@ -279,8 +279,10 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<const ef::Sprite>& sprite, b
     if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // A mesh's texture also repeats for its fine grain (the lit shader keeps the main look-up inside).
+    const GLint wrap = mipmapped ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     textures_[sprite.get()] = t;
     return t.id;
 }
@@ -615,11 +617,14 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Lay
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textureFor(mat.texture, true));
             glUniform1i(prog->uniform("uTex"), 0);
+            glUniform1f(prog->uniform("uDetail"), mat.detail);
         }
         const ef::Vector3 colour = ef::linearOf(mat.color), glow = ef::linearOf(mat.emission);
         glUniform4f(prog->uniform("uColor"), colour.x, colour.y, colour.z, mat.color.a);
         glUniform3f(prog->uniform("uEmission"), glow.x, glow.y, glow.z);
         glUniform1f(prog->uniform("uUnlit"), mat.unlit ? 1.0f : 0.0f);
+        glUniform2f(prog->uniform("uSway"), mat.sway,
+                    std::fmod(static_cast<float>(frames_) / 60.0f, 1000.0f));
         if (mat.doubleSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -637,26 +642,29 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Lay
 }
 
 void GlRenderer::drawParticles(const Pass& pass) {
-    particleData_.clear();
-    drawList_.particlesFor(*pass.camera, particleData_);
-    const auto count = static_cast<GLsizei>(particleData_.size() / 8);
-    if (count == 0) return;
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
-    particle_.use();
-    glUniformMatrix4fv(particle_.uniform("uView"), 1, GL_FALSE, &pass.view[0][0]);
-    glUniformMatrix4fv(particle_.uniform("uProj"), 1, GL_FALSE, &pass.proj[0][0]);
-    glBindVertexArray(particleVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
-                 particleData_.data(), GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
-    glDepthMask(GL_TRUE);
-    ++stats_.drawCalls;
-    stats_.particles += count;
+    // Smoke and dust cover what is behind them; flames and sparks add their light after.
+    for (const bool additive : {false, true}) {
+        particleData_.clear();
+        drawList_.particlesFor(*pass.camera, particleData_, additive);
+        const auto count = static_cast<GLsizei>(particleData_.size() / 8);
+        if (count == 0) continue;
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_CULL_FACE);
+        particle_.use();
+        glUniformMatrix4fv(particle_.uniform("uView"), 1, GL_FALSE, &pass.view[0][0]);
+        glUniformMatrix4fv(particle_.uniform("uProj"), 1, GL_FALSE, &pass.proj[0][0]);
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
+                     particleData_.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+        glDepthMask(GL_TRUE);
+        ++stats_.drawCalls;
+        stats_.particles += count;
+    }
 }
 
 void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {

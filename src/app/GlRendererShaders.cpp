@@ -19,6 +19,7 @@ uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uEyeForward;
 uniform vec4 uColor;  // linear
+uniform vec2 uSway;   // how far, and the wind's clock
 out vec4 vColor;
 out vec3 vNormal;
 out float vDist;
@@ -31,6 +32,10 @@ out vec2 vUv;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 wp = model * vec4(aPos, 1.0);
+    // Wind: the higher above the model's base, the further it moves; trunks stay put.
+    float lift = max(aPos.y, 0.0) * 0.1;
+    float gust = sin(uSway.y * 1.7 + wp.x * 0.05 + wp.z * 0.03) + 0.4 * sin(uSway.y * 3.1 + wp.z * 0.09);
+    wp.xz += vec2(1.0, 0.6) * (uSway.x * lift * lift * gust);
     // Exact for uniform scale, near enough for the stretched boxes of low-poly models.
     vNormal = mat3(model) * aNormal;
     vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a) * uColor;
@@ -66,6 +71,7 @@ uniform vec3 uPointColor[4];
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTex;
+uniform float uDetail;
 #endif
 out vec4 fragColor;
 void main() {
@@ -85,12 +91,16 @@ void main() {
 #endif
     vec4 base = vColor;
 #ifdef TEXTURED
-    vec4 t = texture(uTex, vUv);
-    base *= vec4(pow(t.rgb, vec3(2.2)), t.a);
+    vec4 t = texture(uTex, clamp(vUv, 0.0, 1.0));
+    if (uDetail > 0.0) {
+        base.rgb *= pow(t.rgb, vec3(2.2)) * (0.7 + 0.6 * texture(uTex, vUv * uDetail).a);
+    } else {
+        base *= vec4(pow(t.rgb, vec3(2.2)), t.a);
+    }
 #endif
     vec3 c = base.rgb * mix(light, vec3(1.0), uUnlit) + uEmission;
     float keep = clamp((uFog.x - vDist) * uFog.y, 0.0, 1.0);
-    c = mix(uFogColor, c, keep * keep);
+    c = mix(uFogColor, c, keep);
     fragColor = vec4(pow(min(c, vec3(1.0)), vec3(1.0 / 2.2)), base.a);
 }
 )";

@@ -25,8 +25,8 @@ struct RenderSettings {
     Color cloudShade = Palette::kCloudShade;
     bool fog = true;
     Color fogColor = Palette::kSkyHorizon;  // the haze: keep it the horizon's colour
-    float fogStart = 120;                   // fog by view depth, world units from the camera
-    float fogEnd = 2600;
+    float fogStart = 200;                   // fog by view depth, world units from the camera
+    float fogEnd = 4200;
     // Used only while no enabled directional Light is in view; black turns it off.
     Vector3 fallbackSunDirection{0.70f, -0.50f, 0.45f};  // the way the light travels
     Color fallbackSunColor = Palette::kSunAfternoon;

@@ -19,6 +19,8 @@
 #include "platform/scene/Scene.hpp"
 #include "scenes/menu/MenuTimeline.hpp"
 #include "scenes/meshes/MeshLibrary.hpp"
+#include "scenes/meshes/Terrain.hpp"
+#include "scenes/meshes/VillageMeshes.hpp"
 #include "scenes/sounds/GameSounds.hpp"
 
 namespace {
@@ -151,7 +153,7 @@ void buildVillage(ef::Scene& scene, StoryStage& stage) {
     light.intensity = 1.2f;
 
     SceneObject& ground = scene.createObject("StoryGround");
-    ground.addComponent<ef::MeshRenderer>(MeshLibrary::ground(), MeshLibrary::vertexColored());
+    ground.addComponent<ef::MeshRenderer>(Terrain::mesh(), Terrain::material());
 
     int n = 0;
     for (const HouseSpot& h : kHouses) {
@@ -159,7 +161,7 @@ void buildVillage(ef::Scene& scene, StoryStage& stage) {
         SceneObject& house = scene.createObject("StoryHouse" + std::to_string(n));
         house.transform().setPosition(h.position);
         house.transform().setEulerAngles({0, h.yaw, 0});
-        house.addComponent<ef::MeshRenderer>(MeshLibrary::house(h.variant), MeshLibrary::vertexColored());
+        house.addComponent<ef::MeshRenderer>(VillageMeshes::house(h.variant), VillageMeshes::solid());
 
         SceneObject& fire =
             point(scene, house, "HouseFire" + std::to_string(n), h.position + Vector3(0, 12, 0));
@@ -187,7 +189,8 @@ void buildVillage(ef::Scene& scene, StoryStage& stage) {
     for (const Vector3& at : kTrees) {
         SceneObject& tree = scene.createObject("StoryTree" + std::to_string(++n));
         tree.transform().setPosition(at);
-        tree.addComponent<ef::MeshRenderer>(MeshLibrary::tree(n % 2), MeshLibrary::vertexColored());
+        tree.addComponent<ef::MeshRenderer>(VillageMeshes::tree(n % VillageMeshes::kTreeKinds),
+                                            VillageMeshes::foliage());
     }
 
     SceneObject& music = scene.createObject("MenuMusic");
