@@ -54,6 +54,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(6, buffers);
     GLuint vaos[] = {skyVao_, particleVao_, uiVao_};
     glDeleteVertexArrays(3, vaos);
+    if (rawVao_) glDeleteVertexArrays(1, &rawVao_);
+    if (rawVbo_) glDeleteBuffers(1, &rawVbo_);
     glDeleteTextures(1, &atlasTex_);
     glDeleteTextures(1, &cloudTex_);
 }
@@ -197,6 +199,8 @@ void GlRenderer::buildSkyDome() {
             idx.insert(idx.end(), {a, b, d, a, d, c});
         }
     skyIndexCount_ = static_cast<GLsizei>(idx.size());
+    skyDirs_ = dirs;
+    skyIndices_ = idx;
     glGenVertexArrays(1, &skyVao_);
     glBindVertexArray(skyVao_);
     glGenBuffers(1, &skyVbo_);
@@ -399,20 +403,28 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
         std::size_t b = a + 1;
         while (b < passCount_ && !clearsColour(*passes_[b].camera)) ++b;
         clearFor(passes_[a], a == 0);
-        if (passes_[a].camera->clearFlags == ef::CameraClearFlags::Skybox) {
-            enter(passes_[a]);
-            drawSky(passes_[a]);
-        }
         // A camera sharing this one's depth would need the floor's depth too.
         bool shared = false;
         for (std::size_t i = a + 1; i < b; ++i)
             shared = shared || passes_[i].camera->clearFlags == ef::CameraClearFlags::Nothing;
         if (shared) passes_[a].list.floor = -1;
+        // Under a level floor drawn as background the sky goes first; otherwise it goes after
+        // the opaque world, where the depth test spares its shading wherever the world covers it.
+        const bool sky = passes_[a].camera->clearFlags == ef::CameraClearFlags::Skybox;
+        const bool skyBehind = sky && passes_[a].list.floor >= 0;
+        if (skyBehind) {
+            enter(passes_[a]);
+            drawSky(passes_[a], false);
+        }
         enter(passes_[a]);
         drawGroups(passes_[a].list.opaque, Layer::Floor, passes_[a]);
         for (std::size_t i = b; i-- > a;) {
             enter(passes_[i]);
             drawGroups(passes_[i].list.opaque, Layer::Opaque, passes_[i]);
+        }
+        if (sky && !skyBehind) {
+            enter(passes_[a]);
+            drawSky(passes_[a], true);
         }
         for (std::size_t i = a; i < b; ++i) {
             enter(passes_[i]);
@@ -469,12 +481,15 @@ void GlRenderer::enter(const Pass& pass) {
     setDepthRange(pass.depthNear, pass.depthFar);
 }
 
-void GlRenderer::drawSky(const Pass& pass) {
+void GlRenderer::drawSky(const Pass& pass, bool depthTested) {
     const ef::RenderSettings& rs = ef::RenderSettings::current();
-    // The background of the run, drawn before anything: with no depth test or blending the
-    // software rasteriser takes its cheapest path, cheaper than testing every sky pixel
-    // against the world's depth after it.
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane: tested, it fills only what the world left uncovered.
+    if (depthTested) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -511,6 +526,7 @@ void GlRenderer::drawSky(const Pass& pass) {
     glUniform1i(sky_.uniform("uClouds"), 0);
     glBindVertexArray(skyVao_);
     glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+    if (capturing_) captureSky(m);
     glDepthMask(GL_TRUE);
     ++stats_.drawCalls;
 }
@@ -533,20 +549,19 @@ void GlRenderer::setLights(GlProgram& p, const Pass& pass) {
     }
     const auto& dirs = pass.list.directional;
     const auto& pts = pass.list.points;
-    static const char* const kDirDir[] = {"uDirDir[0]", "uDirDir[1]"};
-    static const char* const kDirColor[] = {"uDirColor[0]", "uDirColor[1]"};
     static const char* const kPointPos[] = {"uPointPosRange[0]", "uPointPosRange[1]", "uPointPosRange[2]",
                                             "uPointPosRange[3]"};
     static const char* const kPointColor[] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]",
                                               "uPointColor[3]"};
-    static_assert(std::size(kDirDir) == SceneDrawList::kMaxDirectional &&
-                  std::size(kPointPos) == SceneDrawList::kMaxPoint);
+    static_assert(SceneDrawList::kMaxDirectional == 2 && std::size(kPointPos) == SceneDrawList::kMaxPoint);
+    // The brightest directional light is the sun, per pixel; a second one fills in per vertex.
+    const char* const names[2][2] = {{"uSunDir", "uSunColor"}, {"uFillDir", "uFillColor"}};
     for (std::size_t i = 0; i < SceneDrawList::kMaxDirectional; ++i) {
         const ef::Vector3 d =
             i < dirs.size() ? ef::Math::normalizeSafe(dirs[i].direction) : ef::Vector3(0, -1, 0);
         const ef::Vector3 c = i < dirs.size() ? dirs[i].color : ef::Vector3(0);
-        glUniform3f(p.uniform(kDirDir[i]), d.x, d.y, d.z);
-        glUniform3f(p.uniform(kDirColor[i]), c.x, c.y, c.z);
+        glUniform3f(p.uniform(names[i][0]), d.x, d.y, d.z);
+        glUniform3f(p.uniform(names[i][1]), c.x, c.y, c.z);
     }
     if (pts.empty()) return;
     const std::size_t n = std::min(pts.size(), SceneDrawList::kMaxPoint);
@@ -635,6 +650,7 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Lay
         setInstanceAttribs(at);
         glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(g.models.size()));
+        if (capturing_) captureGroup(g, pass);
         ++stats_.drawCalls;
         stats_.instances += static_cast<int>(g.models.size());
     }
@@ -661,6 +677,7 @@ void GlRenderer::drawParticles(const Pass& pass) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
                      particleData_.data(), GL_STREAM_DRAW);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+        if (capturing_) captureParticles(pass);
         glDepthMask(GL_TRUE);
         ++stats_.drawCalls;
         stats_.particles += count;
@@ -688,6 +705,7 @@ void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {
         if (b.count == 0) continue;
         glBindTexture(GL_TEXTURE_2D, textureFor(b.sprite));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        if (capturing_) captureUi(b.first, b.count, width, height);
         ++stats_.drawCalls;
         ++stats_.uiBatches;
     }

@@ -2,10 +2,11 @@
 
 namespace shaders {
 
-// Lit meshes: a sun (up to two directional lights) and a sky/ground hemisphere, per pixel,
-// in linear space; point lights (fires) only in the variant that has them. Colours come in
-// sRGB and go linear here; the fragment turns the result back for the display. Fog by view
-// depth toward the horizon's colour, exact across the ground's large triangles.
+// Lit meshes: the sun and a sky/ground hemisphere per pixel, in linear space (a second
+// directional light, a fill, per vertex); point lights (fires) only in the variant that has
+// them. Colours come in display space and go linear here (squared: gamma 2, which a software
+// rasteriser does in one multiply), and the fragment turns the result back (a square root).
+// Fog by view depth toward the horizon's colour, exact across the ground's large triangles.
 const char* const kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -20,7 +21,10 @@ uniform vec3 uEye;
 uniform vec3 uEyeForward;
 uniform vec4 uColor;  // linear
 uniform vec2 uSway;   // how far, and the wind's clock
+uniform vec3 uFillDir;
+uniform vec3 uFillColor;
 out vec4 vColor;
+out vec3 vFill;
 out vec3 vNormal;
 out float vDist;
 #ifdef POINT_LIGHTS
@@ -38,7 +42,8 @@ void main() {
     wp.xz += vec2(1.0, 0.6) * (uSway.x * lift * lift * gust);
     // Exact for uniform scale, near enough for the stretched boxes of low-poly models.
     vNormal = mat3(model) * aNormal;
-    vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a) * uColor;
+    vFill = uFillColor * max(dot(normalize(vNormal), -uFillDir), 0.0);
+    vColor = vec4(aColor.rgb * aColor.rgb, aColor.a) * uColor;
     vDist = dot(wp.xyz - uEye, uEyeForward);
 #ifdef POINT_LIGHTS
     vWorld = wp.xyz;
@@ -53,13 +58,14 @@ void main() {
 const char* const kLitFs = R"(
 in vec4 vColor;
 in vec3 vNormal;
+in vec3 vFill;
 in float vDist;
 uniform vec3 uEmission;  // linear
 uniform float uUnlit;
 uniform vec3 uSkyLight;
 uniform vec3 uGroundLight;
-uniform vec3 uDirDir[2];  // unused slots have a black colour
-uniform vec3 uDirColor[2];
+uniform vec3 uSunDir;  // the way the light travels; black colour for none
+uniform vec3 uSunColor;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // end, 1 / (end - start)
 #ifdef POINT_LIGHTS
@@ -77,9 +83,8 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;  // the far side of a thin, two-sided membrane
-    vec3 light = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
-    light += uDirColor[0] * max(dot(n, -uDirDir[0]), 0.0);
-    light += uDirColor[1] * max(dot(n, -uDirDir[1]), 0.0);
+    vec3 light = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5) + vFill;
+    light += uSunColor * max(dot(n, -uSunDir), 0.0);
 #ifdef POINT_LIGHTS
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPosRange[i].xyz - vWorld;
@@ -93,15 +98,15 @@ void main() {
 #ifdef TEXTURED
     vec4 t = texture(uTex, clamp(vUv, 0.0, 1.0));
     if (uDetail > 0.0) {
-        base.rgb *= pow(t.rgb, vec3(2.2)) * (0.7 + 0.6 * texture(uTex, vUv * uDetail).a);
+        base.rgb *= t.rgb * t.rgb * (0.7 + 0.6 * texture(uTex, vUv * uDetail).a);
     } else {
-        base *= vec4(pow(t.rgb, vec3(2.2)), t.a);
+        base *= vec4(t.rgb * t.rgb, t.a);
     }
 #endif
     vec3 c = base.rgb * mix(light, vec3(1.0), uUnlit) + uEmission;
     float keep = clamp((uFog.x - vDist) * uFog.y, 0.0, 1.0);
     c = mix(uFogColor, c, keep);
-    fragColor = vec4(pow(min(c, vec3(1.0)), vec3(1.0 / 2.2)), base.a);
+    fragColor = vec4(sqrt(min(c, vec3(1.0))), base.a);
 }
 )";
 
@@ -114,11 +119,16 @@ uniform mat4 uViewRotProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+uniform vec3 uSunDir;    // toward the sun
+uniform vec3 uSunColor;  // linear, black for none
 out vec3 vColor;
 out vec3 vDir;
 void main() {
     float t = aDir.y;
     vColor = t >= 0.0 ? mix(uHorizon, uTop, sqrt(t)) : mix(uHorizon, uGround, min(1.0, -t * 10.0));
+    // The wide glow round the sun changes slowly: per vertex.
+    float s = max(dot(aDir, uSunDir), 0.0);
+    vColor += uSunColor * (s * s * s * s) * 0.18;
     vDir = aDir;
     vec4 p = uViewRotProj * vec4(aDir, 1.0);
     gl_Position = p.xyww;
@@ -128,8 +138,8 @@ void main() {
 const char* const kSkyFs = R"(
 in vec3 vColor;
 in vec3 vDir;
-uniform vec3 uSunDir;    // toward the sun
-uniform vec3 uSunColor;  // linear, black for none
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
 uniform float uSunDisc;  // cosine of the disc's radius
 uniform sampler2D uClouds;
 uniform vec2 uCloudDrift;
@@ -139,18 +149,18 @@ uniform vec3 uCloudShade;
 out vec4 fragColor;
 void main() {
     vec3 d = normalize(vDir);
-    vec3 c = vColor;
     float s = max(dot(d, uSunDir), 0.0);
-    c += uSunColor * (pow(s, 12.0) * 0.22 + pow(s, 180.0) * 0.6);
-    c += uSunColor * 6.0 * smoothstep(uSunDisc - 0.00025, uSunDisc, s);
+    // The disc, and a tight glow round it.
+    float g = max(s - 0.97, 0.0) * 33.0;
+    vec3 c = vColor + uSunColor * (g * g * 0.5 + 6.0 * smoothstep(uSunDisc - 0.00025, uSunDisc, s));
     float up = max(d.y, 0.0);
     vec2 uv = d.xz / (up + 0.08) * 0.18 + uCloudDrift;
     float k = texture(uClouds, uv).r;
-    float cover = smoothstep(1.0 - uCloudCover, 1.15 - uCloudCover * 0.5, k) * smoothstep(0.0, 0.12, up);
+    float cover = smoothstep(1.0 - uCloudCover, 1.15 - uCloudCover * 0.5, k) * min(up * 8.0, 1.0);
     // Lit toward the sun, shaded in their thick middles.
     vec3 cloud = mix(uCloudShade, uCloudLit, clamp(0.35 + s * 0.5 + (1.0 - k) * 0.4, 0.0, 1.0));
-    c = mix(c, cloud + uSunColor * pow(s, 8.0) * 0.25, cover * 0.9);
-    fragColor = vec4(pow(min(c, vec3(1.0)), vec3(1.0 / 2.2)), 1.0);
+    c = mix(c, cloud + uSunColor * (g * 0.3), cover * 0.9);
+    fragColor = vec4(sqrt(min(c, vec3(1.0))), 1.0);
 }
 )";
 

@@ -38,13 +38,13 @@ ef::SceneObject& place(ef::Scene& scene, const std::string& name, const VillageM
 // Trees: a jittered grid thinned by noise, so they gather in groves and along the edges.
 void trees(ef::Scene& scene, std::vector<Footprint>& taken) {
     int n = 0;
-    for (float x = -460; x <= 460; x += 34)
-        for (float z = 60; z <= 820; z += 34) {
+    for (float x = -460; x <= 460; x += 46)
+        for (float z = 60; z <= 820; z += 46) {
             const float jx = (ef::NoiseMaps::fractal(x * 0.37f, z * 0.37f, 1, 41) - 0.5f) * 30;
             const float jz = (ef::NoiseMaps::fractal(x * 0.37f, z * 0.37f, 1, 43) - 0.5f) * 30;
             const Vector2 p{x + jx, z + jz};
             const float grove = ef::NoiseMaps::fractal(p.x * 0.008f, p.y * 0.008f, 2, 47);
-            if (grove < 0.52f) continue;
+            if (grove < 0.5f) continue;
             if (std::abs(p.x) < 60 && p.y < 200) continue;  // keep the player's view open
             if (Terrain::distanceToPath(p.x, p.y) < 5 || !freeAt(taken, p, 4)) continue;
             const int kind =

@@ -54,13 +54,13 @@ std::vector<float> gridLines(float fineFrom, float fineTo, float fineStep, float
     for (float x = fineFrom; x <= fineTo + 0.01f; x += fineStep) v.push_back(x);
     float step = fineStep;
     for (float x = fineTo; x < reach;) {
-        step *= 1.3f;
+        step *= 1.35f;
         x += step;
         v.push_back(x);
     }
     step = fineStep;
     for (float x = fineFrom; x > -reach;) {
-        step *= 1.3f;
+        step *= 1.35f;
         x -= step;
         v.insert(v.begin(), x);
     }
@@ -177,8 +177,8 @@ std::shared_ptr<const ef::Mesh> Terrain::mesh() {
     static const std::shared_ptr<const ef::Mesh> m = [] {
         auto mesh = std::make_shared<ef::Mesh>();
         mesh->name = "terrain";
-        const std::vector<float> xs = gridLines(kMapX0, kMapX0 + kMapSize, 25, 2900);
-        const std::vector<float> zs = gridLines(kMapZ0, kMapZ0 + kMapSize, 25, 2900);
+        const std::vector<float> xs = gridLines(kMapX0, kMapX0 + kMapSize, 32, 2900);
+        const std::vector<float> zs = gridLines(kMapZ0, kMapZ0 + kMapSize, 32, 2900);
         const auto nx = static_cast<std::uint32_t>(xs.size()), nz = static_cast<std::uint32_t>(zs.size());
         for (float z : zs)
             for (float x : xs) {

@@ -240,7 +240,7 @@ void treeParts(MeshBuilder& b, int kind, bool far) {
         case 1: {  // broadleaf: a round crown of a few lumps
             frustum(b, {0, -0.5f, 0}, {0, 4.5f, 0}, 0.55f, 0.38f, P::kBark, 5, false);
             const Color l = P::kLeaf;
-            ellipsoid(b, {0, 6, 0}, {3.4f, 2.8f, 3.4f}, shade(l, 0.92f), ef::Math::identity(), far ? 5 : 7);
+            ellipsoid(b, {0, 6, 0}, {3.4f, 2.8f, 3.4f}, shade(l, 0.92f), ef::Math::identity(), far ? 4 : 6);
             if (!far) {
                 ellipsoid(b, {1.5f, 7.4f, 0.6f}, {2.0f, 1.8f, 2.0f}, shade(l, 1.1f), ef::Math::identity(), 6);
                 ellipsoid(b, {-1.2f, 7.0f, -0.9f}, {1.8f, 1.6f, 1.8f}, shade(l, 1.0f), ef::Math::identity(),
@@ -251,7 +251,7 @@ void treeParts(MeshBuilder& b, int kind, bool far) {
         case 2: {  // birch: a pale, slender trunk and a tall narrow crown
             frustum(b, {0, -0.5f, 0}, {0, 6, 0}, 0.3f, 0.2f, {0.90f, 0.88f, 0.82f, 1}, 5, false);
             const Color l{0.52f, 0.70f, 0.30f, 1};
-            ellipsoid(b, {0, 7.2f, 0}, {1.9f, 3.4f, 1.9f}, l, ef::Math::identity(), far ? 5 : 7);
+            ellipsoid(b, {0, 7.2f, 0}, {1.9f, 3.4f, 1.9f}, l, ef::Math::identity(), far ? 4 : 6);
             if (!far)
                 ellipsoid(b, {0.5f, 9.2f, 0.2f}, {1.2f, 1.8f, 1.2f}, shade(l, 1.1f), ef::Math::identity(), 6);
             break;
@@ -261,7 +261,7 @@ void treeParts(MeshBuilder& b, int kind, bool far) {
             frustum(b, {0, 3, 0}, {1.6f, 4.8f, 0}, 0.35f, 0.2f, P::kBark, 4, false);
             const Color l = P::kLeafAutumn;
             ellipsoid(b, {0, 5.4f, 0}, {4.0f, 2.4f, 3.8f}, shade(l, 0.92f), ef::Math::identity(),
-                      far ? 5 : 7);
+                      far ? 4 : 6);
             if (!far) {
                 ellipsoid(b, {1.8f, 6.4f, 0.8f}, {2.2f, 1.6f, 2.2f}, shade(l, 1.08f), ef::Math::identity(),
                           6);
@@ -465,26 +465,21 @@ VillageMeshes::MeshPtr VillageMeshes::blobShadow() {
     return once(kShadow, [] {
         auto m = std::make_shared<ef::Mesh>();
         m->name = "blob shadow";
-        constexpr int kSeg = 16;
-        // Centre, an inner ring still dark, the rim faded out.
+        constexpr int kSeg = 12;
+        // Dark in the middle, faded out at the rim: one fan, the blend does the softness.
         m->positions.emplace_back(0, 0, 0);
         m->colors.push_back({0, 0, 0, 0.5f});
-        for (int ring = 0; ring < 2; ++ring)
-            for (int i = 0; i < kSeg; ++i) {
-                const float t = 2 * ef::Math::kPi * static_cast<float>(i) / kSeg;
-                const float r = ring == 0 ? 0.6f : 1.0f;
-                m->positions.emplace_back(std::sin(t) * r, 0, std::cos(t) * r);
-                m->colors.push_back({0, 0, 0, ring == 0 ? 0.38f : 0.0f});
-            }
+        for (int i = 0; i < kSeg; ++i) {
+            const float t = 2 * ef::Math::kPi * static_cast<float>(i) / kSeg;
+            m->positions.emplace_back(std::sin(t), 0, std::cos(t));
+            m->colors.push_back({0, 0, 0, 0});
+        }
         for (std::size_t i = 0; i < m->positions.size(); ++i) {
             m->normals.emplace_back(0, 1, 0);
             m->uvs.emplace_back(0, 0);
         }
-        for (std::uint32_t i = 0; i < kSeg; ++i) {
-            const std::uint32_t a = 1 + i, bb = 1 + (i + 1) % kSeg, c = 1 + kSeg + i,
-                                d = 1 + kSeg + (i + 1) % kSeg;
-            m->indices.insert(m->indices.end(), {0, bb, a, a, bb, d, a, d, c});
-        }
+        for (std::uint32_t i = 0; i < kSeg; ++i)
+            m->indices.insert(m->indices.end(), {0, 1 + i, 1 + (i + 1) % kSeg});
         return std::shared_ptr<const ef::Mesh>(std::move(m));
     });
 }
