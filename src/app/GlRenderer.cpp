@@ -712,12 +712,17 @@ void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {
 }
 
 bool GlRenderer::saveScreenshot(const std::string& path, int width, int height) {
-    // One RGB copy of the frame, turned upright in place: the PNG encoder makes its own
-    // filtered copy, and a shot should not add a full-screen buffer more to the game's peak.
+    // One copy of the frame, turned upright in place: the PNG encoder makes its own filtered
+    // copy, and a shot should not add a full-screen buffer more to the game's peak.
+    // RGBA is the one read-back format OpenGL ES promises; the alpha is squeezed out in place.
     const std::size_t row = static_cast<std::size_t>(width) * 3;
-    std::vector<std::uint8_t> rgb(row * static_cast<std::size_t>(height));
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> rgb(pixels * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgb.data());
+    for (std::size_t i = 0; i < pixels; ++i)
+        for (std::size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = rgb[i * 4 + c];
+    rgb.resize(pixels * 3);
     // GL's first row is the bottom one; PNG's is the top.
     for (int y = 0; y < height / 2; ++y)
         std::swap_ranges(

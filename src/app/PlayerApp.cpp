@@ -77,10 +77,13 @@ bool PlayerApp::openWindow(const PlayerOptions& o) {
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
     wo.vsync = o.vsync;
+    wo.glesOnly = o.gles;
     if (!window_->open(wo)) {
         ef::Log::write("player: cannot open the window: " + window_->error());
         return false;
     }
+    ef::Log::write(std::string("player: drawing with ") + (window_->isGles() ? "OpenGL ES: " : "OpenGL: ") +
+                   window_->glVersion());
     renderer_ = std::make_unique<GlRenderer>();
     if (!renderer_->init(window_->isGles(), font.get())) {
         ef::Log::write("player: cannot start the renderer");

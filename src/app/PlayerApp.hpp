@@ -18,6 +18,7 @@ struct PlayerOptions {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
+    bool gles = false;  // OpenGL ES 3.0 only, not desktop GL first
     std::string title = "Emberfall";
     // Called once per loop pass before the engine's frame, with real seconds since run() began
     // (the script player feeds its inputs here).

@@ -36,6 +36,7 @@ int runPlayer(const CliOptions& o) {
     po.height = o.height;
     po.fullscreen = o.fullscreen;
     po.vsync = o.vsync;
+    po.gles = o.gles;
     if (o.benchFrames > 0) {
         // Frame costs of the running scene (the match with --scene 1), interleaved round by round
         // with an empty clear-and-swap and a raw draw of the same triangles.
