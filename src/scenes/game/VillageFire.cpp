@@ -37,7 +37,7 @@ void build(ef::SceneObject& fire, float houseWidth) {
     flames.startSpeed = 8;
     flames.startSize = 7;
     flames.endSizeScale = 0.35f;
-    flames.startColor = P::kFlameCore;
+    flames.startColor = {1.0f, 0.72f, 0.32f, 0.8f};
     flames.endColor = {P::kFlameEdge.r, P::kFlameEdge.g, P::kFlameEdge.b, 0};
     flames.shape = {ef::ParticleShape::Type::Cone, 25, houseWidth * 0.35f};
     flames.simulationSpace = ef::ParticleSimulationSpace::World;
