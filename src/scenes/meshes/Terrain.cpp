@@ -28,6 +28,9 @@ const Vector2 kVillageCentre{0, 400};
 constexpr float kMapX0 = -500, kMapZ0 = -160, kMapSize = 1000;
 constexpr int kMapTexels = 256;
 constexpr float kMapFade = 90;  // the map's border band, where it hands over to the vertices
+// The ground colliders' slabs cover this rectangle; beyond it the ground is the flat plane
+// until the hills, where nothing walks.
+constexpr float kSlabX0 = -390, kSlabX1 = 390, kSlabZ0 = 110, kSlabZ1 = 710, kSlabCell = 50;
 
 // The road from the player's spot through the village, and paths off it.
 struct Segment {
@@ -152,7 +155,11 @@ float Terrain::height(float x, float z) {
     const float around = std::max(1.0f, fromPlayer);
     const float ridge = ef::NoiseMaps::fractal(x / around * 3 + 10, z / around * 3 + 10, 3, 31);
     const float hills = smoothstep(900, 2000, fromPlayer) * (80 + 300 * ridge * ridge);
-    return open * (rise + roll * (1 - 0.6f * village)) + hills;
+    // Rolling only over the ground colliders' slabs (fading out before their edge), and never
+    // below the flat plane round them: what walks or falls meets the ground it sees.
+    const float inX = std::min(x - kSlabX0, kSlabX1 - x), inZ = std::min(z - kSlabZ0, kSlabZ1 - z);
+    const float onSlabs = smoothstep(0, 120, std::min(inX, inZ));
+    return std::max(0.0f, open * onSlabs * (rise + roll * (1 - 0.6f * village))) + hills;
 }
 
 Vector3 Terrain::normal(float x, float z) {
@@ -216,11 +223,26 @@ std::shared_ptr<ef::Material> Terrain::material() {
 
 std::vector<Terrain::Slab> Terrain::colliderSlabs() {
     std::vector<Slab> slabs;
-    constexpr float kCell = 60;
-    for (float x = -330; x < 330; x += kCell)
-        for (float z = 110; z < 680; z += kCell) {
-            const float cx = x + kCell / 2, cz = z + kCell / 2;
-            slabs.push_back({{cx, height(cx, cz), cz}, normal(cx, cz), kCell + 2});
+    for (float x = kSlabX0; x < kSlabX1 - 1; x += kSlabCell)
+        for (float z = kSlabZ0; z < kSlabZ1 - 1; z += kSlabCell) {
+            const float cx = x + kSlabCell / 2, cz = z + kSlabCell / 2;
+            // Flat cells are the plane's already.
+            if (height(cx, cz) < 0.05f && height(x, z) < 0.05f &&
+                height(x + kSlabCell, z + kSlabCell) < 0.05f && height(x, z + kSlabCell) < 0.05f &&
+                height(x + kSlabCell, z) < 0.05f)
+                continue;
+            // The plane nearest the ground over the whole cell (least squares over a 5 x 5
+            // grid), not the tangent at its middle: half the error at the corners.
+            float sumH = 0, sumXH = 0, sumZH = 0, sumXX = 0;
+            for (int i = -2; i <= 2; ++i)
+                for (int j = -2; j <= 2; ++j) {
+                    const float u = static_cast<float>(i) * kSlabCell / 4,
+                                v = static_cast<float>(j) * kSlabCell / 4;
+                    const float h = height(cx + u, cz + v);
+                    sumH += h, sumXH += u * h, sumZH += v * h, sumXX += u * u;
+                }
+            const float a = sumH / 25, b = sumXH / sumXX, c = sumZH / sumXX;  // the grid is square
+            slabs.push_back({{cx, a, cz}, glm::normalize(Vector3(-b, 1, -c)), kSlabCell + 2});
         }
     return slabs;
 }
