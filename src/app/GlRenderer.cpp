@@ -18,8 +18,7 @@
 namespace {
 
 // Preprocessor lines of the four lit variants, in lit_ order.
-const char* const kLitDefines[] = {"", "#define POINT_LIGHTS\n", "#define TEXTURED\n",
-                                   "#define TEXTURED\n#define POINT_LIGHTS\n"};
+const char* const kLitDefines[] = {"", "#define POINT_LIGHTS\n"};
 
 struct PackedVertex {
     float pos[3];
@@ -27,6 +26,43 @@ struct PackedVertex {
     std::uint8_t color[4];
     float uv[2];
 };
+
+// Uploads a picture with its mip levels made here by halving (a 2 x 2 box each step): the
+// GL's own mipmap generation runs a blit that a software rasteriser first compiles, which
+// cost the first frame more than everything else it draws.
+void uploadMipmapped(GLenum internal, GLenum format, int channels, int width, int height,
+                     std::vector<std::uint8_t> level) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (GLint n = 0;; ++n) {
+        glTexImage2D(GL_TEXTURE_2D, n, static_cast<GLint>(internal), width, height, 0, format,
+                     GL_UNSIGNED_BYTE, level.data());
+        if (width == 1 && height == 1) break;
+        const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+        std::vector<std::uint8_t> next(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) *
+                                       static_cast<std::size_t>(channels));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < channels; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx) {
+                            const int sx = std::min(width - 1, x * 2 + dx),
+                                      sy = std::min(height - 1, y * 2 + dy);
+                            sum += level[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) +
+                                          static_cast<std::size_t>(sx)) *
+                                             static_cast<std::size_t>(channels) +
+                                         static_cast<std::size_t>(c)];
+                        }
+                    next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                          static_cast<std::size_t>(x)) *
+                             static_cast<std::size_t>(channels) +
+                         static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+        level = std::move(next);
+        width = w;
+        height = h;
+    }
+}
 
 std::uint8_t unit(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -58,6 +94,7 @@ GlRenderer::~GlRenderer() {
     if (rawVbo_) glDeleteBuffers(1, &rawVbo_);
     glDeleteTextures(1, &atlasTex_);
     glDeleteTextures(1, &cloudTex_);
+    glDeleteTextures(1, &whiteTex_);
 }
 
 bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
@@ -71,12 +108,10 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
         const char* defines;
         const char* name;
     };
-    // The textured variants wait for the first textured material: each built program holds
-    // a few megabytes of driver memory, and the game's own models are all vertex-coloured.
+    // The other lit variants and the particles' program wait for their first use: each build
+    // costs the first frame its compile and holds a few megabytes of driver memory.
     Build builds[] = {{lit_[0], shaders::kLitVs, shaders::kLitFs, kLitDefines[0], "lit"},
-                      {lit_[1], shaders::kLitVs, shaders::kLitFs, kLitDefines[1], "point-lit"},
                       {sky_, shaders::kSkyVs, shaders::kSkyFs, "", "sky"},
-                      {particle_, shaders::kParticleVs, shaders::kParticleFs, "", "particle"},
                       {ui_, shaders::kUiVs, shaders::kUiFs, "", "ui"}};
     for (Build& b : builds) {
         if (!b.p.build(b.vs, b.fs, gles, b.defines)) {
@@ -87,6 +122,17 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
     glGenBuffers(1, &instanceVbo_);
     buildSkyDome();
     buildCloudMap();
+    // White, mip-mapped and repeating like a mesh's texture, so every lit mesh shares one
+    // sampler state: a software rasteriser builds its shading code once, not once for each.
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTex_);
+    glBindTexture(GL_TEXTURE_2D, whiteTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     // Particles: a unit quad shared by every particle, plus one instance record each.
     glGenVertexArrays(1, &particleVao_);
@@ -163,12 +209,9 @@ GlProgram* GlRenderer::litProgram(int variant) {
 void GlRenderer::buildCloudMap() {
     // Small and mip-mapped: the sky samples it once a pixel, far and near.
     constexpr int kSize = 128;
-    const std::vector<std::uint8_t> map = ef::NoiseMaps::tiling(kSize, 5, 17);
     glGenTextures(1, &cloudTex_);
     glBindTexture(GL_TEXTURE_2D, cloudTex_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, map.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    uploadMipmapped(GL_R8, GL_RED, 1, kSize, kSize, ef::NoiseMaps::tiling(kSize, 5, 17));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -276,11 +319,14 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<const ef::Sprite>& sprite, b
     t.source = sprite;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 img.rgba.data());
     // Sprites are drawn near their own size; a mesh's texture is seen from afar too.
-    if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmapped) {
+        uploadMipmapped(GL_RGBA8, GL_RGBA, 4, img.width, img.height, img.rgba);
+    } else {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.rgba.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // A mesh's texture also repeats for its fine grain (the lit shader keeps the main look-up inside).
@@ -621,19 +667,17 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Lay
         if (!gm || gm->indexCount == 0) continue;
         const ef::Material& mat = *g.material;
         // Point lights cost every vertex a loop: only the variant that has it pays.
-        GlProgram* prog = litProgram((mat.texture ? 2 : 0) + (pass.list.points.empty() ? 0 : 1));
+        GlProgram* prog = litProgram(pass.list.points.empty() ? 0 : 1);
         if (!prog) continue;
         if (prog != current) {
             prog->use();
             setLights(*prog, pass);
             current = prog;
         }
-        if (mat.texture) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, textureFor(mat.texture, true));
-            glUniform1i(prog->uniform("uTex"), 0);
-            glUniform1f(prog->uniform("uDetail"), mat.detail);
-        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, mat.texture ? textureFor(mat.texture, true) : whiteTex_);
+        glUniform1i(prog->uniform("uTex"), 0);
+        glUniform1f(prog->uniform("uDetail"), mat.texture ? mat.detail : 0.0f);
         const ef::Vector3 colour = ef::linearOf(mat.color), glow = ef::linearOf(mat.emission);
         glUniform4f(prog->uniform("uColor"), colour.x, colour.y, colour.z, mat.color.a);
         glUniform3f(prog->uniform("uEmission"), glow.x, glow.y, glow.z);
@@ -669,6 +713,13 @@ void GlRenderer::drawParticles(const Pass& pass) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         glDisable(GL_CULL_FACE);
+        if (particle_.id() == 0 &&
+            (particleFailed_ || !particle_.build(shaders::kParticleVs, shaders::kParticleFs, gles_))) {
+            if (!particleFailed_)
+                ef::Log::write("renderer: the particle shader does not build: " + particle_.error());
+            particleFailed_ = true;
+            return;
+        }
         particle_.use();
         glUniformMatrix4fv(particle_.uniform("uView"), 1, GL_FALSE, &pass.view[0][0]);
         glUniformMatrix4fv(particle_.uniform("uProj"), 1, GL_FALSE, &pass.proj[0][0]);
