@@ -55,8 +55,12 @@ shot scope fresh4 \
     '{"at": 6.0, "quit": true}' -- --scene 1 --autoplay
 shot attack fresh5 \
     "{\"at\": 5.0, \"screenshot\": \"$out/attack-movie.png\", \"when\": \"attackMovie\", \"within\": 400}" \
-    "{\"at\": 5.0, \"screenshot\": \"$out/burning-house.png\", \"when\": \"houseBurning\", \"within\": 300, \"after\": 1.5}" \
     '{"at": 6.0, "quit": true}' -- --scene 1 --autoplay
+# Nobody shoots, so the view stays on the village while the first dragon to arrive sets its
+# house alight; a few seconds on, the flames stand on the roof and the smoke column has risen.
+shot burning fresh7 \
+    "{\"at\": 3.0, \"screenshot\": \"$out/burning-house.png\", \"when\": \"houseBurning\", \"within\": 200, \"after\": 4}" \
+    '{"at": 4.0, "quit": true}' -- --scene 1
 shot revive fresh6 \
     '{"at": 3.0, "press": "fireButton"}' \
     "{\"at\": 4.0, \"screenshot\": \"$out/revive-offer.png\", \"when\": \"reviveOffer\", \"within\": 30, \"after\": 0.5}" \

@@ -47,6 +47,7 @@ std::string cliUsage() {
            "  --fullscreen          full-screen window\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --no-vsync            do not wait for the display\n"
+           "  --gles                OpenGL ES 3.0 context only (the subset phones have)\n"
            "  --bench-frames N      time N frames of the match and print the figures\n"
            "  --lives N             QA: start each match with N lives instead of the power gun's\n"
            "  --help, --version\n";
@@ -131,6 +132,8 @@ CliResult parseCli(const std::vector<std::string>& args) {
             o.fullscreen = true;
         } else if (a == "--no-vsync") {
             o.vsync = false;
+        } else if (a == "--gles") {
+            o.gles = true;
         } else if (a == "--size") {
             if (auto* v = need(i, a)) {
                 const auto x = v->find('x');

@@ -24,6 +24,7 @@ struct CliOptions {
     int width = 1280;
     int height = 720;
     bool vsync = true;
+    bool gles = false;  // ask for OpenGL ES 3.0 only
     int benchFrames = 0;
     float frameSeconds = 1.0f / 60.0f;  // headless fixed frame
     int lives = -1;                     // QA: lives at match start instead of the power gun's (-1: off)

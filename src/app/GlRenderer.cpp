@@ -6,146 +6,20 @@
 #include <cmath>
 
 #include "app/UiShaders.hpp"
+#include "app/GlRendererShaders.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/ColorSpace.hpp"
 #include "platform/render/Mesh.hpp"
+#include "platform/render/NoiseMaps.hpp"
 #include "platform/render/RenderSettings.hpp"
 #include "platform/render/Sprite.hpp"
 
 namespace {
 
-// Lighting per vertex (the models are flat-shaded low-poly, and software GL pays for every
-// fragment instruction); fog per fragment from the interpolated view depth, since the
-// ground is a few huge triangles.
-const char* kLitVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec4 aModel0;
-layout(location = 5) in vec4 aModel1;
-layout(location = 6) in vec4 aModel2;
-layout(location = 7) in vec4 aModel3;
-uniform mat4 uViewProj;
-uniform vec3 uEye;
-uniform vec3 uEyeForward;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform float uUnlit;
-uniform vec3 uAmbient;
-uniform vec3 uDirDir[2];  // unused slots have a black colour
-uniform vec3 uDirColor[2];
-#ifdef POINT_LIGHTS
-uniform int uPointCount;
-uniform vec4 uPointPosRange[4];
-uniform vec3 uPointColor[4];
-#endif
-out vec4 vColor;
-out float vDist;
-#ifdef TEXTURED
-out vec2 vUv;
-#endif
-void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 wp = model * vec4(aPos, 1.0);
-    // Exact for uniform scale, near enough for the stretched boxes of low-poly models.
-    vec3 n = normalize(mat3(model) * aNormal);
-    vec3 light = uAmbient + uDirColor[0] * max(dot(n, -uDirDir[0]), 0.0) + uDirColor[1] * max(dot(n, -uDirDir[1]), 0.0);
-#ifdef POINT_LIGHTS
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPosRange[i].xyz - wp.xyz;
-        float dist = length(d);
-        float att = clamp(1.0 - dist / uPointPosRange[i].w, 0.0, 1.0);
-        light += uPointColor[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
-    }
-#endif
-    vec4 base = aColor * uColor;
-    vColor = vec4(base.rgb * mix(light, vec3(1.0), uUnlit) + uEmission, base.a);
-    vDist = dot(wp.xyz - uEye, uEyeForward);  // view depth: exact across a huge triangle
-#ifdef TEXTURED
-    vUv = aUv;
-#endif
-    gl_Position = uViewProj * wp;
-}
-)";
-
-const char* kLitFs = R"(
-in vec4 vColor;
-in float vDist;
-uniform vec3 uFogColor;
-uniform vec2 uFog;  // end, 1 / (end - start)
-#ifdef TEXTURED
-in vec2 vUv;
-uniform sampler2D uTex;
-#endif
-out vec4 fragColor;
-void main() {
-#ifdef TEXTURED
-    vec4 c = vColor * texture(uTex, vUv);
-#else
-    vec4 c = vColor;
-#endif
-    float keep = clamp((uFog.x - vDist) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(uFogColor, c.rgb, keep), c.a);
-}
-)";
-
-// A low dome of view directions around the camera at the far plane, drawn first as the
-// background. The gradient is worked out per vertex: a software rasteriser pays for every
-// fragment instruction.
-const char* kSkyVs = R"(
-layout(location = 0) in vec3 aDir;
-uniform mat4 uViewRotProj;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-out vec3 vColor;
-void main() {
-    float t = aDir.y;
-    vColor = t >= 0.0 ? mix(uHorizon, uTop, sqrt(t)) : mix(uHorizon, uGround, min(1.0, -t * 10.0));
-    vec4 p = uViewRotProj * vec4(aDir, 1.0);
-    gl_Position = p.xyww;
-}
-)";
-
-const char* kSkyFs = R"(
-in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
-)";
-
-const char* kParticleVs = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aPosSize;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uView;
-uniform mat4 uProj;
-out vec4 vColor;
-out vec2 vLocal;
-void main() {
-    vec4 vp = uView * vec4(aPosSize.xyz, 1.0);
-    vp.xy += aCorner * aPosSize.w * 0.5;
-    vColor = aColor;
-    vLocal = aCorner;
-    gl_Position = uProj * vp;
-}
-)";
-
-const char* kParticleFs = R"(
-in vec4 vColor;
-in vec2 vLocal;
-out vec4 fragColor;
-void main() {
-    float r = dot(vLocal, vLocal);
-    if (r > 1.0) discard;
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r));
-}
-)";
-
 // Preprocessor lines of the four lit variants, in lit_ order.
-const char* const kLitDefines[] = {"", "#define POINT_LIGHTS\n", "#define TEXTURED\n",
-                                   "#define TEXTURED\n#define POINT_LIGHTS\n"};
+const char* const kLitDefines[] = {"", "#define POINT_LIGHTS\n"};
 
 struct PackedVertex {
     float pos[3];
@@ -153,6 +27,43 @@ struct PackedVertex {
     std::uint8_t color[4];
     float uv[2];
 };
+
+// Uploads a picture with its mip levels made here by halving (a 2 x 2 box each step): the
+// GL's own mipmap generation runs a blit that a software rasteriser first compiles, which
+// cost the first frame more than everything else it draws.
+void uploadMipmapped(GLenum internal, GLenum format, int channels, int width, int height,
+                     std::vector<std::uint8_t> level) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (GLint n = 0;; ++n) {
+        glTexImage2D(GL_TEXTURE_2D, n, static_cast<GLint>(internal), width, height, 0, format,
+                     GL_UNSIGNED_BYTE, level.data());
+        if (width == 1 && height == 1) break;
+        const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+        std::vector<std::uint8_t> next(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) *
+                                       static_cast<std::size_t>(channels));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < channels; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx) {
+                            const int sx = std::min(width - 1, x * 2 + dx),
+                                      sy = std::min(height - 1, y * 2 + dy);
+                            sum += level[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) +
+                                          static_cast<std::size_t>(sx)) *
+                                             static_cast<std::size_t>(channels) +
+                                         static_cast<std::size_t>(c)];
+                        }
+                    next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                          static_cast<std::size_t>(x)) *
+                             static_cast<std::size_t>(channels) +
+                         static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+        level = std::move(next);
+        width = w;
+        height = h;
+    }
+}
 
 std::uint8_t unit(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -180,7 +91,11 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(6, buffers);
     GLuint vaos[] = {skyVao_, particleVao_, uiVao_};
     glDeleteVertexArrays(3, vaos);
+    if (rawVao_) glDeleteVertexArrays(1, &rawVao_);
+    if (rawVbo_) glDeleteBuffers(1, &rawVbo_);
     glDeleteTextures(1, &atlasTex_);
+    glDeleteTextures(1, &cloudTex_);
+    glDeleteTextures(1, &whiteTex_);
 }
 
 bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
@@ -194,12 +109,10 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
         const char* defines;
         const char* name;
     };
-    // The textured variants wait for the first textured material: each built program holds
-    // a few megabytes of driver memory, and the game's own models are all vertex-coloured.
-    Build builds[] = {{lit_[0], kLitVs, kLitFs, kLitDefines[0], "lit"},
-                      {lit_[1], kLitVs, kLitFs, kLitDefines[1], "point-lit"},
-                      {sky_, kSkyVs, kSkyFs, "", "sky"},
-                      {particle_, kParticleVs, kParticleFs, "", "particle"},
+    // The other lit variants and the particles' program wait for their first use: each build
+    // costs the first frame its compile and holds a few megabytes of driver memory.
+    Build builds[] = {{lit_[0], shaders::kLitVs, shaders::kLitFs, kLitDefines[0], "lit"},
+                      {sky_, shaders::kSkyVs, shaders::kSkyFs, "", "sky"},
                       {ui_, ui_shaders::kVertex, ui_shaders::kFragment, "", "ui"}};
     for (Build& b : builds) {
         if (!b.p.build(b.vs, b.fs, gles, b.defines)) {
@@ -209,6 +122,18 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
     }
     glGenBuffers(1, &instanceVbo_);
     buildSkyDome();
+    buildCloudMap();
+    // White, mip-mapped and repeating like a mesh's texture, so every lit mesh shares one
+    // sampler state: a software rasteriser builds its shading code once, not once for each.
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTex_);
+    glBindTexture(GL_TEXTURE_2D, whiteTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     // Particles: a unit quad shared by every particle, plus one instance record each.
     glGenVertexArrays(1, &particleVao_);
@@ -265,7 +190,7 @@ GlProgram* GlRenderer::litProgram(int variant) {
     GlProgram& p = lit_[variant];
     if (p.id() != 0) return &p;
     if (litFailed_[variant]) return nullptr;
-    if (!p.build(kLitVs, kLitFs, gles_, kLitDefines[variant])) {
+    if (!p.build(shaders::kLitVs, shaders::kLitFs, gles_, kLitDefines[variant])) {
         litFailed_[variant] = true;
         ef::Log::write(
             std::string("renderer: a lit shader variant does not build, its meshes are not drawn: ") +
@@ -273,6 +198,18 @@ GlProgram* GlRenderer::litProgram(int variant) {
         return nullptr;
     }
     return &p;
+}
+
+void GlRenderer::buildCloudMap() {
+    // Small and mip-mapped: the sky samples it once a pixel, far and near.
+    constexpr int kSize = 128;
+    glGenTextures(1, &cloudTex_);
+    glBindTexture(GL_TEXTURE_2D, cloudTex_);
+    uploadMipmapped(GL_R8, GL_RED, 1, kSize, kSize, ef::NoiseMaps::tiling(kSize, 5, 17));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 void GlRenderer::buildSkyDome() {
@@ -299,6 +236,8 @@ void GlRenderer::buildSkyDome() {
             idx.insert(idx.end(), {a, b, d, a, d, c});
         }
     skyIndexCount_ = static_cast<GLsizei>(idx.size());
+    skyDirs_ = dirs;
+    skyIndices_ = idx;
     glGenVertexArrays(1, &skyVao_);
     glBindVertexArray(skyVao_);
     glGenBuffers(1, &skyVbo_);
@@ -358,7 +297,7 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<const ef::Mesh>& 
     return &meshes_.emplace(mesh->id(), g).first->second;
 }
 
-GLuint GlRenderer::textureFor(const std::shared_ptr<const ef::Sprite>& sprite) {
+GLuint GlRenderer::textureFor(const std::shared_ptr<const ef::Sprite>& sprite, bool mipmapped) {
     if (!sprite) return atlasTex_;
     auto it = textures_.find(sprite.get());
     if (it != textures_.end() && !it->second.source.expired()) return it->second.id;
@@ -374,14 +313,20 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<const ef::Sprite>& sprite) {
     t.source = sprite;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 img.rgba.data());
-    // No mipmaps: sprites are drawn near their own size, and memory is tight.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Sprites are drawn near their own size; a mesh's texture is seen from afar too.
+    if (mipmapped) {
+        uploadMipmapped(GL_RGBA8, GL_RGBA, 4, img.width, img.height, img.rgba);
+    } else {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.rgba.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // A mesh's texture also repeats for its fine grain (the lit shader keeps the main look-up inside).
+    const GLint wrap = mipmapped ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     textures_[sprite.get()] = t;
     return t.id;
 }
@@ -498,20 +443,28 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
         std::size_t b = a + 1;
         while (b < passCount_ && !clearsColour(*passes_[b].camera)) ++b;
         clearFor(passes_[a], a == 0);
-        if (passes_[a].camera->clearFlags == ef::CameraClearFlags::Skybox) {
-            enter(passes_[a]);
-            drawSky(passes_[a]);
-        }
         // A camera sharing this one's depth would need the floor's depth too.
         bool shared = false;
         for (std::size_t i = a + 1; i < b; ++i)
             shared = shared || passes_[i].camera->clearFlags == ef::CameraClearFlags::Nothing;
         if (shared) passes_[a].list.floor = -1;
+        // Under a level floor drawn as background the sky goes first; otherwise it goes after
+        // the opaque world, where the depth test spares its shading wherever the world covers it.
+        const bool sky = passes_[a].camera->clearFlags == ef::CameraClearFlags::Skybox;
+        const bool skyBehind = sky && passes_[a].list.floor >= 0;
+        if (skyBehind) {
+            enter(passes_[a]);
+            drawSky(passes_[a], false);
+        }
         enter(passes_[a]);
         drawGroups(passes_[a].list.opaque, Layer::Floor, passes_[a]);
         for (std::size_t i = b; i-- > a;) {
             enter(passes_[i]);
             drawGroups(passes_[i].list.opaque, Layer::Opaque, passes_[i]);
+        }
+        if (sky && !skyBehind) {
+            enter(passes_[a]);
+            drawSky(passes_[a], true);
         }
         for (std::size_t i = a; i < b; ++i) {
             enter(passes_[i]);
@@ -568,12 +521,15 @@ void GlRenderer::enter(const Pass& pass) {
     setDepthRange(pass.depthNear, pass.depthFar);
 }
 
-void GlRenderer::drawSky(const Pass& pass) {
+void GlRenderer::drawSky(const Pass& pass, bool depthTested) {
     const ef::RenderSettings& rs = ef::RenderSettings::current();
-    // The background of the run, drawn before anything: with no depth test or blending the
-    // software rasteriser takes its cheapest path, cheaper than testing every sky pixel
-    // against the world's depth after it.
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane: tested, it fills only what the world left uncovered.
+    if (depthTested) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -582,12 +538,35 @@ void GlRenderer::drawSky(const Pass& pass) {
     ef::Matrix4 viewRot = pass.view;
     viewRot[3] = ef::Vector4(0, 0, 0, 1);
     const ef::Matrix4 m = pass.proj * viewRot;
+    auto colour = [&](const char* name, const ef::Color& c) {
+        const ef::Vector3 l = ef::linearOf(c);
+        glUniform3f(sky_.uniform(name), l.x, l.y, l.z);
+    };
     glUniformMatrix4fv(sky_.uniform("uViewRotProj"), 1, GL_FALSE, &m[0][0]);
-    glUniform3f(sky_.uniform("uTop"), rs.skyTop.r, rs.skyTop.g, rs.skyTop.b);
-    glUniform3f(sky_.uniform("uHorizon"), rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b);
-    glUniform3f(sky_.uniform("uGround"), rs.groundColor.r, rs.groundColor.g, rs.groundColor.b);
+    colour("uTop", rs.skyTop);
+    colour("uHorizon", rs.skyHorizon);
+    colour("uGround", rs.groundColor);
+    colour("uCloudLit", rs.cloudLit);
+    colour("uCloudShade", rs.cloudShade);
+    // The sun's disc sits where the strongest directional light comes from.
+    const auto& dirs = pass.list.directional;
+    const ef::Vector3 toSun =
+        dirs.empty() ? ef::Vector3(0, 1, 0) : -ef::Math::normalizeSafe(dirs[0].direction);
+    const ef::Vector3 sun = dirs.empty() ? ef::Vector3(0) : dirs[0].color;
+    glUniform3f(sky_.uniform("uSunDir"), toSun.x, toSun.y, toSun.z);
+    glUniform3f(sky_.uniform("uSunColor"), sun.x, sun.y, sun.z);
+    glUniform1f(sky_.uniform("uSunDisc"),
+                rs.sunDiscSize > 0 ? std::cos(0.03f * rs.sunDiscSize) : 2.0f);  // 2: never reached
+    glUniform1f(sky_.uniform("uCloudCover"), std::clamp(rs.cloudCover, 0.0f, 1.0f));
+    const float t = static_cast<float>(frames_) / 60.0f;  // drift by frames: the same shot every run
+    glUniform2f(sky_.uniform("uCloudDrift"), std::fmod(rs.cloudDrift.x * t, 1.0f),
+                std::fmod(rs.cloudDrift.y * t, 1.0f));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cloudTex_);
+    glUniform1i(sky_.uniform("uClouds"), 0);
     glBindVertexArray(skyVao_);
     glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+    if (capturing_) captureSky(m);
     glDepthMask(GL_TRUE);
     ++stats_.drawCalls;
 }
@@ -598,8 +577,11 @@ void GlRenderer::setLights(GlProgram& p, const Pass& pass) {
     glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, &vp[0][0]);
     glUniform3f(p.uniform("uEye"), pass.eye.x, pass.eye.y, pass.eye.z);
     glUniform3f(p.uniform("uEyeForward"), pass.forward.x, pass.forward.y, pass.forward.z);
-    glUniform3f(p.uniform("uAmbient"), rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
-    glUniform3f(p.uniform("uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+    const ef::Vector3 sky = ef::linearOf(rs.skyLight), ground = ef::linearOf(rs.groundLight),
+                      fog = ef::linearOf(rs.fogColor);
+    glUniform3f(p.uniform("uSkyLight"), sky.x, sky.y, sky.z);
+    glUniform3f(p.uniform("uGroundLight"), ground.x, ground.y, ground.z);
+    glUniform3f(p.uniform("uFogColor"), fog.x, fog.y, fog.z);
     if (rs.fog && rs.fogEnd > rs.fogStart) {
         glUniform2f(p.uniform("uFog"), rs.fogEnd, 1.0f / (rs.fogEnd - rs.fogStart));
     } else {
@@ -607,20 +589,19 @@ void GlRenderer::setLights(GlProgram& p, const Pass& pass) {
     }
     const auto& dirs = pass.list.directional;
     const auto& pts = pass.list.points;
-    static const char* const kDirDir[] = {"uDirDir[0]", "uDirDir[1]"};
-    static const char* const kDirColor[] = {"uDirColor[0]", "uDirColor[1]"};
     static const char* const kPointPos[] = {"uPointPosRange[0]", "uPointPosRange[1]", "uPointPosRange[2]",
                                             "uPointPosRange[3]"};
     static const char* const kPointColor[] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]",
                                               "uPointColor[3]"};
-    static_assert(std::size(kDirDir) == SceneDrawList::kMaxDirectional &&
-                  std::size(kPointPos) == SceneDrawList::kMaxPoint);
+    static_assert(SceneDrawList::kMaxDirectional == 2 && std::size(kPointPos) == SceneDrawList::kMaxPoint);
+    // The brightest directional light is the sun, per pixel; a second one fills in per vertex.
+    const char* const names[2][2] = {{"uSunDir", "uSunColor"}, {"uFillDir", "uFillColor"}};
     for (std::size_t i = 0; i < SceneDrawList::kMaxDirectional; ++i) {
         const ef::Vector3 d =
             i < dirs.size() ? ef::Math::normalizeSafe(dirs[i].direction) : ef::Vector3(0, -1, 0);
         const ef::Vector3 c = i < dirs.size() ? dirs[i].color : ef::Vector3(0);
-        glUniform3f(p.uniform(kDirDir[i]), d.x, d.y, d.z);
-        glUniform3f(p.uniform(kDirColor[i]), c.x, c.y, c.z);
+        glUniform3f(p.uniform(names[i][0]), d.x, d.y, d.z);
+        glUniform3f(p.uniform(names[i][1]), c.x, c.y, c.z);
     }
     if (pts.empty()) return;
     const std::size_t n = std::min(pts.size(), SceneDrawList::kMaxPoint);
@@ -680,21 +661,23 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Lay
         if (!gm || gm->indexCount == 0) continue;
         const ef::Material& mat = *g.material;
         // Point lights cost every vertex a loop: only the variant that has it pays.
-        GlProgram* prog = litProgram((mat.texture ? 2 : 0) + (pass.list.points.empty() ? 0 : 1));
+        GlProgram* prog = litProgram(pass.list.points.empty() ? 0 : 1);
         if (!prog) continue;
         if (prog != current) {
             prog->use();
             setLights(*prog, pass);
             current = prog;
         }
-        if (mat.texture) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, textureFor(mat.texture));
-            glUniform1i(prog->uniform("uTex"), 0);
-        }
-        glUniform4f(prog->uniform("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-        glUniform3f(prog->uniform("uEmission"), mat.emission.r, mat.emission.g, mat.emission.b);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, mat.texture ? textureFor(mat.texture, true) : whiteTex_);
+        glUniform1i(prog->uniform("uTex"), 0);
+        glUniform1f(prog->uniform("uDetail"), mat.texture ? mat.detail : 0.0f);
+        const ef::Vector3 colour = ef::linearOf(mat.color), glow = ef::linearOf(mat.emission);
+        glUniform4f(prog->uniform("uColor"), colour.x, colour.y, colour.z, mat.color.a);
+        glUniform3f(prog->uniform("uEmission"), glow.x, glow.y, glow.z);
         glUniform1f(prog->uniform("uUnlit"), mat.unlit ? 1.0f : 0.0f);
+        glUniform2f(prog->uniform("uSway"), mat.sway,
+                    std::fmod(static_cast<float>(frames_) / 60.0f, 1000.0f));
         if (mat.doubleSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -705,6 +688,7 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Lay
         setInstanceAttribs(at);
         glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(g.models.size()));
+        if (capturing_) captureGroup(g, pass);
         ++stats_.drawCalls;
         stats_.instances += static_cast<int>(g.models.size());
     }
@@ -712,26 +696,37 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Lay
 }
 
 void GlRenderer::drawParticles(const Pass& pass) {
-    particleData_.clear();
-    drawList_.particlesFor(*pass.camera, particleData_);
-    const auto count = static_cast<GLsizei>(particleData_.size() / 8);
-    if (count == 0) return;
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
-    particle_.use();
-    glUniformMatrix4fv(particle_.uniform("uView"), 1, GL_FALSE, &pass.view[0][0]);
-    glUniformMatrix4fv(particle_.uniform("uProj"), 1, GL_FALSE, &pass.proj[0][0]);
-    glBindVertexArray(particleVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
-                 particleData_.data(), GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
-    glDepthMask(GL_TRUE);
-    ++stats_.drawCalls;
-    stats_.particles += count;
+    // Smoke and dust cover what is behind them; flames and sparks add their light after.
+    for (const bool additive : {false, true}) {
+        particleData_.clear();
+        drawList_.particlesFor(*pass.camera, particleData_, additive);
+        const auto count = static_cast<GLsizei>(particleData_.size() / 8);
+        if (count == 0) continue;
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_CULL_FACE);
+        if (particle_.id() == 0 &&
+            (particleFailed_ || !particle_.build(shaders::kParticleVs, shaders::kParticleFs, gles_))) {
+            if (!particleFailed_)
+                ef::Log::write("renderer: the particle shader does not build: " + particle_.error());
+            particleFailed_ = true;
+            return;
+        }
+        particle_.use();
+        glUniformMatrix4fv(particle_.uniform("uView"), 1, GL_FALSE, &pass.view[0][0]);
+        glUniformMatrix4fv(particle_.uniform("uProj"), 1, GL_FALSE, &pass.proj[0][0]);
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
+                     particleData_.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+        if (capturing_) captureParticles(pass);
+        glDepthMask(GL_TRUE);
+        ++stats_.drawCalls;
+        stats_.particles += count;
+    }
 }
 
 void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {
@@ -755,18 +750,24 @@ void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {
         if (b.count == 0) continue;
         glBindTexture(GL_TEXTURE_2D, textureFor(b.sprite));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        if (capturing_) captureUi(b.first, b.count, width, height);
         ++stats_.drawCalls;
         ++stats_.uiBatches;
     }
 }
 
 bool GlRenderer::saveScreenshot(const std::string& path, int width, int height) {
-    // One RGB copy of the frame, turned upright in place: the PNG encoder makes its own
-    // filtered copy, and a shot should not add a full-screen buffer more to the game's peak.
+    // One copy of the frame, turned upright in place: the PNG encoder makes its own filtered
+    // copy, and a shot should not add a full-screen buffer more to the game's peak.
+    // RGBA is the one read-back format OpenGL ES promises; the alpha is squeezed out in place.
     const std::size_t row = static_cast<std::size_t>(width) * 3;
-    std::vector<std::uint8_t> rgb(row * static_cast<std::size_t>(height));
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> rgb(pixels * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgb.data());
+    for (std::size_t i = 0; i < pixels; ++i)
+        for (std::size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = rgb[i * 4 + c];
+    rgb.resize(pixels * 3);
     // GL's first row is the bottom one; PNG's is the top.
     for (int y = 0; y < height / 2; ++y)
         std::swap_ranges(

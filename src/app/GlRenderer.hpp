@@ -1,6 +1,7 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,6 +43,14 @@ class GlRenderer {
     void render(ef::Engine& engine, int width, int height);
     // Clears the screen only: the empty frame the frame costs are measured against.
     void renderEmpty(int width, int height);
+    // For the frame-cost benchmark: draws the engine's frame again, unseen, keeping every
+    // triangle it sends to the rasteriser as it reaches the screen; renderRaw() then draws
+    // exactly those triangles in one call: flat (a pass-through shader, the rasteriser's
+    // floor) or lit (the same per-pixel light and fog as the world, without the renderer's
+    // sorting, state, instancing and textures). Returns the triangles kept; 0 when the
+    // shaders do not build.
+    std::size_t captureTriangles(ef::Engine& engine, int width, int height);
+    void renderRaw(int width, int height, bool lit);
     // Reads the frame just drawn (before the swap) and writes it as PNG, top row first.
     bool saveScreenshot(const std::string& path, int width, int height);
     const Stats& stats() const { return stats_; }
@@ -71,14 +80,15 @@ class GlRenderer {
         SceneDrawList::View list;
     };
     GpuMesh* meshFor(const std::shared_ptr<const ef::Mesh>& mesh);
-    GLuint textureFor(const std::shared_ptr<const ef::Sprite>& sprite);
+    GLuint textureFor(const std::shared_ptr<const ef::Sprite>& sprite, bool mipmapped = false);
     void collectGarbage();
     void preparePasses(std::vector<ef::Camera*>& cams);
     void clearFor(const Pass& pass, bool depthFresh);
     void enter(const Pass& pass);
     void setDepthRange(float nearValue, float farValue);
     void buildSkyDome();
-    void drawSky(const Pass& pass);
+    void buildCloudMap();
+    void drawSky(const Pass& pass, bool depthTested);
     enum class Layer { Floor, Opaque, Transparent };
     void drawGroups(const std::vector<SceneDrawList::Group>& groups, Layer layer, const Pass& pass);
     void drawParticles(const Pass& pass);
@@ -87,17 +97,25 @@ class GlRenderer {
     // The lit program of a variant, built on first use; null when it does not build.
     GlProgram* litProgram(int variant);
 
+    void captureGroup(const SceneDrawList::Group& g, const Pass& pass);
+    void captureSky(const ef::Matrix4& viewRotProj);
+    void captureParticles(const Pass& pass);
+    void captureUi(std::size_t first, std::size_t count, int width, int height);
+
     bool ready_ = false;
     bool gles_ = false;
-    GlProgram lit_[4];  // plain, with point lights, textured, textured with point lights
-    bool litFailed_[4] = {};
+    GlProgram lit_[2];  // plain, with point lights
+    bool litFailed_[2] = {};
     GlProgram sky_, particle_, ui_;
+    bool particleFailed_ = false;
     GLuint instanceVbo_ = 0;
     GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
     GLsizei skyIndexCount_ = 0;
     GLuint particleVao_ = 0, particleQuadVbo_ = 0, particleVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint atlasTex_ = 0;
+    GLuint cloudTex_ = 0;
+    GLuint whiteTex_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<const ef::Sprite*, GpuTexture> textures_;
     std::unique_ptr<FontAtlas> font_;
@@ -108,5 +126,19 @@ class GlRenderer {
     std::vector<float> instanceData_;
     std::vector<float> particleData_;
     Stats stats_;
+    // The raw-draw floor: clip-space corners (x, y, z, w) and a colour each.
+    struct RawVertex {
+        float clip[4];
+        std::uint8_t color[4];
+        float normalDepth[4];  // world normal and view depth, for the lit floor
+    };
+    bool capturing_ = false;
+    std::vector<RawVertex> raw_;
+    GlProgram rawProgram_[2];  // flat, lit
+    std::array<ef::Vector3, 2> rawSun_{ef::Vector3(0, -1, 0), ef::Vector3(0)};
+    GLuint rawVao_ = 0, rawVbo_ = 0;
+    GLsizei rawCount_ = 0;
+    std::vector<float> skyDirs_;
+    std::vector<std::uint16_t> skyIndices_;
     std::uint64_t frames_ = 0;
 };

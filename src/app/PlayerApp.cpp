@@ -49,14 +49,17 @@ struct Stamp {
     Stamp operator+(const Stamp& o) const { return {wall + o.wall, thread + o.thread, process + o.process}; }
 };
 
-FrameCosts::Cost median(std::vector<Stamp> v) {
+// The value `share` of the way up the sorted samples (0.5 the median, 0.99 the 99th percentile).
+FrameCosts::Cost percentile(const std::vector<Stamp>& v, double share) {
     FrameCosts::Cost c;
     if (v.empty()) return c;
     auto pick = [&](double Stamp::*field) {
         std::vector<double> x;
         for (const Stamp& s : v) x.push_back(s.*field);
-        std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2), x.end());
-        return x[x.size() / 2];
+        const auto at = static_cast<std::ptrdiff_t>(
+            std::min(x.size() - 1, static_cast<std::size_t>(share * static_cast<double>(x.size()))));
+        std::nth_element(x.begin(), x.begin() + at, x.end());
+        return x[static_cast<std::size_t>(at)];
     };
     c.wallMs = pick(&Stamp::wall);
     c.threadCpuMs = pick(&Stamp::thread);
@@ -106,6 +109,7 @@ bool PlayerApp::openWindow(const PlayerOptions& o) {
     // The command line's --fullscreen and --no-vsync win for this run; otherwise the player's options.
     wo.fullscreen = o.fullscreen || GameOptions::get(GameOptions::Item::FullScreen) != 0;
     wo.vsync = o.vsync && GameOptions::get(GameOptions::Item::Vsync) != 0;
+    wo.glesOnly = o.gles;
     if (!window_->open(wo)) {
         sayFailure("cannot open the window: " + window_->error());
         return false;
@@ -115,6 +119,8 @@ bool PlayerApp::openWindow(const PlayerOptions& o) {
         sayFailure("cannot read the font " + FontFiles::regular());
         return false;
     }
+    ef::Log::write(std::string("player: drawing with ") + (window_->isGles() ? "OpenGL ES: " : "OpenGL: ") +
+                   window_->glVersion());
     renderer_ = std::make_unique<GlRenderer>();
     if (!renderer_->init(window_->isGles(), std::move(atlas))) {
         sayFailure("cannot start the renderer on the GL context");
@@ -139,39 +145,56 @@ FrameCosts PlayerApp::benchmark(const PlayerOptions& o, int frames, int warmupFr
         SDL_Event e;
         while (SDL_PollEvent(&e)) input_->handle(e, *window_, engine);
     };
-    std::vector<Stamp> empty, sim, ren;
-    for (int i = 0; i < warmupFrames + frames; ++i) {
-        pump();
-        const Stamp t0 = Stamp::now();
-        renderer_->renderEmpty(window_->width(), window_->height());
-        window_->swap();
-        glFinish();  // both loops count the frame as done when the GL has finished it
-        if (i >= warmupFrames) empty.push_back(Stamp::now() - t0);
-    }
+    std::vector<Stamp> empty, sim, ren, raw, rawLit;
     Stamp draw{};
     engine.setRenderCallback([&] {
         const Stamp t0 = Stamp::now();
         renderer_->render(engine, window_->width(), window_->height());
         draw = Stamp::now() - t0;
     });
+    // Every frame counts as done when the GL has finished it.
     for (int i = 0; i < warmupFrames + frames && !engine.quitRequested(); ++i) {
+        const bool timed = i >= warmupFrames;
         pump();
-        const Stamp t0 = Stamp::now();
+        Stamp t0 = Stamp::now();
+        renderer_->renderEmpty(window_->width(), window_->height());
+        window_->swap();
+        glFinish();
+        if (timed) empty.push_back(Stamp::now() - t0);
+
+        t0 = Stamp::now();
         engine.frame(1.0f / 60.0f);
         const Stamp t1 = Stamp::now();
         window_->swap();
         glFinish();
         const Stamp t2 = Stamp::now();
-        if (i >= warmupFrames) {
+        if (timed) {
             sim.push_back(t1 - t0 - draw);
             ren.push_back(draw + (t2 - t1));
+        }
+
+        // The same frame's triangles, kept unseen and untimed, then drawn raw.
+        costs.triangles = renderer_->captureTriangles(engine, window_->width(), window_->height());
+        glFinish();
+        for (const bool lit : {false, true}) {
+            t0 = Stamp::now();
+            renderer_->renderRaw(window_->width(), window_->height(), lit);
+            window_->swap();
+            glFinish();
+            if (timed) (lit ? rawLit : raw).push_back(Stamp::now() - t0);
         }
     }
     engine.setRenderCallback({});
     costs.frames = static_cast<int>(sim.size());
-    costs.empty = median(empty);
-    costs.simulation = median(sim);
-    costs.render = median(ren);
+    costs.empty = percentile(empty, 0.5);
+    costs.simulation = percentile(sim, 0.5);
+    costs.render = percentile(ren, 0.5);
+    costs.raw = percentile(raw, 0.5);
+    costs.emptyP99 = percentile(empty, 0.99);
+    costs.renderP99 = percentile(ren, 0.99);
+    costs.rawP99 = percentile(raw, 0.99);
+    costs.rawLit = percentile(rawLit, 0.5);
+    costs.rawLitP99 = percentile(rawLit, 0.99);
     costs.drawCalls = renderer_->stats().drawCalls;
     return costs;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ struct PlayerOptions {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
+    bool gles = false;  // OpenGL ES 3.0 only, not desktop GL first
     std::string title = "Emberfall";
     // Called once per loop pass before the engine's frame, with real seconds since run() began
     // (the script player feeds its inputs here).
@@ -29,17 +31,22 @@ struct PlayerOptions {
     long long maxFrames = 0;
 };
 
-// Median costs of one frame, milliseconds: wall-clock time, CPU time of the main thread, and
-// CPU time of the whole process (a software rasteriser's worker threads included).
+// Costs of one frame, milliseconds: wall-clock time, CPU time of the main thread, and CPU
+// time of the whole process (a software rasteriser's worker threads included); the median
+// and the 99th percentile over the rounds.
 struct FrameCosts {
     struct Cost {
         double wallMs = 0, threadCpuMs = 0, processCpuMs = 0;
     };
-    int frames = 0;
-    Cost empty;         // clear and swap only
-    Cost simulation;    // the engine's frame without drawing
-    Cost render;        // drawing the frame and the swap
-    int drawCalls = 0;  // of the last game frame
+    int frames = 0;   // rounds: each an empty frame, a game frame and a raw draw, in turn
+    Cost empty;       // clear and swap only
+    Cost simulation;  // the engine's frame without drawing
+    Cost render;      // drawing the game frame and the swap
+    Cost raw;         // the same triangles in one call with a pass-through shader, and the swap
+    Cost rawLit;      // the same, with the world's per-pixel light and fog
+    Cost emptyP99, renderP99, rawP99, rawLitP99;
+    int drawCalls = 0;          // of the last game frame
+    std::size_t triangles = 0;  // of the last game frame, as the rasteriser got them
 };
 
 // The desktop player: opens the window, maps SDL input to the engine's, runs the frame loop
@@ -55,8 +62,9 @@ class PlayerApp {
     int run(const PlayerOptions& options);
     // Writes the next drawn frame to a PNG at `path` (taken after that frame is drawn).
     void screenshot(const std::string& path);
-    // Opens the window, times `frames` empty clear-and-swap frames, then `frames` frames of
-    // the game on a fixed 1/60 s clock (after `warmupFrames` untimed ones).
+    // Opens the window and times `frames` rounds (after `warmupFrames` untimed ones), each an
+    // empty clear-and-swap, a frame of the game on a fixed 1/60 s clock, and a raw draw of
+    // that frame's triangles: interleaved, so a change in the machine's load lands on all three.
     FrameCosts benchmark(const PlayerOptions& options, int frames, int warmupFrames = 60);
     // Asks the loop to end after the current frame.
     void quit() { quit_ = true; }

@@ -46,22 +46,32 @@ int runPlayer(const CliOptions& o) {
     po.height = o.height;
     po.fullscreen = o.fullscreen;
     po.vsync = o.vsync;
+    po.gles = o.gles;
     if (o.benchFrames > 0) {
-        // Frame costs of the running scene (the match with --scene 1) beside an empty clear-and-swap.
+        // Frame costs of the running scene (the match with --scene 1), interleaved round by round
+        // with an empty clear-and-swap and a raw draw of the same triangles.
         const FrameCosts c = app.benchmark(po, o.benchFrames, 600);
-        auto row = [](const char* what, const FrameCosts::Cost& k) {
-            std::printf("%-22s wall %7.3f ms   main-thread CPU %7.3f ms   process CPU %7.3f ms\n", what,
-                        k.wallMs, k.threadCpuMs, k.processCpuMs);
+        auto row = [](const char* what, const FrameCosts::Cost& k, const FrameCosts::Cost& p99) {
+            std::printf("%-22s wall %7.3f ms (p99 %7.3f)   main-thread CPU %7.3f ms   process CPU %7.3f ms\n",
+                        what, k.wallMs, p99.wallMs, k.threadCpuMs, k.processCpuMs);
         };
-        std::printf("median of %d frames at %dx%d, %d draw calls\n", c.frames, o.width, o.height,
-                    c.drawCalls);
-        row("empty clear+swap", c.empty);
-        row("simulation", c.simulation);
-        row("render", c.render);
-        if (c.empty.wallMs > 0)
-            std::printf("rendered frame / empty frame: %.2fx wall, %.2fx process CPU\n",
-                        c.render.wallMs / c.empty.wallMs,
-                        c.empty.processCpuMs > 0 ? c.render.processCpuMs / c.empty.processCpuMs : 0.0);
+        std::printf("median of %d interleaved rounds at %dx%d, %d draw calls, %zu triangles\n", c.frames,
+                    o.width, o.height, c.drawCalls, c.triangles);
+        row("empty clear+swap", c.empty, c.emptyP99);
+        row("raw draw, flat", c.raw, c.rawP99);
+        row("raw draw, lit", c.rawLit, c.rawLitP99);
+        row("render", c.render, c.renderP99);
+        std::printf("%-22s wall %7.3f ms\n", "simulation", c.simulation.wallMs);
+        auto ratio = [](const char* what, const FrameCosts::Cost& a, const FrameCosts::Cost& b) {
+            if (b.wallMs > 0 && b.processCpuMs > 0)
+                std::printf("%-26s %.2fx wall, %.2fx process CPU\n", what, a.wallMs / b.wallMs,
+                            a.processCpuMs / b.processCpuMs);
+        };
+        ratio("render / empty frame:", c.render, c.empty);
+        ratio("render / raw draw, lit:", c.render, c.rawLit);
+        ratio("render / raw draw, flat:", c.render, c.raw);
+        if (c.render.wallMs > 0)
+            std::printf("%-26s %.2fx\n", "render p99 / median:", c.renderP99.wallMs / c.render.wallMs);
         rt->shutdown();
         return c.frames > 0 ? 0 : 1;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/ColorSpace.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/render/RenderSettings.hpp"
@@ -86,6 +87,9 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
     const ef::Matrix4 viewProj = camera.projectionMatrix(aspect) * camera.worldToCameraMatrix();
     const auto planes = frustumPlanes(viewProj);
     const ef::Vector3 eye = camera.transform().position();
+    // Distances as they look: a zoomed lens brings things nearer.
+    const float lens =
+        std::tan(camera.fieldOfView * 0.5f * ef::Math::kDeg2Rad) / std::tan(30 * ef::Math::kDeg2Rad);
 
     std::unordered_map<std::pair<std::uint64_t, const ef::Material*>, std::size_t, PairHash> index;
     std::vector<const Item*> shown;  // in the view
@@ -101,11 +105,14 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
             }
         if (!inside) continue;
         shown.push_back(&it);
-        const auto key = std::make_pair(it.renderer->mesh->id(), it.renderer->material.get());
-        auto [pos, fresh] = index.emplace(key, groups.size());
         const float d = glm::length(it.center - eye);
+        const ef::MeshRenderer& r = *it.renderer;
+        const std::shared_ptr<const ef::Mesh>& mesh =
+            r.farMesh && d * lens > r.farDistance ? r.farMesh : r.mesh;
+        const auto key = std::make_pair(mesh->id(), r.material.get());
+        auto [pos, fresh] = index.emplace(key, groups.size());
         if (fresh) {
-            groups.push_back({it.renderer->mesh, it.renderer->material, {}, d});
+            groups.push_back({mesh, it.renderer->material, {}, d});
             isTransparent.push_back(it.renderer->material->transparent ||
                                     it.renderer->material->color.a < 0.999f);
         }
@@ -140,19 +147,18 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
     std::sort(points.begin(), points.end(), [&](auto* a, auto* b) { return weight(a) > weight(b); });
     for (std::size_t i = 0; i < dirs.size() && i < kMaxDirectional; ++i) {
         const ef::Light& l = *dirs[i]->light;
-        out.directional.push_back(
-            {dirs[i]->forward, ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
+        out.directional.push_back({dirs[i]->forward, ef::linearOf(l.color) * l.intensity});
     }
     if (out.directional.empty()) {
         const ef::RenderSettings& rs = ef::RenderSettings::current();
-        const ef::Vector3 c{rs.fallbackSunColor.r, rs.fallbackSunColor.g, rs.fallbackSunColor.b};
+        const ef::Vector3 c = ef::linearOf(rs.fallbackSunColor) * rs.fallbackSunIntensity;
         if (c != ef::Vector3(0))
             out.directional.push_back({ef::Math::normalizeSafe(rs.fallbackSunDirection), c});
     }
     for (std::size_t i = 0; i < points.size() && i < kMaxPoint; ++i) {
         const ef::Light& l = *points[i]->light;
-        out.points.push_back({points[i]->position, std::max(0.01f, l.range),
-                              ef::Vector3(l.color.r, l.color.g, l.color.b) * l.intensity});
+        out.points.push_back(
+            {points[i]->position, std::max(0.01f, l.range), ef::linearOf(l.color) * l.intensity});
     }
 }
 
@@ -178,11 +184,11 @@ void SceneDrawList::findFloor(const ef::Camera& camera, const std::vector<const 
     }
 }
 
-void SceneDrawList::particlesFor(const ef::Camera& camera, std::vector<float>& out) const {
+void SceneDrawList::particlesFor(const ef::Camera& camera, std::vector<float>& out, bool additive) const {
     const ef::Vector3 eye = camera.transform().position();
     std::vector<const EmitterItem*> shown;
     for (const EmitterItem& e : emitters_)
-        if (camera.showsLayer(e.layer)) shown.push_back(&e);
+        if (camera.showsLayer(e.layer) && e.emitter->additive == additive) shown.push_back(&e);
     std::sort(shown.begin(), shown.end(), [&](const EmitterItem* a, const EmitterItem* b) {
         return glm::length(a->position - eye) > glm::length(b->position - eye);
     });

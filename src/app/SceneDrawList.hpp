@@ -58,8 +58,8 @@ class SceneDrawList {
     void buildFor(const ef::Camera& camera, float aspect, View& out) const;
 
     // Live particles the camera shows, far emitters first, as 8 floats each: world position,
-    // size, then RGBA.
-    void particlesFor(const ef::Camera& camera, std::vector<float>& out) const;
+    // size, then RGBA. Blended emitters, or (additive) the ones that add their light.
+    void particlesFor(const ef::Camera& camera, std::vector<float>& out, bool additive = false) const;
 
     const std::vector<Group>& opaque() const { return view_.opaque; }
     const std::vector<Group>& transparent() const { return view_.transparent; }

@@ -1,6 +1,7 @@
 #include "app/Window.hpp"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 
@@ -27,6 +28,7 @@ bool Window::open(const Options& o) {
     };
     const Try tries[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
     for (const Try& t : tries) {
+        if (o.glesOnly && !t.gles) continue;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, t.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.minor);
@@ -55,6 +57,11 @@ bool Window::open(const Options& o) {
     refreshSize();
     error_.clear();
     return true;
+}
+
+std::string Window::glVersion() const {
+    const auto* v = context_ ? reinterpret_cast<const char*>(glGetString(GL_VERSION)) : nullptr;
+    return v ? v : "";
 }
 
 void Window::refreshSize() {

@@ -13,6 +13,7 @@ class Window {
         int height = 720;
         bool fullscreen = false;
         bool vsync = true;
+        bool glesOnly = false;  // skip desktop GL: OpenGL ES 3.0 or nothing
     };
 
     Window() = default;
@@ -35,6 +36,8 @@ class Window {
     float pointScaleY() const;
     void refreshSize();
     bool isGles() const { return gles_; }
+    // The context's own words for itself ("OpenGL ES 3.0 Mesa ..."), for the log.
+    std::string glVersion() const;
     const std::string& error() const { return error_; }
     SDL_Window* handle() const { return window_; }
 

@@ -15,6 +15,7 @@ class AttackCamera : public ef::ComponentOf<AttackCamera> {
     ef::Ref<ef::SceneObject> gun;
 
     void awake() override;
+    void onEnable() override;
     void onDisable() override;
     void update() override {}
     bool onMessage(std::string_view name, const ef::MessageArg& arg) override;

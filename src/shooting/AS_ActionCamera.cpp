@@ -19,6 +19,8 @@
 namespace {
 // Real time, less the pauses: a paused shot keeps its run and hold times for when it resumes.
 float realNow() { return static_cast<float>(ef::TimeScaleOwner::unpausedRealTime()); }
+constexpr float kClearance = 0.8f;    // the lens's near plane and some room, from what blocks the view
+constexpr float kGroundProbe = 3.0f;  // how far above the camera the ground ray starts
 }  // namespace
 
 void AS_ActionCamera::start() {
@@ -103,18 +105,25 @@ void AS_ActionCamera::collision() {
     if (d <= 0) d = 0.01f;
     d = std::min(d, Length);
     if (InAction) {
+        // Something between the target and the camera: the camera comes in to this side of it,
+        // with room for the lens's near plane, so it never looks out from inside a wall.
         ef::RaycastHit hit;
-        if (ef::Physics::raycast(from, -t.forward(), hit, d + ColliderOffset) && hit.collider) {
+        if (ef::Physics::raycast(from, -t.forward(), hit, d + ColliderOffset + kClearance) && hit.collider) {
             ef::SceneObject& o = hit.collider->object();
             if (&o != &object() && o.layer != IgnoreCameraLayer && !o.getComponent<AS_BulletHiter>()) {
-                lengthCast = hit.distance;
+                lengthCast = std::max(kClearance * 0.5f, hit.distance - kClearance);
                 onWallCollision = true;
             }
         }
+        // The ground (or a roof) under the camera, looked for from a little above it: a ray
+        // that starts inside the ground's slab would not see it.
         ef::RaycastHit ground;
-        if (ef::Physics::raycast(t.position(), {0, -1, 0}, ground, 1) && ground.collider) {
+        if (ef::Physics::raycast(t.position() + ef::Vector3(0, kGroundProbe, 0), {0, -1, 0}, ground,
+                                 kGroundProbe + 1) &&
+            ground.collider) {
             ef::SceneObject& o = ground.collider->object();
-            if (&o != &object() && o.layer != IgnoreCameraLayer) cameraPosition.y = ground.point.y + 1;
+            if (&o != &object() && o.layer != IgnoreCameraLayer)
+                cameraPosition.y = std::max(cameraPosition.y, ground.point.y + 1);
         }
     }
     if (!CollisionEnabled) onWallCollision = false;

@@ -11,11 +11,14 @@
 #include "app/PlayerApp.hpp"
 #include "app/Window.hpp"
 #include "match/PrefKeys.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/Light.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/storage/Prefs.hpp"
+#include "platform/render/Sprite.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -44,50 +47,79 @@ class RenderWindowTest : public SceneFixture {
     }
 };
 
+// Desktop GL 3.3 core and the OpenGL ES 3.0 context phones have: every shader builds in both
+// and the same picture comes out (the read-back too, which ES allows only as RGBA).
 TEST_F(RenderWindowTest, ScreenshotIsUprightAndTheWorldIsNotMirrored) {
-    addScene("shot", [](Scene& s) {
-        SceneObject& cam = s.createObject("cam");
-        cam.tag = "MainCamera";
-        cam.addComponent<Camera>().clearFlags = CameraClearFlags::SolidColor;
-        // A red block to the right of the view (+X is right), nothing on the left.
-        SceneObject& block = s.createObject("block");
-        block.transform().localPosition = {4, 0, 10};
-        auto red = Material::make("red", {1, 0, 0, 1});
-        red->unlit = true;
-        block.addComponent<MeshRenderer>(Mesh::box(Vector3(3)), red);
-        // A green patch in the top-left corner of the screen.
-        SceneObject& canvas = s.createObject("canvas");
-        canvas.addComponent<Canvas>();
-        SceneObject& patch = s.createObject("patch", &canvas);
-        patch.addComponent<RectTransform>().place({0, 1}, {0, 0}, {100, 60});
-        patch.addComponent<Image>(Color{0, 1, 0, 1});
-    });
-    const std::string path = (std::filesystem::temp_directory_path() / "emberfall_render_test.png").string();
-    std::filesystem::remove(path);
-    PlayerApp app;
-    PlayerOptions o;
-    o.engine = &engine;
-    o.width = 640;
-    o.height = 360;
-    o.vsync = false;
-    o.maxFrames = 3;
-    o.onFrame = [&](double) { app.screenshot(path); };
-    ASSERT_EQ(app.run(o), 0);
+    for (const bool gles : {false, true}) {
+        SCOPED_TRACE(gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
+        Log::clearRecent();
+        addScene("shot", [](Scene& s) {
+            SceneObject& cam = s.createObject("cam");
+            cam.tag = "MainCamera";
+            cam.addComponent<Camera>().clearFlags = CameraClearFlags::SolidColor;
+            // A red block to the right of the view (+X is right), nothing on the left.
+            SceneObject& block = s.createObject("block");
+            block.transform().localPosition = {4, 0, 10};
+            auto red = Material::make("red", {1, 0, 0, 1});
+            red->unlit = true;
+            block.addComponent<MeshRenderer>(Mesh::box(Vector3(3)), red);
+            // Up and right, clear of the pixels checked: a textured, swaying box under a point
+            // light, so every shader variant the game uses is built.
+            SceneObject& ground = s.createObject("textured");
+            ground.transform().localPosition = {4, 3.5f, 10};
+            auto look = Material::make("map", {1, 1, 1, 1});
+            ImageData img;
+            img.width = img.height = 2;
+            img.rgba.assign(16, 200);
+            look->texture = Sprite::make("map", img);
+            look->detail = 4;
+            look->sway = 0.2f;
+            ground.addComponent<MeshRenderer>(Mesh::box(Vector3(1)), look);
+            SceneObject& lamp = s.createObject("lamp");
+            lamp.transform().localPosition = {0, 0, 5};
+            lamp.addComponent<Light>().type = LightType::Point;
+            // A green patch in the top-left corner of the screen.
+            SceneObject& canvas = s.createObject("canvas");
+            canvas.addComponent<Canvas>();
+            SceneObject& patch = s.createObject("patch", &canvas);
+            patch.addComponent<RectTransform>().place({0, 1}, {0, 0}, {100, 60});
+            patch.addComponent<Image>(Color{0, 1, 0, 1});
+        });
+        const std::string path =
+            (std::filesystem::temp_directory_path() / "emberfall_render_test.png").string();
+        std::filesystem::remove(path);
+        PlayerApp app;
+        PlayerOptions o;
+        o.engine = &engine;
+        o.width = 640;
+        o.height = 360;
+        o.vsync = false;
+        o.maxFrames = 3;
+        o.gles = gles;
+        o.onFrame = [&](double) { app.screenshot(path); };
+        ASSERT_EQ(app.run(o), 0);
+        bool saidEs = false;
+        for (const std::string& line : Log::recent())
+            saidEs = saidEs || line.find("player: drawing with OpenGL ES") != std::string::npos;
+        EXPECT_EQ(saidEs, gles) << "the context asked for";
+        for (const std::string& line : Log::recent())
+            EXPECT_EQ(line.find("does not build"), std::string::npos) << line;
 
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(px, nullptr);
-    auto at = [&](int x, int y) {
-        const unsigned char* p = px + (static_cast<std::size_t>(y) * w + x) * 4;
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
-    EXPECT_EQ(at(10, 10), (std::vector<int>{0, 255, 0})) << "top-left patch";
-    EXPECT_EQ(at(10, h - 10), at(w / 4, h / 2)) << "bottom-left is background";
-    const int xr =
-        w / 2 + static_cast<int>(0.4f * h / (2 * std::tan(30 * Math::kDeg2Rad)));  // x of the block
-    EXPECT_EQ(at(xr, h / 2), (std::vector<int>{255, 0, 0})) << "block on the right";
-    EXPECT_NE(at(w - xr, h / 2), (std::vector<int>{255, 0, 0})) << "nothing on the left";
-    stbi_image_free(px);
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+        ASSERT_NE(px, nullptr);
+        auto at = [&](int x, int y) {
+            const unsigned char* p = px + (static_cast<std::size_t>(y) * w + x) * 4;
+            return std::vector<int>{p[0], p[1], p[2]};
+        };
+        EXPECT_EQ(at(10, 10), (std::vector<int>{0, 255, 0})) << "top-left patch";
+        EXPECT_EQ(at(10, h - 10), at(w / 4, h / 2)) << "bottom-left is background";
+        const int xr =
+            w / 2 + static_cast<int>(0.4f * h / (2 * std::tan(30 * Math::kDeg2Rad)));  // x of the block
+        EXPECT_EQ(at(xr, h / 2), (std::vector<int>{255, 0, 0})) << "block on the right";
+        EXPECT_NE(at(w - xr, h / 2), (std::vector<int>{255, 0, 0})) << "nothing on the left";
+        stbi_image_free(px);
+    }
 }
 
 // A camera drawn later shows its meshes over the earlier camera's world however far they are

@@ -134,9 +134,31 @@ TEST_F(ActionCameraTest, StopsBehindAWallButNotBehindATarget) {
     block("Wall", {0, 0, -4}, {4, 4, 0.5f}, false);
     stepFrames(1);
     EXPECT_TRUE(cam.onWallCollision);
-    EXPECT_NEAR(cam.lengthCast, 3.75f, 0.05f);
+    // On this side of the wall's face (3.75 off), with room for the lens's near plane.
+    const float nearPlane = cam.object().getComponent<ef::Camera>()->nearClip;
+    EXPECT_LT(cam.lengthCast, 3.75f - nearPlane);
+    EXPECT_GT(cam.lengthCast, 2.5f);
     stepFrames(1);
-    EXPECT_NEAR(cam.transform().position().z, -3.75f, 0.05f);
+    EXPECT_NEAR(cam.transform().position().z, -cam.lengthCast, 0.05f);
+}
+
+// A follow goal that sinks into the ground (a ray starting inside the ground's slab would not
+// see it) is lifted out, and never pressed down onto a ground far below.
+TEST_F(ActionCameraTest, KeepsAboveTheGroundItWouldSinkInto) {
+    struct Case {
+        float cameraY, groundTop, lowest;
+    };
+    for (const Case c : {Case{-0.5f, 0, 1}, Case{0.5f, 0, 1}, Case{20, 0, 20}}) {
+        SCOPED_TRACE(c.cameraY);
+        AS_ActionCamera& cam = bulletTimeCamera();
+        cam.ActionBullet(10);
+        cam.SetLookAtPosition({0, c.cameraY, 30});
+        cam.SetPosition({0, c.cameraY, 0}, false);
+        cam.cameraPosition = {0, c.cameraY, 0};
+        block("Ground", {0, c.groundTop - 2, 0}, {60, 4, 60}, false);
+        stepFrames(1);
+        EXPECT_GE(cam.cameraPosition.y, c.lowest - 1e-3f);
+    }
 }
 
 TEST_F(ActionCameraTest, NearMissEndsBulletTimeOnceTheBulletHasPassed) {

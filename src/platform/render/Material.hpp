@@ -17,6 +17,12 @@ struct Material {
     bool unlit = false;                     // ignores lights (still fogged)
     bool transparent = false;               // blended with color.a, drawn after opaque meshes
     bool doubleSided = false;               // no back-face culling (thin wings, flags)
+    // Wind: vertices move by about this many units per (height above the base / 10)^2, so a
+    // tree's trunk stays put and its crown sways. Costs the simulation nothing.
+    float sway = 0;
+    // Textured: the texture's alpha is also read this many times across it as fine grain
+    // that shades the colour (ground up close). 0 for none.
+    float detail = 0;
 
     static std::shared_ptr<Material> make(std::string name, Color color) {
         auto m = std::make_shared<Material>();

@@ -19,6 +19,10 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
     std::shared_ptr<const Mesh> mesh;
     std::shared_ptr<Material> material;
     bool castShadows = true;
+    // Level of detail: beyond `farDistance` (as it looks through the camera's lens, so the
+    // scope brings the near mesh back) `farMesh` is drawn instead. Null for none.
+    std::shared_ptr<const Mesh> farMesh;
+    float farDistance = 0;
 };
 
 using SkinnedMeshRenderer = MeshRenderer;

@@ -55,6 +55,7 @@ class ParticleEmitter : public ComponentOf<ParticleEmitter> {
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
     Vector3 gravity{0, 0, 0};  // acceleration in world units/s^2 (e.g. {0, -9.81f, 0})
+    bool additive = false;     // adds its light (flames, sparks) rather than covering (smoke)
     ParticleShape shape;
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
     int maxParticles = 1000;

@@ -1,24 +1,36 @@
 #pragma once
 #include "platform/core/Math.hpp"
 #include "platform/engine/EngineSystem.hpp"
+#include "platform/render/Palette.hpp"
 
 namespace ef {
 
-// Scene-wide look: ambient light, the sky gradient, distance fog, and the sun that lights a
-// scene without a directional Light of its own. Scene builders set it; every scene load
-// starts again from these defaults (once a camera has woken in the engine).
+// Scene-wide look: the sky/ground hemisphere light, the sky (gradient, sun disc, clouds),
+// distance fog toward the horizon colour, and the sun that lights a scene without a
+// directional Light of its own. Colours are sRGB, as picked; the renderer lights in linear
+// space. Scene builders set it; every scene load starts again from these defaults (once a
+// camera has woken in the engine). Defaults are the match's late afternoon.
 struct RenderSettings {
-    Color ambientLight{0.42f, 0.44f, 0.50f, 1};
-    Color skyTop{0.27f, 0.45f, 0.75f, 1};
-    Color skyHorizon{0.80f, 0.82f, 0.86f, 1};
-    Color groundColor{0.35f, 0.33f, 0.30f, 1};  // the sky below the horizon
+    // Hemisphere light: what a face pointing up gets from the sky, one pointing down from the
+    // ground; faces between get a mix.
+    Color skyLight = Palette::kSkyLight;
+    Color groundLight = Palette::kBounceLight;
+    Color skyTop = Palette::kSkyZenith;
+    Color skyHorizon = Palette::kSkyHorizon;
+    Color groundColor{0.40f, 0.44f, 0.30f, 1};  // the sky below the horizon
+    float sunDiscSize = 1.0f;                   // 0 hides the disc
+    float cloudCover = 0.45f;                   // 0 clear, 1 overcast
+    Vector2 cloudDrift{0.004f, 0.0015f};        // cloud-map units a second
+    Color cloudLit = Palette::kCloudLit;
+    Color cloudShade = Palette::kCloudShade;
     bool fog = true;
-    Color fogColor{0.78f, 0.80f, 0.84f, 1};
-    float fogStart = 150;  // linear fog, world units from the camera
-    float fogEnd = 2500;
+    Color fogColor = Palette::kSkyHorizon;  // the haze: keep it the horizon's colour
+    float fogStart = 200;                   // fog by view depth, world units from the camera
+    float fogEnd = 4200;
     // Used only while no enabled directional Light is in view; black turns it off.
-    Vector3 fallbackSunDirection{0.35f, -0.75f, 0.55f};  // the way the light travels
-    Color fallbackSunColor{0.75f, 0.72f, 0.66f, 1};
+    Vector3 fallbackSunDirection{0.70f, -0.50f, 0.45f};  // the way the light travels
+    Color fallbackSunColor = Palette::kSunAfternoon;
+    float fallbackSunIntensity = 1.15f;
 
     static RenderSettings& current();
     static void reset();  // back to the defaults above

@@ -13,6 +13,9 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/Scene.hpp"
 #include "scenes/game/GameHudParts.hpp"
+#include "scenes/game/VillageProps.hpp"
+#include "scenes/meshes/Terrain.hpp"
+#include "scenes/meshes/VillageMeshes.hpp"
 
 using ef::Color;
 using ef::Vector3;
@@ -40,21 +43,20 @@ void lantern(ef::Scene& scene) {
     lamp.getComponent<ef::MeshRenderer>()->material->emission = {0.8f, 0.45f, 0.1f, 1};
 }
 
-// A windmill whose sails spin about their hub.
+// A windmill on the rise left of the road, its sails spinning about their hub.
 void windmill(ef::Scene& scene) {
-    solid(scene, nullptr, "windmillTower", ef::Mesh::cylinder(3, 16, 10), {0.7f, 0.65f, 0.55f, 1},
-          {-70, 0, 150});
+    const Vector3 at{-70, Terrain::height(-70, 150), 150};
+    ef::SceneObject& tower = scene.createObject("windmillTower");
+    tower.tag = "scene";
+    tower.transform().localPosition = at;
+    tower.addComponent<ef::MeshRenderer>(VillageMeshes::windmillTower(), VillageMeshes::solid());
+    tower.addComponent<ef::BoxCollider>().size = {7, 18, 7};
+    tower.getComponent<ef::BoxCollider>()->center = {0, 9, 0};
+    village_props::groundShadow(scene, at, {6, 6}, 0);
     ef::SceneObject& hub = scene.createObject("windmillSails");
-    hub.transform().localPosition = {-70, 14, 146.5f};
+    hub.transform().localPosition = at + VillageMeshes::windmillHub();
     hub.addComponent<Rotate>();
-    ef::MeshBuilder sails;
-    for (int i = 0; i < 4; ++i) {
-        const ef::Quaternion r = ef::Math::euler(0, 0, 90.0f * static_cast<float>(i));
-        sails.add(ef::Mesh::box({1.2f, 7, 0.2f}), r * Vector3(0, 4, 0), r, Vector3(1),
-                  {0.9f, 0.88f, 0.8f, 1});
-    }
-    hub.addComponent<ef::MeshRenderer>(sails.build("windmillSails"),
-                                       ef::Material::make("sails", {1, 1, 1, 1}));
+    hub.addComponent<ef::MeshRenderer>(VillageMeshes::windmillSails(), VillageMeshes::solid());
 }
 
 // A villager who wanders the meadow, running and standing.

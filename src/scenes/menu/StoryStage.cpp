@@ -20,6 +20,8 @@
 #include "scenes/game/DragonEffects.hpp"
 #include "scenes/menu/MenuTimeline.hpp"
 #include "scenes/meshes/MeshLibrary.hpp"
+#include "scenes/meshes/Terrain.hpp"
+#include "scenes/meshes/VillageMeshes.hpp"
 #include "scenes/sounds/GameSounds.hpp"
 
 namespace {
@@ -137,21 +139,27 @@ void buildCameras(ef::Scene& scene, StoryStage& stage) {
 // --- the village ---
 void buildVillage(ef::Scene& scene, StoryStage& stage) {
     ef::RenderSettings& look = ef::RenderSettings::current();
-    look.ambientLight = {0.36f, 0.32f, 0.34f, 1};
-    look.skyTop = {0.16f, 0.14f, 0.26f, 1};
-    look.skyHorizon = {0.86f, 0.52f, 0.34f, 1};
-    look.fogColor = {0.62f, 0.46f, 0.40f, 1};
+    // Dusk: the match's sky system with a low, orange sun.
+    look.skyLight = ef::Palette::kDuskSkyLight;
+    look.groundLight = ef::Palette::kDuskBounce;
+    look.skyTop = ef::Palette::kDuskZenith;
+    look.skyHorizon = ef::Palette::kDuskHorizon;
+    look.fogColor = ef::Palette::kDuskHorizon;
+    look.groundColor = {0.30f, 0.26f, 0.24f, 1};
+    look.cloudLit = {1.0f, 0.70f, 0.50f, 1};
+    look.cloudShade = {0.42f, 0.32f, 0.42f, 1};
+    look.cloudCover = 0.5f;
     look.fogStart = 60;
-    look.fogEnd = 600;
+    look.fogEnd = 900;
 
     SceneObject& sun = scene.createObject("Sun");
-    sun.transform().setEulerAngles({25, -40, 0});
+    sun.transform().setEulerAngles({12, -40, 0});
     ef::Light& light = sun.addComponent<ef::Light>();
-    light.color = {1.0f, 0.78f, 0.58f, 1};
-    light.intensity = 1.1f;
+    light.color = ef::Palette::kSunDusk;
+    light.intensity = 1.2f;
 
     SceneObject& ground = scene.createObject("StoryGround");
-    ground.addComponent<ef::MeshRenderer>(MeshLibrary::ground(), MeshLibrary::vertexColored());
+    ground.addComponent<ef::MeshRenderer>(Terrain::mesh(), Terrain::material());
 
     int n = 0;
     for (const HouseSpot& h : kHouses) {
@@ -159,7 +167,7 @@ void buildVillage(ef::Scene& scene, StoryStage& stage) {
         SceneObject& house = scene.createObject("StoryHouse" + std::to_string(n));
         house.transform().setPosition(h.position);
         house.transform().setEulerAngles({0, h.yaw, 0});
-        house.addComponent<ef::MeshRenderer>(MeshLibrary::house(h.variant), MeshLibrary::vertexColored());
+        house.addComponent<ef::MeshRenderer>(VillageMeshes::house(h.variant), VillageMeshes::solid());
 
         SceneObject& fire =
             point(scene, house, "HouseFire" + std::to_string(n), h.position + Vector3(0, 12, 0));
@@ -176,7 +184,8 @@ void buildVillage(ef::Scene& scene, StoryStage& stage) {
     for (const Vector3& at : kTrees) {
         SceneObject& tree = scene.createObject("StoryTree" + std::to_string(++n));
         tree.transform().setPosition(at);
-        tree.addComponent<ef::MeshRenderer>(MeshLibrary::tree(n % 2), MeshLibrary::vertexColored());
+        tree.addComponent<ef::MeshRenderer>(VillageMeshes::tree(n % VillageMeshes::kTreeKinds),
+                                            VillageMeshes::foliage());
     }
 
     SceneObject& music = scene.createObject("MenuMusic");

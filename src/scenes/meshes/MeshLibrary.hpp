@@ -5,8 +5,8 @@
 #include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
 
-// The game's low-poly models, built in code. Each call returns the same shared mesh (and the
-// same shared material), so every house, tree or dragon part of a scene draws in one
+// The game's low-poly models, built in code (the village's are in VillageMeshes). Each call returns the same
+// shared mesh (and the same shared material), so every house, tree or dragon part of a scene draws in one
 // instanced call. Models face +Z with Y up, their base at y = 0 unless said otherwise; one
 // unit is about a metre. Colours are in the vertices: draw them with `vertexColored()` or a
 // skin, which tints them.
@@ -14,15 +14,6 @@ class MeshLibrary {
   public:
     using MeshPtr = std::shared_ptr<const ef::Mesh>;
     using MaterialPtr = std::shared_ptr<ef::Material>;
-
-    // Village.
-    static MeshPtr ground();                // 4400 x 4400 of meadow and field patches, at y = 0
-    static MeshPtr house(int variant = 0);  // walls + roof, about 10 x 11 x 12; variants 0..2
-    static MeshPtr houseWalls(int variant = 0);
-    static MeshPtr houseRoof(int variant = 0);  // sits on houseWalls(variant)
-    static MeshPtr tree(int variant = 0);       // about 9 high; variants 0 (fir) and 1 (broadleaf)
-    static MeshPtr wall(float length = 10);     // stone wall along X, 1.6 high, centred on x
-    static MeshPtr rock();
 
     // Dragons: parts to hang on child objects so the clips can move them. The body is the
     // root's mesh, about 10 long; the other parts have their joint at their origin.

@@ -1,0 +1,185 @@
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "app/GlRenderer.hpp"
+#include "platform/render/ColorSpace.hpp"
+#include "platform/render/Mesh.hpp"
+#include "platform/render/RenderSettings.hpp"
+
+// The benchmark's raw draw: the frame's own triangles, already in clip space, in one call.
+
+namespace {
+const char* const kRawVs = R"(
+layout(location = 0) in vec4 aClip;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 aNormalDepth;
+out vec4 vColor;
+#ifdef LIT
+out vec3 vNormal;
+out float vDist;
+#endif
+void main() {
+#ifdef LIT
+    vColor = vec4(aColor.rgb * aColor.rgb, aColor.a);
+    vNormal = aNormalDepth.xyz;
+    vDist = aNormalDepth.w;
+#else
+    vColor = aColor;
+#endif
+    gl_Position = aClip;
+}
+)";
+// The lit floor does the lit shader's per-pixel work: hemisphere, sun, fog, display curve.
+const char* const kRawFs = R"(
+in vec4 vColor;
+#ifdef LIT
+in vec3 vNormal;
+in float vDist;
+uniform vec3 uSkyLight;
+uniform vec3 uGroundLight;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, -uSunDir), 0.0);
+    vec3 c = vColor.rgb * light;
+    c = mix(uFogColor, c, clamp((uFog.x - vDist) * uFog.y, 0.0, 1.0));
+    fragColor = vec4(sqrt(min(c, vec3(1.0))), 1.0);
+#else
+    fragColor = vColor;
+#endif
+}
+)";
+
+std::uint8_t byteOf(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+}  // namespace
+
+std::size_t GlRenderer::captureTriangles(ef::Engine& engine, int width, int height) {
+    if (!ready_) return 0;
+    if (rawProgram_[0].id() == 0) {
+        if (!rawProgram_[0].build(kRawVs, kRawFs, gles_) ||
+            !rawProgram_[1].build(kRawVs, kRawFs, gles_, "#define LIT\n"))
+            return 0;
+        glGenVertexArrays(1, &rawVao_);
+        glBindVertexArray(rawVao_);
+        glGenBuffers(1, &rawVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, rawVbo_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(RawVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RawVertex),
+                              reinterpret_cast<const void*>(offsetof(RawVertex, color)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(RawVertex),
+                              reinterpret_cast<const void*>(offsetof(RawVertex, normalDepth)));
+        glBindVertexArray(0);
+    }
+    raw_.clear();
+    capturing_ = true;
+    const Stats kept = stats_;
+    const std::uint64_t frame = frames_;
+    render(engine, width, height);
+    frames_ = frame;  // the unseen frame moves neither the clouds nor the wind
+    stats_ = kept;
+    capturing_ = false;
+    glBindBuffer(GL_ARRAY_BUFFER, rawVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(raw_.size() * sizeof(RawVertex)), raw_.data(),
+                 GL_STATIC_DRAW);
+    rawCount_ = static_cast<GLsizei>(raw_.size());
+    return raw_.size() / 3;
+}
+
+void GlRenderer::renderRaw(int width, int height, bool lit) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    setDepthRange(0, 1);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (rawCount_ == 0) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    GlProgram& p = rawProgram_[lit ? 1 : 0];
+    p.use();
+    if (lit) {
+        const ef::RenderSettings& rs = ef::RenderSettings::current();
+        const ef::Vector3 sky = ef::linearOf(rs.skyLight), ground = ef::linearOf(rs.groundLight),
+                          fog = ef::linearOf(rs.fogColor);
+        glUniform3f(p.uniform("uSkyLight"), sky.x, sky.y, sky.z);
+        glUniform3f(p.uniform("uGroundLight"), ground.x, ground.y, ground.z);
+        glUniform3f(p.uniform("uFogColor"), fog.x, fog.y, fog.z);
+        glUniform2f(p.uniform("uFog"), rs.fogEnd, 1.0f / std::max(1.0f, rs.fogEnd - rs.fogStart));
+        glUniform3f(p.uniform("uSunDir"), rawSun_[0].x, rawSun_[0].y, rawSun_[0].z);
+        glUniform3f(p.uniform("uSunColor"), rawSun_[1].x, rawSun_[1].y, rawSun_[1].z);
+    }
+    glBindVertexArray(rawVao_);
+    glDrawArrays(GL_TRIANGLES, 0, rawCount_);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::captureGroup(const SceneDrawList::Group& g, const Pass& pass) {
+    const ef::Mesh& mesh = *g.mesh;
+    const ef::Matrix4 vp = pass.proj * pass.view;
+    const ef::Color tint = g.material->color;
+    if (!pass.list.directional.empty())
+        rawSun_ = {ef::Math::normalizeSafe(pass.list.directional[0].direction),
+                   pass.list.directional[0].color};
+    for (const ef::Matrix4& model : g.models) {
+        const ef::Matrix4 m = vp * model;
+        const glm::mat3 turn(model);
+        for (const std::uint32_t i : mesh.indices) {
+            if (i >= mesh.positions.size()) continue;
+            const ef::Vector4 c = m * ef::Vector4(mesh.positions[i], 1);
+            const ef::Vector3 w = ef::Vector3(model * ef::Vector4(mesh.positions[i], 1));
+            const ef::Vector3 n = turn * (i < mesh.normals.size() ? mesh.normals[i] : ef::Vector3(0, 1, 0));
+            const ef::Color k = i < mesh.colors.size() ? mesh.colors[i] : ef::Color{};
+            raw_.push_back({{c.x, c.y, c.z, c.w},
+                            {byteOf(k.r * tint.r), byteOf(k.g * tint.g), byteOf(k.b * tint.b), 255},
+                            {n.x, n.y, n.z, glm::dot(w - pass.eye, pass.forward)}});
+        }
+    }
+}
+
+void GlRenderer::captureSky(const ef::Matrix4& viewRotProj) {
+    for (const std::uint16_t i : skyIndices_) {
+        const ef::Vector4 c =
+            viewRotProj * ef::Vector4(skyDirs_[i * 3u], skyDirs_[i * 3u + 1], skyDirs_[i * 3u + 2], 1);
+        raw_.push_back({{c.x, c.y, c.w, c.w}, {120, 150, 200, 255}, {0, -1, 0, 0}});
+    }
+}
+
+void GlRenderer::captureParticles(const Pass& pass) {
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    for (std::size_t p = 0; p + 8 <= particleData_.size(); p += 8) {
+        const float* d = &particleData_[p];
+        const ef::Vector4 centre = pass.view * ef::Vector4(d[0], d[1], d[2], 1);
+        for (int k = 0; k < 6; ++k) {
+            ef::Vector4 v = centre;
+            v.x += corners[k * 2] * d[3] * 0.5f;
+            v.y += corners[k * 2 + 1] * d[3] * 0.5f;
+            const ef::Vector4 c = pass.proj * v;
+            raw_.push_back(
+                {{c.x, c.y, c.z, c.w}, {byteOf(d[4]), byteOf(d[5]), byteOf(d[6]), 255}, {0, 0, -1, -v.z}});
+        }
+    }
+}
+
+void GlRenderer::captureUi(std::size_t first, std::size_t count, int width, int height) {
+    const auto& v = ui_batch_.vertices();
+    for (std::size_t i = first; i < first + count && i < v.size(); ++i) {
+        const float x = v[i].x / static_cast<float>(width) * 2 - 1;
+        const float y = v[i].y / static_cast<float>(height) * 2 - 1;
+        raw_.push_back({{x, y, -1, 1}, {byteOf(v[i].r), byteOf(v[i].g), byteOf(v[i].b), 255}, {0, 0, -1, 0}});
+    }
+}
