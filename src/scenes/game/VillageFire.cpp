@@ -65,7 +65,7 @@ void build(ef::SceneObject& fire, float houseWidth) {
     glowObject.transform().localPosition = {0, 0, 1};
     auto& glow = glowObject.addComponent<ef::Light>();
     glow.type = ef::LightType::Point;
-    glow.color = P::kEmber;
+    glow.color = P::kEmberGlow;
     glow.range = houseWidth * 2.6f + 14;
     glow.intensity = 0;
     glow.setEnabled(false);
