@@ -138,7 +138,11 @@ out vec4 fragColor;
 void main() {
     float r = dot(vLocal, vLocal);
     if (r > 1.0) discard;
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r));
+    // Premultiplied: a negative alpha marks light added onto the scene (fire), with a hotter
+    // core; otherwise a soft spot blended over it (smoke).
+    float f = 1.0 - r;
+    float a = vColor.a < 0.0 ? -vColor.a * f * f : vColor.a * f;
+    fragColor = vec4(vColor.rgb * a, vColor.a < 0.0 ? 0.0 : a);
 }
 )";
 
@@ -747,7 +751,7 @@ void GlRenderer::drawParticles(const Pass& pass) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied: blended and additive alike
     glDisable(GL_CULL_FACE);
     particle_.use();
     glUniformMatrix4fv(particle_.uniform("uView"), 1, GL_FALSE, &pass.view[0][0]);

@@ -192,7 +192,9 @@ void SceneDrawList::particlesFor(const ef::Camera& camera, std::vector<float>& o
             const float size = e->emitter->sizeOf(p);
             if (color.a <= 0.004f || size <= 0) continue;
             const ef::Vector3 w = e->emitter->worldPosition(p);
-            out.insert(out.end(), {w.x, w.y, w.z, size, color.r, color.g, color.b, color.a});
+            // An additive particle is told by its alpha's sign.
+            const float alpha = e->emitter->additive ? -color.a : color.a;
+            out.insert(out.end(), {w.x, w.y, w.z, size, color.r, color.g, color.b, alpha});
         }
     }
 }

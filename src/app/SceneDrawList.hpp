@@ -58,7 +58,7 @@ class SceneDrawList {
     void buildFor(const ef::Camera& camera, float aspect, View& out) const;
 
     // Live particles the camera shows, far emitters first, as 8 floats each: world position,
-    // size, then RGBA.
+    // size, then RGBA, the alpha negated for additive emitters.
     void particlesFor(const ef::Camera& camera, std::vector<float>& out) const;
 
     const std::vector<Group>& opaque() const { return view_.opaque; }

@@ -59,6 +59,10 @@ ef::ParticleEmitter& addHouseFlames(ef::SceneObject& o);
 ef::ParticleEmitter& addSmoke(ef::SceneObject& o);
 ef::ParticleEmitter& addBreathFlames(ef::SceneObject& o, float length);
 ef::ParticleEmitter& addPlayerFlames(ef::SceneObject& o);
+// The warm light a dragon's breath throws on what it reaches, `length` ahead of the snout.
+void addBreathGlow(ef::SceneObject& fire, float length);
+// The smoke a struck dragon trails as it falls; started by its death clip.
+ef::ParticleEmitter& addDeathSmoke(ef::SceneObject& o);
 
 }  // namespace dragon_content
 
