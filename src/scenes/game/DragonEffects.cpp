@@ -46,13 +46,15 @@ ef::ParticleEmitter& addBreathFlames(ef::SceneObject& o, float length) {
     auto& e = o.addComponent<ef::ParticleEmitter>();
     // A widening cone of light: white-hot at the snout, orange, then deep red as it thins out.
     e.additive = true;
-    e.rate = 110;
+    // Overlapping spots add up: each one is faint, so the core saturates to yellow and the
+    // thinner edges stay orange.
+    e.rate = 90;
     e.startSpeed = 25;
     e.startLifetime = length / e.startSpeed;
-    e.startSize = 1.4f;
+    e.startSize = 1.3f;
     e.endSizeScale = 4.5f;
-    e.startColor = {1.0f, 0.92f, 0.55f, 1};
-    e.endColor = {0.85f, 0.18f, 0.03f, 0};
+    e.startColor = {1.0f, 0.72f, 0.28f, 0.6f};
+    e.endColor = {0.95f, 0.3f, 0.03f, 0};
     e.shape = {ef::ParticleShape::Type::Cone, 12, 0.4f};
     e.simulationSpace = ef::ParticleSimulationSpace::Local;
     e.maxParticles = 200;
@@ -65,8 +67,8 @@ void addBreathGlow(ef::SceneObject& fire, float length) {
     auto& light = glow.addComponent<ef::Light>();
     light.type = ef::LightType::Point;
     light.color = {1.0f, 0.55f, 0.2f, 1};
-    light.intensity = 2.5f;
-    light.range = length * 1.4f;
+    light.intensity = 1.5f;
+    light.range = length * 1.2f;
 }
 
 ef::ParticleEmitter& addDeathSmoke(ef::SceneObject& o) {
@@ -95,7 +97,7 @@ ef::ParticleEmitter& addPlayerFlames(ef::SceneObject& o) {
     e.startSpeed = 1.5f;
     e.startSize = 0.6f;
     e.endSizeScale = 0.2f;
-    e.startColor = {1.0f, 0.7f, 0.2f, 0.9f};
+    e.startColor = {1.0f, 0.6f, 0.18f, 0.6f};
     e.endColor = {0.9f, 0.1f, 0.0f, 0};
     e.additive = true;
     e.shape = {ef::ParticleShape::Type::Cone, 35, 1.2f};

@@ -57,12 +57,12 @@ void addRifleClips(ef::ClipPlayer& clips) {
     // The rifle cants toward the eye and drops a little while the hand works the bolt, so
     // the handle's lift and pull show beside the scope.
     boltClip->rotation("RifleBody", 0, {0, 0, 0})
-        .rotation("RifleBody", 0.2f, {-6, -8, 22})
-        .rotation("RifleBody", 0.7f, {-6, -8, 22})
+        .rotation("RifleBody", 0.2f, {-5, -4, 16})
+        .rotation("RifleBody", 0.7f, {-5, -4, 16})
         .rotation("RifleBody", 0.95f, {0, 0, 0});
     boltClip->position("RifleBody", 0, {0, 0, 0})
-        .position("RifleBody", 0.2f, {-0.03f, 0.02f, -0.02f})
-        .position("RifleBody", 0.7f, {-0.03f, 0.02f, -0.02f})
+        .position("RifleBody", 0.2f, {0, 0.02f, -0.02f})
+        .position("RifleBody", 0.7f, {0, 0.02f, -0.02f})
         .position("RifleBody", 0.95f, {0, 0, 0});
 
     auto reload = ef::AnimationClip::make("Reload", 2.2f);
@@ -91,12 +91,11 @@ ef::SceneObject& child(ef::Scene& scene, ef::SceneObject& parent, const char* na
 }
 
 Gun& buildRifle(ef::Scene& scene, ef::SceneObject& cameraObject, const Templates& templates) {
-    // Low on the right, turned in and up a little so the barrel points at the crosshair; the
-    // butt runs off the screen's corner as if at the shoulder.
-    // At 1280x720 the muzzle ends a hand's width below and right of the crosshair, the scope's
-    // eyepiece near the lower right, and the rifle covers well under a fifth of the screen.
-    ef::SceneObject& rifle = child(scene, cameraObject, "Rifle", {0.15f, -0.15f, 0.4f}, kRifleLayer);
-    rifle.transform().localRotation = ef::Math::euler(-2, -2, 0);
+    // At 1280x720 the muzzle ends a hand's width below and right of the crosshair, the receiver
+    // and its bolt sit left of the fire button, the butt runs off the corner as if at the
+    // shoulder, and the rifle covers well under a fifth of the screen.
+    ef::SceneObject& rifle = child(scene, cameraObject, "Rifle", {0.11f, -0.17f, 0.45f}, kRifleLayer);
+    rifle.transform().localRotation = ef::Math::euler(-2, 0, 0);
     rifle.transform().localScale = Vector3(0.55f);
     ef::SceneObject& body = child(scene, rifle, "RifleBody", {0, 0, 0}, kRifleLayer);
     body.addComponent<ef::MeshRenderer>(RifleMesh::rifle(), MeshLibrary::vertexColored()).castShadows = false;

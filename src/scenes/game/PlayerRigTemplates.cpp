@@ -62,6 +62,7 @@ ef::SceneObject& bulletTemplate(ef::Scene& scene, ef::SceneObject* impact) {
 ef::SceneObject& caseTemplate(ef::Scene& scene) {
     ef::SceneObject& t = scene.createTemplate("BulletCase");
     t.layer = kCaseLayer;
+    t.transform().localScale = ef::Vector3(0.35f);  // cartridge size beside the rifle, not a tin can
     t.addComponent<ef::MeshRenderer>(MeshLibrary::bulletCase(), MeshLibrary::vertexColored());
     t.addComponent<ef::BoxCollider>().size = {0.08f, 0.08f, 0.2f};
     auto& body = t.addComponent<ef::Rigidbody>();

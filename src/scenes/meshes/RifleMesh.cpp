@@ -12,8 +12,8 @@ namespace {
 
 const Color kWalnut{0.34f, 0.19f, 0.09f, 1};
 const Color kWalnutDark{0.24f, 0.13f, 0.06f, 1};
-const Color kBlued{0.16f, 0.17f, 0.19f, 1};
-const Color kBlack{0.06f, 0.06f, 0.07f, 1};
+const Color kBlued{0.22f, 0.24f, 0.28f, 1};
+const Color kBlack{0.09f, 0.09f, 0.11f, 1};
 const Color kSteel{0.72f, 0.72f, 0.75f, 1};
 const Color kGlass{0.30f, 0.48f, 0.62f, 1};
 
