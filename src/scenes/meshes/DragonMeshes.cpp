@@ -45,7 +45,7 @@ void addBlob(MeshBuilder& b, Vector3 centre, Vector3 radii, Color c) {
              {centre, radii.x, radii.y},
              {centre + Vector3(0, 0, radii.z * 0.5f), radii.x * 0.87f, radii.y * 0.87f},
              {centre + Vector3(0, 0, radii.z), 0, 0}},
-            6, kPlainV, kPlainV, c);
+            4, kPlainV, kPlainV, c);
 }
 
 // A membrane stretched between bones: both faces, each lit from its own side.
@@ -61,17 +61,17 @@ void addLeg(MeshBuilder& b, Vector3 hip, Vector3 knee, Vector3 foot, float r) {
              {knee, r * 0.8f, r * 0.85f},
              {foot + Vector3(0, 0.25f, 0), r * 0.55f, r * 0.55f},
              {foot, r * 0.5f, r * 0.35f}},
-            7, 0.3f, 0.45f);
+            5, 0.3f, 0.45f);
     const float s = hip.x < 0 ? -1.0f : 1.0f;
     addLoft(b,
             {{foot + Vector3(0, 0, -0.25f), 0.2f, 0.12f},
              {foot + Vector3(0, -0.05f, 0.2f), r * 0.75f, r * 0.35f},
              {foot + Vector3(0, -0.08f, 0.55f), r * 0.6f, r * 0.25f},
              {foot + Vector3(0, -0.1f, 0.7f), 0, 0}},
-            6, 0.3f, 0.35f);
-    for (float dx : {-0.18f, 0.0f, 0.18f})
+            4, 0.3f, 0.35f);
+    for (float dx : {-0.12f, 0.12f})
         addSpike(b, foot + Vector3(s * dx, -0.08f, 0.55f), foot + Vector3(s * dx * 1.3f, -0.25f, 0.95f),
-                 0.07f, kClaw, 4);
+                 0.07f, kClaw, 3);
 }
 
 // Spines along the top of a run of rings, shrinking toward the ends.
@@ -80,7 +80,7 @@ void addBackSpines(MeshBuilder& b, const std::vector<LoftRing>& rings, float siz
         const LoftRing& r = rings[k];
         const Vector3 top = r.centre + Vector3(0, r.ry * 0.92f, 0);
         const float h = size * std::min(1.0f, r.ry);
-        addSpike(b, top, top + Vector3(0, h, -h * 0.7f), h * 0.35f, kHorn, 4);
+        addSpike(b, top, top + Vector3(0, h, -h * 0.7f), h * 0.35f, kHorn, 3);
     }
 }
 
@@ -102,7 +102,7 @@ DragonMeshes::MeshPtr DragonMeshes::body() {
             {{0, 0.75f, 2.7f}, 0.98f, 1.05f}, {{0, 1.2f, 3.6f}, 0.74f, 0.78f},
             {{0, 1.62f, 4.4f}, 0.62f, 0.66f}, {{0, 1.85f, 5.0f}, 0.5f, 0.54f},
             {{0, 1.9f, 5.2f}, 0, 0}};
-        b.add(loft(torso, 14, 0.05f, 0.8f, flat(kWhite)), ef::Matrix4(1));
+        b.add(loft(torso, 12, 0.05f, 0.8f, flat(kWhite)), ef::Matrix4(1));
         addBackSpines(b, {torso.begin() + 1, torso.end() - 2}, 0.55f);
         for (float x : {-1.0f, 1.0f}) {
             addLeg(b, {x * 1.0f, -0.5f, 1.7f}, {x * 1.2f, -1.5f, 2.3f}, {x * 1.2f, -2.45f, 2.0f}, 0.34f);
@@ -126,23 +126,19 @@ DragonMeshes::MeshPtr DragonMeshes::head() {
                  {{0, 0.18f, 2.6f}, 0.48f, 0.4f},
                  {{0, 0.12f, 3.05f}, 0.34f, 0.28f},
                  {{0, 0.1f, 3.2f}, 0, 0}},
-                12, 0.8f, 0.92f);
+                10, 0.8f, 0.92f);
         addLoft(b,
                 {{{0, -0.1f, 0.35f}, 0, 0},
                  {{0, -0.12f, 0.5f}, 0.6f, 0.32f},
                  {{0, -0.2f, 1.6f}, 0.5f, 0.26f},
                  {{0, -0.2f, 2.7f}, 0.34f, 0.16f},
                  {{0, -0.18f, 2.95f}, 0, 0}},
-                10, 0.8f, 0.9f);
+                8, 0.8f, 0.9f);
         for (float x : {-1.0f, 1.0f}) {
             // Horns sweeping back: a readable crown even at a few pixels.
             addSpike(b, {x * 0.42f, 0.95f, 0.45f}, {x * 0.95f, 1.7f, -0.95f}, 0.2f, kHorn, 6);
             addSpike(b, {x * 0.62f, 0.55f, 0.75f}, {x * 1.15f, 0.6f, -0.2f}, 0.12f, kHorn, 4);
             addBlob(b, {x * 0.55f, 0.68f, 1.35f}, {0.14f, 0.14f, 0.2f}, kEye);
-            addBlob(b, {x * 0.2f, 0.3f, 3.0f}, {0.07f, 0.06f, 0.08f}, kClaw);
-            for (int t = 0; t < 3; ++t)
-                addSpike(b, {x * 0.36f, -0.02f, 1.7f + 0.45f * static_cast<float>(t)},
-                         {x * 0.36f, -0.2f, 1.75f + 0.45f * static_cast<float>(t)}, 0.05f, kHorn, 3);
         }
         return b.build("dragon head");
     }();
