@@ -13,8 +13,11 @@
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ParticleEmitter.hpp"
+#include "platform/render/Sprite.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/storage/Prefs.hpp"
@@ -185,6 +188,81 @@ TEST_F(DragonSight, TheHitBoxesSitOnTheVisibleBodyAndHead) {
         ef::destroy(d);
         stepFrames(1);
     }
+}
+
+// The spawner skins only the body; the rest of the dragon must wear the same skin, or a red
+// dragon flies with green wings. And the skins must tell apart at a glance: colour and pattern.
+TEST_F(DragonSight, EverySkinDressesTheWholeDragonAndTheSkinsDifferInColourAndPattern) {
+    DragonSpawn& spawn = *DragonSpawn::instance;
+    ASSERT_GE(spawn.dragonMaterials.size(), 4u);
+    ef::MeshRenderer* body = spawn.smallDragon->findChild("Body")->getComponent<ef::MeshRenderer>();
+    const auto kept = body->material;
+    std::vector<const ef::Material*> wings;
+    for (const auto& skin : spawn.dragonMaterials) {
+        body->material = skin;
+        ef::SceneObject& d = ef::instantiate(*spawn.smallDragon);
+        stepFrames(1);
+        for (const char* part : {"Head", "Tail", "Tail/TailTip"})
+            EXPECT_EQ(d.findChild(part)->getComponent<ef::MeshRenderer>()->material, skin)
+                << skin->name << " " << part;
+        const auto& wing = d.findChild("WingL")->getComponent<ef::MeshRenderer>()->material;
+        for (const char* part : {"WingR", "WingL/WingTipL", "WingR/WingTipR"})
+            EXPECT_EQ(d.findChild(part)->getComponent<ef::MeshRenderer>()->material, wing)
+                << skin->name << " " << part;
+        EXPECT_EQ(std::count(wings.begin(), wings.end(), wing.get()), 0) << skin->name << " shares its wings";
+        wings.push_back(wing.get());
+        ef::destroy(d);
+    }
+    body->material = kept;
+
+    // Mean colour of each skin's painted part and how much it varies (its pattern).
+    struct Look {
+        float r = 0, g = 0, b = 0, spread = 0;
+    };
+    std::vector<Look> looks;
+    for (const auto& skin : spawn.dragonMaterials) {
+        ASSERT_NE(skin->texture, nullptr) << skin->name;
+        const ef::ImageData& img = skin->texture->image;
+        Look l;
+        std::vector<float> lum;
+        for (int y = img.height / 8; y < img.height * 7 / 8; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const auto* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
+                l.r += p[0] / 255.0f, l.g += p[1] / 255.0f, l.b += p[2] / 255.0f;
+                lum.push_back((p[0] + p[1] + p[2]) / (3 * 255.0f));
+            }
+        const float n = static_cast<float>(lum.size());
+        l.r /= n, l.g /= n, l.b /= n;
+        float mean = 0;
+        for (float v : lum) mean += v / n;
+        for (float v : lum) l.spread += (v - mean) * (v - mean) / n;
+        l.spread = std::sqrt(l.spread);
+        looks.push_back(l);
+    }
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        EXPECT_GT(looks[i].spread, 0.08f) << spawn.dragonMaterials[i]->name << " has no pattern";
+        for (std::size_t j = i + 1; j < looks.size(); ++j) {
+            const float d =
+                std::hypot(looks[i].r - looks[j].r, looks[i].g - looks[j].g, looks[i].b - looks[j].b);
+            EXPECT_GT(d, 0.12f) << spawn.dragonMaterials[i]->name << " and "
+                                << spawn.dragonMaterials[j]->name;
+        }
+    }
+}
+
+TEST_F(DragonSight, AStruckDragonTrailsSmokeAsItFalls) {
+    DragonMoving& d = *dragon();
+    auto* smoke = d.object().findChild("DeathSmoke")->getComponent<ef::ParticleEmitter>();
+    ASSERT_NE(smoke, nullptr);
+    stepSeconds(1);
+    EXPECT_EQ(smoke->particleCount(), 0) << "no smoke while it flies";
+    d.dragonDeath();
+    ASSERT_TRUE(stepUntil([&] { return smoke->particleCount() > 5; }, 2));
+    // Left behind in the air: the oldest puffs sit above the falling dragon.
+    stepSeconds(1);
+    float highest = -1e9f;
+    for (const ef::Particle& p : smoke->particles()) highest = std::max(highest, smoke->worldPosition(p).y);
+    EXPECT_GT(highest, d.transform().position().y + 2);
 }
 
 }  // namespace
