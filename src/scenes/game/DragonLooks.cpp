@@ -29,7 +29,10 @@ void DragonLooks::awake() {
 }
 
 bool DragonLooks::onMessage(std::string_view name, const ef::MessageArg& /*arg*/) {
-    // The death clip's event that starts the fall.
-    if (name == "setDragonDeath" && deathSmoke && !deathSmoke->isPlaying()) deathSmoke->play();
+    // The death clip's event that starts the fall. The smoke's object sleeps until then, so a
+    // flying dragon's emitter is neither stepped nor given its pool.
+    if (name != "setDragonDeath" || !deathSmoke) return false;
+    deathSmoke->object().setActive(true);
+    if (!deathSmoke->isPlaying()) deathSmoke->play();
     return false;
 }

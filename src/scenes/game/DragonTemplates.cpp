@@ -91,6 +91,7 @@ Parts buildBody(ef::Scene& scene, ef::SceneObject& root, std::shared_ptr<ef::Mat
     ef::SceneObject& smoke = scene.createObject("DeathSmoke", &root);
     smoke.transform().localPosition = {0, 0.8f, 0.5f};
     out.smoke = &addDeathSmoke(smoke);
+    smoke.setActive(false);
     return out;
 }
 
