@@ -49,8 +49,8 @@ ef::SceneObject& part(ef::Scene& scene, ef::SceneObject& parent, const char* nam
 // then the death smoke. The wings and the tail carry their outer halves, which the clips bend
 // after them. The colliders match the body's shape, with the body's reaching up the neck into
 // the head's, so a shot through the neck strikes both.
-Parts buildBody(ef::Scene& scene, ef::SceneObject& root, std::shared_ptr<ef::Material> skin,
-                std::shared_ptr<ef::Material> wings) {
+Parts buildBody(ef::Scene& scene, ef::SceneObject& root, const std::shared_ptr<ef::Material>& skin,
+                const std::shared_ptr<ef::Material>& wings) {
     const DragonMeshes::Layout layout = DragonMeshes::layout();
 
     ef::SceneObject& legs = scene.createObject("Legs", &root);

@@ -28,7 +28,7 @@ float hash(int x, int y) {
 
 struct Scheme {
     Color main, back, belly, mark;
-    int pattern;  // 0 bands, 1 spots, 2 chevrons with a dorsal stripe, 3 tiger bands, 4 cracks
+    int pattern = 0;  // 0 bands, 1 spots, 2 chevrons with a dorsal stripe, 3 tiger bands, 4 cracks
 };
 const Scheme kSchemes[] = {
     {{0.30f, 0.52f, 0.20f, 1},
@@ -94,7 +94,7 @@ float markOf(int pattern, float u, float v, float s) {
 std::shared_ptr<const ef::Sprite> paint(const Scheme& sc, const char* name) {
     ef::ImageData img;
     img.width = img.height = kSize;
-    img.rgba.resize(static_cast<std::size_t>(kSize * kSize * 4));
+    img.rgba.resize(std::size_t{kSize} * kSize * 4);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / kSize,
@@ -108,7 +108,7 @@ std::shared_ptr<const ef::Sprite> paint(const Scheme& sc, const char* name) {
                 const float grain = 0.93f + 0.07f * hash(x, y);  // a scaly grain
                 c = {c.r * grain, c.g * grain, c.b * grain, 1};
             }
-            auto* p = &img.rgba[static_cast<std::size_t>((y * kSize + x) * 4)];
+            auto* p = &img.rgba[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4];
             p[0] = static_cast<std::uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255));
             p[1] = static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
             p[2] = static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
