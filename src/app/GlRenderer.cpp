@@ -696,37 +696,36 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Lay
 }
 
 void GlRenderer::drawParticles(const Pass& pass) {
-    // Smoke and dust cover what is behind them; flames and sparks add their light after.
-    for (const bool additive : {false, true}) {
-        particleData_.clear();
-        drawList_.particlesFor(*pass.camera, particleData_, additive);
-        const auto count = static_cast<GLsizei>(particleData_.size() / 8);
-        if (count == 0) continue;
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        glDisable(GL_CULL_FACE);
-        if (particle_.id() == 0 &&
-            (particleFailed_ || !particle_.build(shaders::kParticleVs, shaders::kParticleFs, gles_))) {
-            if (!particleFailed_)
-                ef::Log::write("renderer: the particle shader does not build: " + particle_.error());
-            particleFailed_ = true;
-            return;
-        }
-        particle_.use();
-        glUniformMatrix4fv(particle_.uniform("uView"), 1, GL_FALSE, &pass.view[0][0]);
-        glUniformMatrix4fv(particle_.uniform("uProj"), 1, GL_FALSE, &pass.proj[0][0]);
-        glBindVertexArray(particleVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
-                     particleData_.data(), GL_STREAM_DRAW);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
-        if (capturing_) captureParticles(pass);
+    // One pass, far emitters first: smoke covers what is behind it, fire adds its light (the
+    // shader tells them apart by the sign of the alpha), both premultiplied.
+    particleData_.clear();
+    drawList_.particlesFor(*pass.camera, particleData_);
+    const auto count = static_cast<GLsizei>(particleData_.size() / 8);
+    if (count == 0) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    if (particle_.id() == 0 &&
+        (particleFailed_ || !particle_.build(shaders::kParticleVs, shaders::kParticleFs, gles_))) {
+        if (!particleFailed_) ef::Log::write("renderer: the particle shader does not build: " + particle_.error());
+        particleFailed_ = true;
         glDepthMask(GL_TRUE);
-        ++stats_.drawCalls;
-        stats_.particles += count;
+        return;
     }
+    particle_.use();
+    glUniformMatrix4fv(particle_.uniform("uView"), 1, GL_FALSE, &pass.view[0][0]);
+    glUniformMatrix4fv(particle_.uniform("uProj"), 1, GL_FALSE, &pass.proj[0][0]);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
+                 particleData_.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+    if (capturing_) captureParticles(pass);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+    stats_.particles += count;
 }
 
 void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {

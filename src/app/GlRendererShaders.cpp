@@ -178,7 +178,12 @@ out vec4 fragColor;
 void main() {
     float r = dot(vLocal, vLocal);
     if (r > 1.0) discard;
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r));
+    // Premultiplied: a negative alpha marks light added onto the scene (fire), with a hotter
+    // core that still dims a little of what is behind, so it reads as flame even against a
+    // pale sky; otherwise a soft spot blended over it (smoke).
+    float f = 1.0 - r;
+    float a = vColor.a < 0.0 ? -vColor.a * f * f : vColor.a * f;
+    fragColor = vec4(vColor.rgb * a, vColor.a < 0.0 ? a * 0.4 : a);
 }
 )";
 

@@ -184,11 +184,12 @@ void SceneDrawList::findFloor(const ef::Camera& camera, const std::vector<const 
     }
 }
 
-void SceneDrawList::particlesFor(const ef::Camera& camera, std::vector<float>& out, bool additive) const {
+void SceneDrawList::particlesFor(const ef::Camera& camera, std::vector<float>& out) const {
     const ef::Vector3 eye = camera.transform().position();
-    std::vector<const EmitterItem*> shown;
+    std::vector<const EmitterItem*>& shown = shownEmitters_;  // kept, so a frame allocates nothing
+    shown.clear();
     for (const EmitterItem& e : emitters_)
-        if (camera.showsLayer(e.layer) && e.emitter->additive == additive) shown.push_back(&e);
+        if (camera.showsLayer(e.layer)) shown.push_back(&e);
     std::sort(shown.begin(), shown.end(), [&](const EmitterItem* a, const EmitterItem* b) {
         return glm::length(a->position - eye) > glm::length(b->position - eye);
     });
@@ -198,7 +199,9 @@ void SceneDrawList::particlesFor(const ef::Camera& camera, std::vector<float>& o
             const float size = e->emitter->sizeOf(p);
             if (color.a <= 0.004f || size <= 0) continue;
             const ef::Vector3 w = e->emitter->worldPosition(p);
-            out.insert(out.end(), {w.x, w.y, w.z, size, color.r, color.g, color.b, color.a});
+            // An additive particle is told by its alpha's sign.
+            const float alpha = e->emitter->additive ? -color.a : color.a;
+            out.insert(out.end(), {w.x, w.y, w.z, size, color.r, color.g, color.b, alpha});
         }
     }
 }

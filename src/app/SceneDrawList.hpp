@@ -58,8 +58,8 @@ class SceneDrawList {
     void buildFor(const ef::Camera& camera, float aspect, View& out) const;
 
     // Live particles the camera shows, far emitters first, as 8 floats each: world position,
-    // size, then RGBA. Blended emitters, or (additive) the ones that add their light.
-    void particlesFor(const ef::Camera& camera, std::vector<float>& out, bool additive = false) const;
+    // size, then RGBA, the alpha negated for additive emitters.
+    void particlesFor(const ef::Camera& camera, std::vector<float>& out) const;
 
     const std::vector<Group>& opaque() const { return view_.opaque; }
     const std::vector<Group>& transparent() const { return view_.transparent; }
@@ -94,6 +94,7 @@ class SceneDrawList {
     std::unordered_map<std::uint64_t, std::pair<ef::Vector3, ef::Vector3>> bounds_;
     std::vector<Item> items_;
     std::vector<EmitterItem> emitters_;
+    mutable std::vector<const EmitterItem*> shownEmitters_;  // particlesFor's scratch list
     std::vector<LightItem> lights_;
     View view_;
 };

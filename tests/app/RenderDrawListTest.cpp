@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/SceneDrawList.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ParticleEmitter.hpp"
 #include "support/SceneFixture.hpp"
 
 using namespace ef;
@@ -83,6 +85,36 @@ TEST_F(RenderDrawListTest, BlendedGroupsComeFarFirstAfterOpaqueNearFirst) {
     ASSERT_EQ(list.transparent().size(), 2u);
     EXPECT_LT(list.opaque()[0].distance, list.opaque()[1].distance);
     EXPECT_GT(list.transparent()[0].distance, list.transparent()[1].distance);
+}
+
+// Particles come far emitters first, and an additive emitter's (fire) are told from blended
+// ones (smoke) by a negative alpha, so one draw with premultiplied blending serves both.
+TEST_F(RenderDrawListTest, ParticlesComeFarEmittersFirstWithAdditiveOnesMarked) {
+    auto emitterAt = [&](const char* name, Vector3 pos, bool additive, Color c) -> ParticleEmitter& {
+        SceneObject& o = scene().createObject(name);
+        o.transform().localPosition = pos;
+        auto& e = o.addComponent<ParticleEmitter>();
+        e.rate = 0;
+        e.startSpeed = 0;
+        e.startColor = e.endColor = c;
+        e.additive = additive;
+        return e;
+    };
+    emitterAt("near smoke", {0, 0, 10}, false, {0.2f, 0.2f, 0.2f, 0.5f}).emit(2);
+    emitterAt("far fire", {0, 0, 50}, true, {1, 0.6f, 0.2f, 0.8f}).emit(3);
+    stepFrames(1);
+    SceneDrawList list;
+    list.collect(engine);
+    std::vector<float> out;
+    list.particlesFor(*cam, out);
+    ASSERT_EQ(out.size(), 5u * 8);
+    for (int i = 0; i < 5; ++i) {
+        const float* p = &out[static_cast<std::size_t>(i) * 8];
+        const bool fire = i < 3;
+        EXPECT_NEAR(p[2], fire ? 50 : 10, 1) << i;
+        EXPECT_NEAR(p[7], fire ? -0.8f : 0.5f, 1e-4f) << i;
+        EXPECT_NEAR(p[4], fire ? 1 : 0.2f, 1e-4f) << i;
+    }
 }
 
 // A level floor with nothing shown below it and the camera above it can go first as

@@ -55,9 +55,11 @@ class ParticleEmitter : public ComponentOf<ParticleEmitter> {
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
     Vector3 gravity{0, 0, 0};  // acceleration in world units/s^2 (e.g. {0, -9.81f, 0})
-    bool additive = false;     // adds its light (flames, sparks) rather than covering (smoke)
     ParticleShape shape;
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
+    // Light added onto what is behind (fire, sparks, glow); otherwise blended over it (smoke,
+    // dust). Either way each particle is a soft round spot.
+    bool additive = false;
     int maxParticles = 1000;
     std::uint32_t randomSeed = 0;  // 0: each emitter draws its seed from the game's Random
 

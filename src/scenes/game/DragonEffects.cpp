@@ -1,5 +1,8 @@
 #include "scenes/game/DragonEffects.hpp"
 
+#include "platform/render/Light.hpp"
+#include "platform/render/ParticleEmitter.hpp"
+#include "platform/scene/Scene.hpp"
 #include "platform/scene/SceneObject.hpp"
 
 namespace dragon_content {
@@ -41,16 +44,47 @@ ef::ParticleEmitter& addSmoke(ef::SceneObject& o) {
 
 ef::ParticleEmitter& addBreathFlames(ef::SceneObject& o, float length, ef::ParticleSimulationSpace space) {
     auto& e = o.addComponent<ef::ParticleEmitter>();
-    e.rate = 80;
+    // A widening cone of light: white-hot at the snout, orange, then deep red as it thins out.
+    e.additive = true;
+    // Overlapping spots add up: each one is faint, so the core saturates to yellow and the
+    // thinner edges stay orange.
+    e.rate = 90;
     e.startSpeed = 25;
     e.startLifetime = length / e.startSpeed;
-    e.startSize = 1.2f;
-    e.endSizeScale = 4;
-    e.startColor = {1.0f, 0.85f, 0.3f, 1};
-    e.endColor = {0.9f, 0.2f, 0.05f, 0};
+    e.startSize = 1.3f;
+    e.endSizeScale = 4.5f;
+    e.startColor = {1.0f, 0.72f, 0.28f, 0.6f};
+    e.endColor = {0.95f, 0.3f, 0.03f, 0};
     e.shape = {ef::ParticleShape::Type::Cone, 12, 0.4f};
     e.simulationSpace = space;
     e.maxParticles = 200;
+    return e;
+}
+
+void addBreathGlow(ef::SceneObject& fire, float length) {
+    ef::SceneObject& glow = fire.scene().createObject("BreathGlow", &fire);
+    glow.transform().localPosition = {0, 0, length * 0.75f};
+    auto& light = glow.addComponent<ef::Light>();
+    light.type = ef::LightType::Point;
+    light.color = {1.0f, 0.55f, 0.2f, 1};
+    light.intensity = 1.5f;
+    light.range = length * 1.2f;
+}
+
+ef::ParticleEmitter& addDeathSmoke(ef::SceneObject& o) {
+    auto& e = o.addComponent<ef::ParticleEmitter>();
+    e.playOnAwake = false;
+    e.rate = 28;
+    e.startLifetime = 2.4f;
+    e.startSpeed = 1.5f;
+    e.startSize = 2.6f;
+    e.endSizeScale = 3.2f;
+    e.startColor = {0.16f, 0.15f, 0.14f, 0.8f};
+    e.endColor = {0.42f, 0.41f, 0.40f, 0};
+    e.gravity = {0, 2.5f, 0};
+    e.shape = {ef::ParticleShape::Type::Sphere, 25, 1.4f};
+    e.simulationSpace = ef::ParticleSimulationSpace::World;  // left behind in the air as it falls
+    e.maxParticles = 80;
     return e;
 }
 
@@ -63,8 +97,9 @@ ef::ParticleEmitter& addPlayerFlames(ef::SceneObject& o) {
     e.startSpeed = 1.5f;
     e.startSize = 0.6f;
     e.endSizeScale = 0.2f;
-    e.startColor = {1.0f, 0.7f, 0.2f, 0.9f};
+    e.startColor = {1.0f, 0.6f, 0.18f, 0.6f};
     e.endColor = {0.9f, 0.1f, 0.0f, 0};
+    e.additive = true;
     e.shape = {ef::ParticleShape::Type::Cone, 35, 1.2f};
     e.simulationSpace = ef::ParticleSimulationSpace::Local;
     e.maxParticles = 120;

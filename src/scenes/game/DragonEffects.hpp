@@ -15,5 +15,9 @@ ef::ParticleEmitter& addSmoke(ef::SceneObject& o);
 ef::ParticleEmitter& addBreathFlames(ef::SceneObject& o, float length,
                                      ef::ParticleSimulationSpace space = ef::ParticleSimulationSpace::Local);
 ef::ParticleEmitter& addPlayerFlames(ef::SceneObject& o);
+// The warm light a dragon's breath throws on what it reaches, `length` ahead of the snout.
+void addBreathGlow(ef::SceneObject& fire, float length);
+// The smoke a struck dragon trails as it falls; started by its death clip.
+ef::ParticleEmitter& addDeathSmoke(ef::SceneObject& o);
 
 }  // namespace dragon_content

@@ -9,6 +9,7 @@
 #include "platform/scene/Scene.hpp"
 #include "scenes/game/PlayerRigParts.hpp"
 #include "scenes/meshes/MeshLibrary.hpp"
+#include "scenes/meshes/RifleMesh.hpp"
 #include "scenes/sounds/GameSounds.hpp"
 #include "shooting/CharacterMotor.hpp"
 #include "shooting/FPSController.hpp"
@@ -25,7 +26,8 @@ using ef::Vector3;
 // The rifle's four clips. The model itself sways (the gun moves it), so the clips move its
 // body and bolt, which hang below it.
 void addRifleClips(ef::ClipPlayer& clips) {
-    const Vector3 bolt = MeshLibrary::rifleBoltOffset();
+    const Vector3 bolt = RifleMesh::boltOffset();
+    const Vector3 back(0, 0, -RifleMesh::boltTravel());
 
     auto idle = ef::AnimationClip::make("Idle", 2.4f, true);
     idle->position("RifleBody", 0, {0, 0, 0})
@@ -48,13 +50,21 @@ void addRifleClips(ef::ClipPlayer& clips) {
         .rotation("RifleBody/Bolt", 0.18f, {0, 0, 75})
         .rotation("RifleBody/Bolt", 0.72f, {0, 0, 75})
         .rotation("RifleBody/Bolt", 0.88f, {0, 0, 0});
-    boltClip->position("RifleBody/Bolt", 0.18f, bolt)
-        .position("RifleBody/Bolt", 0.38f, bolt + Vector3(0, 0, -0.11f))
-        .position("RifleBody/Bolt", 0.58f, bolt + Vector3(0, 0, -0.11f))
+    boltClip->position("RifleBody/Bolt", 0, bolt)
+        .position("RifleBody/Bolt", 0.18f, bolt)
+        .position("RifleBody/Bolt", 0.38f, bolt + back)
+        .position("RifleBody/Bolt", 0.58f, bolt + back)
         .position("RifleBody/Bolt", 0.72f, bolt);
+    // The rifle cants toward the eye and drops a little while the hand works the bolt, so
+    // the handle's lift and pull show beside the scope.
     boltClip->rotation("RifleBody", 0, {0, 0, 0})
-        .rotation("RifleBody", 0.4f, {-3, 0, 10})
-        .rotation("RifleBody", 0.9f, {0, 0, 0});
+        .rotation("RifleBody", 0.2f, {-5, -4, 16})
+        .rotation("RifleBody", 0.7f, {-5, -4, 16})
+        .rotation("RifleBody", 0.95f, {0, 0, 0});
+    boltClip->position("RifleBody", 0, {0, 0, 0})
+        .position("RifleBody", 0.2f, {0, 0.02f, -0.02f})
+        .position("RifleBody", 0.7f, {0, 0.02f, -0.02f})
+        .position("RifleBody", 0.95f, {0, 0, 0});
 
     auto reload = ef::AnimationClip::make("Reload", 2.2f);
     reload->rotation("RifleBody", 0, {0, 0, 0})
@@ -82,17 +92,19 @@ ef::SceneObject& child(ef::Scene& scene, ef::SceneObject& parent, const char* na
 }
 
 Gun& buildRifle(ef::Scene& scene, ef::SceneObject& cameraObject, const Templates& templates) {
-    ef::SceneObject& rifle = child(scene, cameraObject, "Rifle", {0.17f, -0.23f, 0.6f}, kRifleLayer);
-    rifle.transform().localScale = Vector3(0.7f);
+    // At 1280x720 the muzzle ends a hand's width below and right of the crosshair, the receiver
+    // and its bolt sit left of the fire button, the butt runs off the corner as if at the
+    // shoulder, and the rifle covers well under a fifth of the screen.
+    ef::SceneObject& rifle = child(scene, cameraObject, "Rifle", {0.11f, -0.17f, 0.45f}, kRifleLayer);
+    rifle.transform().localRotation = ef::Math::euler(-2, 0, 0);
+    rifle.transform().localScale = Vector3(0.55f);
     ef::SceneObject& body = child(scene, rifle, "RifleBody", {0, 0, 0}, kRifleLayer);
-    body.addComponent<ef::MeshRenderer>(MeshLibrary::rifle(), MeshLibrary::vertexColored()).castShadows =
-        false;
-    ef::SceneObject& bolt = child(scene, body, "Bolt", MeshLibrary::rifleBoltOffset(), kRifleLayer);
-    bolt.addComponent<ef::MeshRenderer>(MeshLibrary::rifleBolt(), MeshLibrary::vertexColored()).castShadows =
-        false;
-    ef::SceneObject& muzzle = child(scene, body, "MuzzlePoint", {0, 0.055f, 1.1f}, kRifleLayer);
+    body.addComponent<ef::MeshRenderer>(RifleMesh::rifle(), MeshLibrary::vertexColored()).castShadows = false;
+    ef::SceneObject& bolt = child(scene, body, "Bolt", RifleMesh::boltOffset(), kRifleLayer);
+    bolt.addComponent<ef::MeshRenderer>(RifleMesh::bolt(), MeshLibrary::vertexColored()).castShadows = false;
+    ef::SceneObject& muzzle = child(scene, body, "MuzzlePoint", RifleMesh::muzzle(), kRifleLayer);
     // Its right axis, tilted up, is where the cases fly.
-    ef::SceneObject& shellSpawn = child(scene, body, "ShellSpawn", {0.07f, 0.07f, 0.02f}, kRifleLayer);
+    ef::SceneObject& shellSpawn = child(scene, body, "ShellSpawn", RifleMesh::ejectionPort(), kRifleLayer);
     shellSpawn.transform().localRotation = ef::Math::euler(0, 0, 35);
 
     addRifleClips(rifle.addComponent<ef::ClipPlayer>());

@@ -62,6 +62,7 @@ ef::SceneObject& bulletTemplate(ef::Scene& scene, ef::SceneObject* impact) {
 ef::SceneObject& caseTemplate(ef::Scene& scene) {
     ef::SceneObject& t = scene.createTemplate("BulletCase");
     t.layer = kCaseLayer;
+    t.transform().localScale = ef::Vector3(0.35f);  // cartridge size beside the rifle, not a tin can
     t.addComponent<ef::MeshRenderer>(MeshLibrary::bulletCase(), MeshLibrary::vertexColored());
     t.addComponent<ef::BoxCollider>().size = {0.08f, 0.08f, 0.2f};
     auto& body = t.addComponent<ef::Rigidbody>();
@@ -92,7 +93,8 @@ Templates buildTemplates(ef::Scene& scene) {
     t.muzzleFlash->layer = kRifleLayer;
     addBurst(*t.muzzleFlash,
              {900, 0.06f, 3, 0.05f, 1.6f, 20, {1.0f, 0.9f, 0.5f, 1}, {1.0f, 0.45f, 0.1f, 0}, {0, 0, 0}, 40},
-             0.04f);
+             0.04f)
+        .additive = true;
     t.bullet = &bulletTemplate(scene, t.impact);
     t.shell = &caseTemplate(scene);
     return t;
