@@ -116,7 +116,7 @@ void BM_BulletFlightIntoTheVillage(benchmark::State& state) {
     runFlights(
         state, game, [] {}, "a bullet's flight into the village");
 }
-BENCHMARK(BM_BulletFlightIntoTheVillage)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletFlightIntoTheVillage)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // At a practice target: seen at launch, followed by the bullet-time camera in slow motion.
 void BM_BulletFlightInBulletTime(benchmark::State& state) {
@@ -131,6 +131,6 @@ void BM_BulletFlightInBulletTime(benchmark::State& state) {
         },
         "a bullet's flight in bullet time");
 }
-BENCHMARK(BM_BulletFlightInBulletTime)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletFlightInBulletTime)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,12 +25,12 @@ struct Lists {
     std::array<FreeBlock*, kClasses> heads{};
 };
 
-Lists& lists() {
+[[maybe_unused]] Lists& lists() {
     static Lists* l = new Lists();  // outlives every world, even at exit
     return *l;
 }
 
-void* allocate(std::size_t size) {
+[[maybe_unused]] void* allocate(std::size_t size) {
     const std::size_t cls = (size + kStep - 1) / kStep;
     if (cls >= kClasses) {
         auto* raw = static_cast<unsigned char*>(std::malloc(size + kHeader));
@@ -52,7 +52,7 @@ void* allocate(std::size_t size) {
     return raw + kHeader;
 }
 
-void release(void* p) {
+[[maybe_unused]] void release(void* p) {
     if (!p) return;
     unsigned char* raw = static_cast<unsigned char*>(p) - kHeader;
     if (raw[0] == kLarge) {
@@ -69,8 +69,13 @@ void release(void* p) {
 }  // namespace
 
 void PhysicsMemory::install() {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer sees every block of the library's own allocator; ours would hide
+    // a use after free inside recycled blocks.
+#else
     static std::once_flag once;
     std::call_once(once, [] { btAlignedAllocSetCustom(&allocate, &release); });
+#endif
 }
 
 }  // namespace ef
