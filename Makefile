@@ -23,8 +23,10 @@ play: game
 	$(BUILD)/emberfall $(ARGS)
 
 # Window tests need a display: with none set, the suite runs under a virtual one of its own.
+# With no display set, the suite runs under a virtual one of its own; the window tests then run
+# again on an OpenGL ES 3.0 context (tools/run-tests.sh).
 test: build
-	@tools/with-display.sh sh -c 'cd $(BUILD) && ctest --output-on-failure -j $(JOBS)'
+	@tools/with-display.sh tools/run-tests.sh $(BUILD) $(JOBS)
 
 # The memory figures run the windowed player: without a display, a virtual one is started.
 # BENCH_PREFIX pins the run if wanted, e.g. BENCH_PREFIX="taskset -c 3".

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <future>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -109,7 +110,9 @@ bool PlayerApp::openWindow(const PlayerOptions& o) {
     // The command line's --fullscreen and --no-vsync win for this run; otherwise the player's options.
     wo.fullscreen = o.fullscreen || GameOptions::get(GameOptions::Item::FullScreen) != 0;
     wo.vsync = o.vsync && GameOptions::get(GameOptions::Item::Vsync) != 0;
-    wo.glesOnly = o.gles;
+    // EMBERFALL_GLES=1 runs every window (the tests' too) on the ES 3.0 context phones have.
+    const char* forceEs = std::getenv("EMBERFALL_GLES");
+    wo.glesOnly = o.gles || (forceEs != nullptr && std::string_view(forceEs) == "1");
     if (!window_->open(wo)) {
         sayFailure("cannot open the window: " + window_->error());
         return false;

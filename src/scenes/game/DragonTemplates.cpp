@@ -172,9 +172,14 @@ ClipPtr makeClip(std::string name, float length, bool loop) {
     return clip;
 }
 
+// Built here, handed to the animator as the dragons' named states.
+struct Clips {
+    ClipPtr fly, land, death, hover, hit, fireAtPlayer;
+};
+
 DragonStates flyingClips(bool attacker) {
     constexpr float kTwoPi = 2 * ef::Math::kPi;
-    DragonStates c;
+    Clips c;
     c.fly = makeClip("Fly", 1.0f, true);
     poses(*c.fly, 16, [](float t) { return flapping(t * kTwoPi, 2.5f, 32.5f); });
 
@@ -254,7 +259,27 @@ DragonStates flyingClips(bool attacker) {
         });
         c.fireAtPlayer->event(0.05f, "shouting");
     }
-    return c;
+    return {.fly = c.fly,
+            .land = c.land,
+            .death = c.death,
+            .hover = c.hover,
+            .hit = c.hit,
+            .fireAtPlayer = c.fireAtPlayer};
+}
+
+void addBreathSound(ef::Scene& scene, ef::SceneObject& root) {
+    auto& source = root.addComponent<ef::AudioSource>();
+    source.loop = false;
+    source.playOnAwake = false;
+    source.spatialBlend = 1;
+    // The wings beat all through the flight, heard as the dragon comes near.
+    auto& wings = scene.createObject("WingBeats", &root).addComponent<ef::AudioSource>();
+    wings.clip = GameSounds::get(GameSounds::kWingBeat);
+    wings.loop = true;
+    wings.playOnAwake = true;
+    wings.spatialBlend = 1;
+    wings.volume = 0.8f;
+    wings.object().addComponent<MatchSwitchedSound>();
 }
 
 }  // namespace
