@@ -57,8 +57,10 @@ ef::WaitAwaiter completionOf(const ef::WebRequest& request) {
     return ef::waitUntil([r = &request] { return r->isDone(); });
 }
 
-// Decoded icon pixels one frame may take on; the icon that passes it is the frame's last.
+// What one frame may take on of a panel fill: decoded icon pixels (the icon that passes the
+// share is the frame's last) and buttons made.
 constexpr std::size_t kIconPixelsPerFrame = 1u << 20;
+constexpr int kButtonsPerFrame = 16;
 
 }  // namespace
 
@@ -249,14 +251,16 @@ void CrossPromotionAds::ShowCrossPromoGames() {
 
 bool CrossPromotionAds::AddGameButtons() {
     std::size_t pixels = 0;
+    int made = 0;
     while (nextGame_ < pendingGames_.size()) {
-        if (pixels >= kIconPixelsPerFrame) return false;
+        if (pixels >= kIconPixelsPerFrame || made >= kButtonsPerFrame) return false;
         const CrossPromoCatalogue::Entry& entry = pendingGames_[nextGame_++];
         if (!bundle || !bundle->contains(entry.iconKey)) continue;
         std::optional<ef::ImageData> icon = bundle->loadSprite(entry.iconKey);
         if (!icon) continue;  // an icon that cannot be decoded costs only its own button
         pixels += static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height);
         AddGameButton(entry, std::move(*icon));
+        ++made;
     }
     pendingGames_.clear();
     nextGame_ = 0;

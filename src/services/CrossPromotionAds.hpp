@@ -59,8 +59,8 @@ class CrossPromotionAds : public ef::ComponentOf<CrossPromotionAds> {
     // leaves *out null.
     ef::Routine Download(std::string url, std::size_t maxBytes, Fallback fallback,
                          std::shared_ptr<ef::WebRequest>* out);
-    // Adds buttons for the games still to show until one frame's share of icons is decoded;
-    // true once none are left.
+    // Adds buttons for the games still to show until one frame's share of icons is decoded or
+    // of buttons made; true once none are left.
     bool AddGameButtons();
     ef::Routine AddGameButtonsLater(int generation);
     void AddGameButton(const CrossPromoCatalogue::Entry& entry, ef::ImageData icon);
