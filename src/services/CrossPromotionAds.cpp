@@ -61,6 +61,9 @@ ef::WaitAwaiter completionOf(const ef::WebRequest& request) {
 // share is the frame's last) and buttons made.
 constexpr std::size_t kIconPixelsPerFrame = 1u << 20;
 constexpr int kButtonsPerFrame = 16;
+// Decoded icon pixels one panel may hold in all (64 MiB of RGBA): a catalogue listing many games
+// with large icons, or one icon many times, shows what fits.
+constexpr std::size_t kIconPixelsInAll = 16u << 20;
 
 }  // namespace
 
@@ -246,6 +249,7 @@ void CrossPromotionAds::ShowCrossPromoGames() {
     ++fillGeneration_;
     pendingGames_ = std::move(catalogue->entries);
     nextGame_ = 0;
+    panelPixels_ = 0;
     if (!AddGameButtons()) startRoutine(AddGameButtonsLater(fillGeneration_));
 }
 
@@ -258,7 +262,15 @@ bool CrossPromotionAds::AddGameButtons() {
         if (!bundle || !bundle->contains(entry.iconKey)) continue;
         std::optional<ef::ImageData> icon = bundle->loadSprite(entry.iconKey);
         if (!icon) continue;  // an icon that cannot be decoded costs only its own button
-        pixels += static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height);
+        const std::size_t size =
+            static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height);
+        if (panelPixels_ + size > kIconPixelsInAll) {
+            Log::write("Cross-promotion panel: games past " + std::to_string(kIconPixelsInAll) +
+                       " icon pixels in all are left out");
+            break;
+        }
+        pixels += size;
+        panelPixels_ += size;
         AddGameButton(entry, std::move(*icon));
         ++made;
     }

@@ -73,5 +73,6 @@ class CrossPromotionAds : public ef::ComponentOf<CrossPromotionAds> {
 
     std::vector<CrossPromoCatalogue::Entry> pendingGames_;  // games whose buttons are still to come
     std::size_t nextGame_ = 0;
-    int fillGeneration_ = 0;  // a newer fill of the panel ends an older one's later frames
+    int fillGeneration_ = 0;       // a newer fill of the panel ends an older one's later frames
+    std::size_t panelPixels_ = 0;  // icon pixels the panel's buttons hold
 };

@@ -592,3 +592,19 @@ TEST_F(CrossPromotionTest, LargeIconsAreDecodedOverSeveralFramesNotInOne) {
     EXPECT_EQ(most, 1u) << "more than one large icon decoded in a frame";
     EXPECT_EQ(framesAdding, 4);
 }
+
+TEST_F(CrossPromotionTest, APanelHoldsAtMostItsShareOfIconPixels) {
+    // Twenty games sharing one 1024x1024 icon (their third word): sixteen million pixels fit.
+    std::vector<std::string> packages;
+    Titles names;
+    for (int i = 0; i < 20; ++i) {
+        packages.push_back("com.larkmoor.sniper.edition" + std::to_string(i));
+        names.push_back("Sniper " + std::to_string(i));
+    }
+    serve(catalogue("6", packages, names), zipOf({{"sniper.png", png(1024, 1024, 0x336699ff)}}));
+    launch();
+    ASSERT_TRUE(stepUntilWall([&] { return countLines("icon pixels in all are left out") > 0; }));
+    stepFrames(5);
+    EXPECT_EQ(buttons().size(), 16u);
+    EXPECT_EQ(countLines("icon pixels in all are left out"), 1);
+}
