@@ -1,5 +1,6 @@
 #include "app/Headless.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -33,10 +34,14 @@ int runHeadless(const CliOptions& options) {
     const auto wallStart = std::chrono::steady_clock::now();
     double runTime = 0;
     long long frame = 0;
+    // The wall time of the slowest frame: what a player would have seen as a freeze.
+    std::chrono::steady_clock::duration longestFrame{};
     for (; runTime < length - 1e-9; ++frame) {
         if (!inputs->beforeFrame(rt->engine(), frame, runTime, dt)) break;
         if (soak) soak->beforeFrame(rt->engine());
+        const auto frameStart = std::chrono::steady_clock::now();
         rt->frame(static_cast<float>(dt));
+        longestFrame = std::max(longestFrame, std::chrono::steady_clock::now() - frameStart);
         runTime = static_cast<double>(frame + 1) * dt;
         if (soak) {
             soak->afterFrame(rt->engine(), dt);
@@ -61,6 +66,8 @@ int runHeadless(const CliOptions& options) {
         rc = 2;
     }
     std::printf("%s", stateSummary(state).c_str());
+    std::printf("longest frame %.1f ms of wall time\n",
+                std::chrono::duration<double, std::milli>(longestFrame).count());
     if (inputs->autoplay() && !soak) {
         const Autoplay::Figures& f = inputs->autoplay()->figures();
         std::printf(

@@ -57,8 +57,13 @@ ef::WaitAwaiter completionOf(const ef::WebRequest& request) {
     return ef::waitUntil([r = &request] { return r->isDone(); });
 }
 
-// Decoded icon pixels one frame may take on; the icon that passes it is the frame's last.
+// What one frame may take on of a panel fill: decoded icon pixels (the icon that passes the
+// share is the frame's last) and buttons made.
 constexpr std::size_t kIconPixelsPerFrame = 1u << 20;
+constexpr int kButtonsPerFrame = 16;
+// Decoded icon pixels one panel may hold in all (64 MiB of RGBA): a catalogue listing many games
+// with large icons, or one icon many times, shows what fits.
+constexpr std::size_t kIconPixelsInAll = 16u << 20;
 
 }  // namespace
 
@@ -244,19 +249,30 @@ void CrossPromotionAds::ShowCrossPromoGames() {
     ++fillGeneration_;
     pendingGames_ = std::move(catalogue->entries);
     nextGame_ = 0;
+    panelPixels_ = 0;
     if (!AddGameButtons()) startRoutine(AddGameButtonsLater(fillGeneration_));
 }
 
 bool CrossPromotionAds::AddGameButtons() {
     std::size_t pixels = 0;
+    int made = 0;
     while (nextGame_ < pendingGames_.size()) {
-        if (pixels >= kIconPixelsPerFrame) return false;
+        if (pixels >= kIconPixelsPerFrame || made >= kButtonsPerFrame) return false;
         const CrossPromoCatalogue::Entry& entry = pendingGames_[nextGame_++];
         if (!bundle || !bundle->contains(entry.iconKey)) continue;
         std::optional<ef::ImageData> icon = bundle->loadSprite(entry.iconKey);
         if (!icon) continue;  // an icon that cannot be decoded costs only its own button
-        pixels += static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height);
+        const std::size_t size =
+            static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height);
+        if (panelPixels_ + size > kIconPixelsInAll) {
+            Log::write("Cross-promotion panel: games past " + std::to_string(kIconPixelsInAll) +
+                       " icon pixels in all are left out");
+            break;
+        }
+        pixels += size;
+        panelPixels_ += size;
         AddGameButton(entry, std::move(*icon));
+        ++made;
     }
     pendingGames_.clear();
     nextGame_ = 0;

@@ -59,8 +59,8 @@ class CrossPromotionAds : public ef::ComponentOf<CrossPromotionAds> {
     // leaves *out null.
     ef::Routine Download(std::string url, std::size_t maxBytes, Fallback fallback,
                          std::shared_ptr<ef::WebRequest>* out);
-    // Adds buttons for the games still to show until one frame's share of icons is decoded;
-    // true once none are left.
+    // Adds buttons for the games still to show until one frame's share of icons is decoded or
+    // of buttons made; true once none are left.
     bool AddGameButtons();
     ef::Routine AddGameButtonsLater(int generation);
     void AddGameButton(const CrossPromoCatalogue::Entry& entry, ef::ImageData icon);
@@ -73,5 +73,6 @@ class CrossPromotionAds : public ef::ComponentOf<CrossPromotionAds> {
 
     std::vector<CrossPromoCatalogue::Entry> pendingGames_;  // games whose buttons are still to come
     std::size_t nextGame_ = 0;
-    int fillGeneration_ = 0;  // a newer fill of the panel ends an older one's later frames
+    int fillGeneration_ = 0;       // a newer fill of the panel ends an older one's later frames
+    std::size_t panelPixels_ = 0;  // icon pixels the panel's buttons hold
 };

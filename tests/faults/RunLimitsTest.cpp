@@ -154,21 +154,26 @@ TEST_F(RunLimits, PlayerSaysWhatFailedOnStderr) {
     const auto quit = write("quit.jsonl", "{\"at\": 0.5, \"quit\": true}\n");
     std::vector<std::string> quitting = window;
     quitting.insert(quitting.end(), {"--script", quit.string()});
-    const std::vector<std::string> noSound = {"ALSOFT_DRIVERS=nosuch"};
+    // Under the sanitizer the GL driver's own allocations at exit are not ours to answer for: the
+    // windowed runs leave leak checks out (the headless runs keep them).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::vector<std::string> playerEnv = {
+        "ALSOFT_DRIVERS=nosuch", "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
 
     // No display at all: it says so and ends instead of hunting for one.
-    GameRun r = runGame(window, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", noSound[0]}, 20, err());
+    GameRun r = runGame(window, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", playerEnv[0], playerEnv[1]},
+                        20, err());
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.code, 124) << "the player hung without a display";
     EXPECT_NE(r.err.find("emberfall: no display"), std::string::npos) << r.err;
 
     // A video driver that has no GL: the window cannot be made.
-    r = runGame(window, {"SDL_VIDEODRIVER=dummy", noSound[0]}, 20, err());
+    r = runGame(window, {"SDL_VIDEODRIVER=dummy", playerEnv[0], playerEnv[1]}, 20, err());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("emberfall: cannot open the window"), std::string::npos) << r.err;
 
     // No sound device: the game runs silent and says so once.
-    r = runGame(quitting, {"SDL_VIDEODRIVER=offscreen", noSound[0]}, 60, err());
+    r = runGame(quitting, {"SDL_VIDEODRIVER=offscreen", playerEnv[0], playerEnv[1]}, 60, err());
     if (r.err.find("cannot open the window") != std::string::npos) GTEST_SKIP() << "no offscreen GL here";
     EXPECT_EQ(r.code, 0) << r.err;
     const auto lines = ownLines(r.err);
@@ -177,7 +182,7 @@ TEST_F(RunLimits, PlayerSaysWhatFailedOnStderr) {
 
     // The font hidden by an empty folder mounted over it (root, in a mount namespace of its own).
     const faults::fs::path fonts = faults::fs::path(FontFiles::regular()).parent_path();
-    r = runGame(quitting, {"SDL_VIDEODRIVER=offscreen", noSound[0]}, 60, err(), [&] {
+    r = runGame(quitting, {"SDL_VIDEODRIVER=offscreen", playerEnv[0], playerEnv[1]}, 60, err(), [&] {
         return ::unshare(CLONE_NEWNS) == 0 &&
                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                ::mount("tmpfs", fonts.c_str(), "tmpfs", MS_RDONLY, "size=4096") == 0;

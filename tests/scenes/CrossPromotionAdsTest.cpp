@@ -549,6 +549,10 @@ TEST_F(CrossPromotionTest, DownloadsOverTheLimitsAreLoggedNotCachedAndTheVersion
         {"catalogue over 1 MiB", padded, kBundle, false, "more than 1048576 bytes"},
         {"catalogue nested too deep", nested(5000), kBundle, false, "nested deeper than"},
         {"bundle over 16 MiB", kCatalogueV3, huge, true, "more than 16777216 bytes"},
+        // Refused from the icon's header, before any of its pixels are decoded.
+        {"icon over 1024x1024", kCatalogueV3,
+         zipOf({{"sniper.png", png(1025, 4, 0xff0000ff)}, {"dragonhunt.png", png(2, 2, 0x00ff00ff)}}), true,
+         "sprite sniper is 1025x4, over 1024x1024"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -563,16 +567,6 @@ TEST_F(CrossPromotionTest, DownloadsOverTheLimitsAreLoggedNotCachedAndTheVersion
         EXPECT_TRUE(buttons().empty());
         EXPECT_GE(countLines(c.logged), 1) << c.logged;
     }
-}
-
-TEST_F(CrossPromotionTest, IconsOverTheSizeLimitAreRefusedFromTheirHeader) {
-    serve(kCatalogueV3,
-          zipOf({{"sniper.png", png(1025, 4, 0xff0000ff)}, {"dragonhunt.png", png(1024, 1024, 0x00ff00ff)}}));
-    launch();
-    settle();
-    ASSERT_TRUE(stepUntilWall([&] { return !buttons().empty(); }));
-    EXPECT_EQ(titles(), (Titles{"Dragon Hunt"}));
-    EXPECT_EQ(countLines("image of 1025x4, over 1024x1024"), 1);
 }
 
 TEST_F(CrossPromotionTest, LargeIconsAreDecodedOverSeveralFramesNotInOne) {
@@ -597,4 +591,20 @@ TEST_F(CrossPromotionTest, LargeIconsAreDecodedOverSeveralFramesNotInOne) {
     EXPECT_EQ(titles(), (Titles{"Sniper", "Dragon Hunt", "Archer", "Tanks"}));
     EXPECT_EQ(most, 1u) << "more than one large icon decoded in a frame";
     EXPECT_EQ(framesAdding, 4);
+}
+
+TEST_F(CrossPromotionTest, APanelHoldsAtMostItsShareOfIconPixels) {
+    // Twenty games sharing one 1024x1024 icon (their third word): sixteen million pixels fit.
+    std::vector<std::string> packages;
+    Titles names;
+    for (int i = 0; i < 20; ++i) {
+        packages.push_back("com.larkmoor.sniper.edition" + std::to_string(i));
+        names.push_back("Sniper " + std::to_string(i));
+    }
+    serve(catalogue("6", packages, names), zipOf({{"sniper.png", png(1024, 1024, 0x336699ff)}}));
+    launch();
+    ASSERT_TRUE(stepUntilWall([&] { return countLines("icon pixels in all are left out") > 0; }));
+    stepFrames(5);
+    EXPECT_EQ(buttons().size(), 16u);
+    EXPECT_EQ(countLines("icon pixels in all are left out"), 1);
 }

@@ -65,6 +65,11 @@ std::unique_ptr<AssetBundle> AssetBundle::fromMemory(std::vector<std::uint8_t> b
     bundle->archive_ = archive;
 
     zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count > kMaxEntries) {
+        Log::write("Asset bundle refused: " + std::to_string(count) + " entries, over the limit of " +
+                   std::to_string(kMaxEntries));
+        return nullptr;
+    }
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!name) continue;
@@ -72,7 +77,33 @@ std::unique_ptr<AssetBundle> AssetBundle::fromMemory(std::vector<std::uint8_t> b
             bundle->entries_.emplace(std::move(*sprite), static_cast<std::uint64_t>(i));
         }
     }
+    // A sprite too large to decode makes the whole bundle one we do not keep: its header says so
+    // before a pixel is decoded.
+    for (const auto& [name, index] : bundle->entries_) {
+        int width = 0, height = 0;
+        if (!bundle->headerSize(index, width, height)) continue;  // unreadable: refused when loaded
+        if (width > kMaxSide || height > kMaxSide) {
+            Log::write("Asset bundle refused: sprite " + name + " is " + std::to_string(width) + "x" +
+                       std::to_string(height) + ", over " + std::to_string(kMaxSide) + "x" +
+                       std::to_string(kMaxSide));
+            return nullptr;
+        }
+    }
     return bundle;
+}
+
+bool AssetBundle::headerSize(std::uint64_t index, int& width, int& height) const {
+    // Signature, chunk header and IHDR: the first 33 bytes of a PNG hold its size.
+    std::uint8_t head[33];
+    zip_file_t* file = zip_fopen_index(archive_, index, 0);
+    if (!file) return false;
+    const zip_int64_t n = zip_fread(file, head, sizeof head);
+    zip_fclose(file);
+    if (n != static_cast<zip_int64_t>(sizeof head) ||
+        std::memcmp(head, kPngSignature, sizeof kPngSignature) != 0)
+        return false;
+    int channels = 0;
+    return stbi_info_from_memory(head, sizeof head, &width, &height, &channels) != 0;
 }
 
 AssetBundle::~AssetBundle() {

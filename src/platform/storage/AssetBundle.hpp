@@ -20,7 +20,8 @@ namespace ef {
 // an empty result; sprites are decoded when asked for. Main thread only.
 class AssetBundle {
   public:
-    // Null (and a log line) when the bytes are not a readable zip or are over kMaxBundleBytes.
+    // Null (and a log line) when the bytes are not a readable zip, are over kMaxBundleBytes, hold
+    // over kMaxEntries entries, or hold a sprite whose header says it is over kMaxSide.
     static std::unique_ptr<AssetBundle> fromMemory(std::vector<std::uint8_t> bytes);
     static std::unique_ptr<AssetBundle> fromFile(const std::filesystem::path& path);
 
@@ -39,9 +40,12 @@ class AssetBundle {
     static constexpr std::size_t kMaxBundleBytes = 16u << 20;
     static constexpr std::uint64_t kMaxEntryBytes = kMaxBundleBytes;
     static constexpr int kMaxSide = 1024;
+    static constexpr long long kMaxEntries = 1024;
 
   private:
     AssetBundle() = default;
+    // The pixel size a sprite's PNG header states; false when it has no readable header.
+    bool headerSize(std::uint64_t index, int& width, int& height) const;
 
     std::vector<std::uint8_t> bytes_;  // libzip reads from these in place
     zip* archive_ = nullptr;
