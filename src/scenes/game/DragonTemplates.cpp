@@ -16,6 +16,7 @@
 #include "platform/render/ParticleEmitter.hpp"
 #include "platform/scene/Scene.hpp"
 #include "scenes/game/DragonContentParts.hpp"
+#include "scenes/game/GroundShadow.hpp"
 #include "scenes/meshes/MeshLibrary.hpp"
 #include "scenes/sounds/GameSounds.hpp"
 #include "shooting/Hit_Body.hpp"
@@ -207,6 +208,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     mover.fireObject = fp.fire;
     mover.dragonBreathSound = GameSounds::get(GameSounds::kBreath);
     mover.fallSpeed = {1.5f, 0, 2.5f};
+    GroundShadow::addTo(scene, flying, 6);
     t.flying = &flying;
 
     // The attack dragon: bigger, darker, faster; sent by the waves and the attack movie.
@@ -230,6 +232,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     landing.movingSpeed = 20;
     landing.dragonBreathSound = attacker.dragonBreathSound;
     landing.setEnabled(false);
+    GroundShadow::addTo(scene, attack, 6);
     t.attack = &attack;
     return t;
 }
