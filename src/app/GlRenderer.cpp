@@ -19,7 +19,8 @@
 namespace {
 
 // Preprocessor lines of the four lit variants, in lit_ order.
-const char* const kLitDefines[] = {"", "#define POINT_LIGHTS\n"};
+const char* const kLitDefines[] = {"", "#define POINT_LIGHTS\n", "#define TEXTURED\n",
+                                   "#define TEXTURED\n#define POINT_LIGHTS\n"};
 
 struct PackedVertex {
     float pos[3];
@@ -95,7 +96,6 @@ GlRenderer::~GlRenderer() {
     if (rawVbo_) glDeleteBuffers(1, &rawVbo_);
     glDeleteTextures(1, &atlasTex_);
     glDeleteTextures(1, &cloudTex_);
-    glDeleteTextures(1, &whiteTex_);
 }
 
 bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
@@ -123,17 +123,6 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
     glGenBuffers(1, &instanceVbo_);
     buildSkyDome();
     buildCloudMap();
-    // White, mip-mapped and repeating like a mesh's texture, so every lit mesh shares one
-    // sampler state: a software rasteriser builds its shading code once, not once for each.
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &whiteTex_);
-    glBindTexture(GL_TEXTURE_2D, whiteTex_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     // Particles: a unit quad shared by every particle, plus one instance record each.
     glGenVertexArrays(1, &particleVao_);
@@ -660,18 +649,21 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Lay
         GpuMesh* gm = meshFor(g.mesh);
         if (!gm || gm->indexCount == 0) continue;
         const ef::Material& mat = *g.material;
-        // Point lights cost every vertex a loop: only the variant that has it pays.
-        GlProgram* prog = litProgram(pass.list.points.empty() ? 0 : 1);
+        // Point lights cost every pixel a loop and textures a look-up: only the meshes that
+        // have them pay.
+        GlProgram* prog = litProgram((mat.texture ? 2 : 0) + (pass.list.points.empty() ? 0 : 1));
         if (!prog) continue;
         if (prog != current) {
             prog->use();
             setLights(*prog, pass);
             current = prog;
         }
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, mat.texture ? textureFor(mat.texture, true) : whiteTex_);
-        glUniform1i(prog->uniform("uTex"), 0);
-        glUniform1f(prog->uniform("uDetail"), mat.texture ? mat.detail : 0.0f);
+        if (mat.texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, textureFor(mat.texture, true));
+            glUniform1i(prog->uniform("uTex"), 0);
+            glUniform1f(prog->uniform("uDetail"), mat.detail);
+        }
         const ef::Vector3 colour = ef::linearOf(mat.color), glow = ef::linearOf(mat.emission);
         glUniform4f(prog->uniform("uColor"), colour.x, colour.y, colour.z, mat.color.a);
         glUniform3f(prog->uniform("uEmission"), glow.x, glow.y, glow.z);

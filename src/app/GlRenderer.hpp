@@ -104,8 +104,8 @@ class GlRenderer {
 
     bool ready_ = false;
     bool gles_ = false;
-    GlProgram lit_[2];  // plain, with point lights
-    bool litFailed_[2] = {};
+    GlProgram lit_[4];  // plain, with point lights, textured, textured with point lights
+    bool litFailed_[4] = {};
     GlProgram sky_, particle_, ui_;
     bool particleFailed_ = false;
     GLuint instanceVbo_ = 0;
@@ -115,7 +115,6 @@ class GlRenderer {
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint atlasTex_ = 0;
     GLuint cloudTex_ = 0;
-    GLuint whiteTex_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<const ef::Sprite*, GpuTexture> textures_;
     std::unique_ptr<FontAtlas> font_;

@@ -30,7 +30,9 @@ out float vDist;
 #ifdef POINT_LIGHTS
 out vec3 vWorld;
 #endif
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 wp = model * vec4(aPos, 1.0);
@@ -46,7 +48,9 @@ void main() {
 #ifdef POINT_LIGHTS
     vWorld = wp.xyz;
 #endif
+#ifdef TEXTURED
     vUv = aUv;
+#endif
     gl_Position = uViewProj * wp;
 }
 )";
@@ -70,9 +74,11 @@ uniform int uPointCount;
 uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
 #endif
+#ifdef TEXTURED
 in vec2 vUv;
-uniform sampler2D uTex;  // white where the material has none: one program for every lit mesh
+uniform sampler2D uTex;
 uniform float uDetail;
+#endif
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -88,10 +94,13 @@ void main() {
         light += uPointColor[i] * att * att * (0.35 + 0.65 * max(dot(n, d / max(dist, 1e-4)), 0.0));
     }
 #endif
+    vec4 base = vColor;
+#ifdef TEXTURED
     vec4 t = texture(uTex, clamp(vUv, 0.0, 1.0));
     // With fine grain the alpha is the grain, read many times across the texture.
     float grain = mix(1.0, 0.7 + 0.6 * texture(uTex, vUv * uDetail).a, min(uDetail, 1.0));
-    vec4 base = vColor * vec4(t.rgb * t.rgb * grain, uDetail > 0.0 ? 1.0 : t.a);
+    base *= vec4(t.rgb * t.rgb * grain, uDetail > 0.0 ? 1.0 : t.a);
+#endif
     vec3 c = base.rgb * mix(light, vec3(1.0), uUnlit) + uEmission;
     float keep = clamp((uFog.x - vDist) * uFog.y, 0.0, 1.0);
     c = mix(uFogColor, c, keep);

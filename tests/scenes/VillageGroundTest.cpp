@@ -7,6 +7,7 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/RaycastHit.hpp"
 #include "scenes/game/DragonContentParts.hpp"
+#include "scenes/game/GroundShadow.hpp"
 #include "scenes/meshes/Terrain.hpp"
 #include "scenes/meshes/VillageMeshes.hpp"
 #include "support/SceneFixture.hpp"
@@ -65,6 +66,38 @@ TEST_F(VillageGroundTest, HousesStandOnTheGroundUnderEveryCorner) {
         EXPECT_LE(p.y, low + 0.05f) << house->name << " floats";
         EXPECT_LT(high - p.y, 3.0f) << house->name << " sinks deeper than its footing";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A flying thing's shadow lies on the ground straight under it, flat and round however the
+// flyer turns, and shrinks as it climbs.
+class GroundShadowTest : public SceneFixture {};
+
+TEST_F(GroundShadowTest, LiesOnTheGroundUnderItsFlyer) {
+    emptyScene();
+    ef::SceneObject& flyer = scene().createObject("flyer");
+    flyer.transform().setPosition({60, 40, 400});
+    flyer.transform().setEulerAngles({20, 70, 35});
+    flyer.transform().localScale = ef::Vector3(1.4f);
+    ef::SceneObject& disc = GroundShadow::addTo(scene(), flyer, 6);
+    float lowRadius = 0;
+    for (const float height : {5.0f, 120.0f}) {
+        flyer.transform().setPosition({60, Terrain::height(60, 400) + height, 400});
+        stepFrames(2);
+        const ef::Vector3 p = disc.transform().position();
+        EXPECT_NEAR(p.x, 60, 1e-3f);
+        EXPECT_NEAR(p.z, 400, 1e-3f);
+        EXPECT_NEAR(p.y, Terrain::height(60, 400), 0.3f);
+        const ef::Vector3 up = disc.transform().rotation() * ef::Vector3(0, 1, 0);
+        EXPECT_NEAR(up.y, 1, 1e-3f) << "flat";
+        const ef::Vector3 s = disc.transform().lossyScale();
+        EXPECT_NEAR(s.x, s.z, 1e-3f) << "round";
+        if (height < 10) lowRadius = s.x;
+    }
+    EXPECT_LT(disc.transform().lossyScale().x, lowRadius) << "smaller when high";
 }
 
 }  // namespace

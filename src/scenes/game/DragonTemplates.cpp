@@ -24,6 +24,8 @@
 #include "scenes/game/DragonLooks.hpp"
 #include "scenes/meshes/DragonMeshes.hpp"
 #include "scenes/meshes/DragonSkins.hpp"
+#include "scenes/game/GroundShadow.hpp"
+#include "scenes/meshes/MeshLibrary.hpp"
 #include "scenes/sounds/GameSounds.hpp"
 #include "shooting/Hit_Body.hpp"
 #include "shooting/Hit_Head.hpp"
@@ -309,6 +311,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     looks.skins = t.skins;
     looks.membranes = membranes;
     looks.deathSmoke = fp.smoke;
+    GroundShadow::addTo(scene, flying, 6);
     t.flying = &flying;
 
     // The attack dragon: bigger, darker, faster; sent by the waves and the attack movie.
@@ -334,6 +337,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     attackLooks.skins = {DragonSkins::attackSkin()};
     attackLooks.membranes = {DragonSkins::attackMembrane()};
     attackLooks.deathSmoke = ap.smoke;
+    GroundShadow::addTo(scene, attack, 6);
     t.attack = &attack;
     return t;
 }

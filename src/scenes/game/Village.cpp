@@ -49,7 +49,8 @@ Village buildVillage(ef::Scene& scene) {
 
     ef::SceneObject& ground = scene.createObject("VillageGround");
     ground.tag = "scene";
-    ground.addComponent<ef::MeshRenderer>(Terrain::mesh(), Terrain::material());
+    for (const auto& tile : Terrain::meshes())
+        scene.createObject("GroundTile", &ground).addComponent<ef::MeshRenderer>(tile, Terrain::material());
     // The flat plane round the player's spot, then slabs that follow the rise under the village.
     auto& groundBox = ground.addComponent<ef::BoxCollider>();
     groundBox.size = {4000, 2, 4000};

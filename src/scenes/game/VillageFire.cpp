@@ -37,7 +37,7 @@ void build(ef::SceneObject& fire, float houseWidth) {
     flames.startSpeed = 8;
     flames.startSize = 7;
     flames.endSizeScale = 0.35f;
-    flames.startColor = {1.0f, 0.72f, 0.32f, 0.8f};
+    flames.startColor = {1.0f, 0.66f, 0.26f, 0.55f};  // many overlap: kept from adding up to white
     flames.endColor = {P::kFlameEdge.r, P::kFlameEdge.g, P::kFlameEdge.b, 0};
     flames.shape = {ef::ParticleShape::Type::Cone, 25, houseWidth * 0.35f};
     flames.simulationSpace = ef::ParticleSimulationSpace::World;

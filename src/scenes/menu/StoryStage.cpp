@@ -159,7 +159,8 @@ void buildVillage(ef::Scene& scene, StoryStage& stage) {
     light.intensity = 1.2f;
 
     SceneObject& ground = scene.createObject("StoryGround");
-    ground.addComponent<ef::MeshRenderer>(Terrain::mesh(), Terrain::material());
+    for (const auto& tile : Terrain::meshes())
+        scene.createObject("GroundTile", &ground).addComponent<ef::MeshRenderer>(tile, Terrain::material());
 
     int n = 0;
     for (const HouseSpot& h : kHouses) {

@@ -180,35 +180,44 @@ float Terrain::lowestUnder(Vector3 centre, Vector2 halfSize, float yawDegrees) {
     return low;
 }
 
-std::shared_ptr<const ef::Mesh> Terrain::mesh() {
-    static const std::shared_ptr<const ef::Mesh> m = [] {
-        auto mesh = std::make_shared<ef::Mesh>();
-        mesh->name = "terrain";
+const std::vector<std::shared_ptr<const ef::Mesh>>& Terrain::meshes() {
+    static const std::vector<std::shared_ptr<const ef::Mesh>> tiles = [] {
         const std::vector<float> xs = gridLines(kMapX0, kMapX0 + kMapSize, 32, 2900);
         const std::vector<float> zs = gridLines(kMapZ0, kMapZ0 + kMapSize, 32, 2900);
-        const auto nx = static_cast<std::uint32_t>(xs.size()), nz = static_cast<std::uint32_t>(zs.size());
-        for (float z : zs)
-            for (float x : xs) {
-                const float h = height(x, z);
-                mesh->positions.emplace_back(x, h, z);
-                mesh->normals.push_back(normal(x, z));
-                mesh->uvs.emplace_back((x - kMapX0) / kMapSize, (z - kMapZ0) / kMapSize);
-                // Under the map the vertices are white (the map carries the colour), fading to
-                // the country's colour over the map's border band.
-                const float edge =
-                    std::min({x - kMapX0, kMapX0 + kMapSize - x, z - kMapZ0, kMapZ0 + kMapSize - z});
-                mesh->colors.push_back(
-                    mixColor(countryColour(x, z, h), {1, 1, 1, 1}, smoothstep(8, kMapFade - 8, edge)));
+        const auto cellsX = static_cast<std::uint32_t>(xs.size() - 1),
+                   cellsZ = static_cast<std::uint32_t>(zs.size() - 1);
+        std::vector<std::shared_ptr<const ef::Mesh>> out;
+        for (std::uint32_t tz = 0; tz < kTiles; ++tz)
+            for (std::uint32_t tx = 0; tx < kTiles; ++tx) {
+                const std::uint32_t i0 = cellsX * tx / kTiles, i1 = cellsX * (tx + 1) / kTiles;
+                const std::uint32_t j0 = cellsZ * tz / kTiles, j1 = cellsZ * (tz + 1) / kTiles;
+                auto mesh = std::make_shared<ef::Mesh>();
+                mesh->name = "terrain";
+                for (std::uint32_t j = j0; j <= j1; ++j)
+                    for (std::uint32_t i = i0; i <= i1; ++i) {
+                        const float x = xs[i], z = zs[j], h = height(x, z);
+                        mesh->positions.emplace_back(x, h, z);
+                        mesh->normals.push_back(normal(x, z));
+                        mesh->uvs.emplace_back((x - kMapX0) / kMapSize, (z - kMapZ0) / kMapSize);
+                        // Under the map the vertices are white (the map carries the colour),
+                        // fading to the country's colour over the map's border band.
+                        const float edge =
+                            std::min({x - kMapX0, kMapX0 + kMapSize - x, z - kMapZ0, kMapZ0 + kMapSize - z});
+                        mesh->colors.push_back(mixColor(countryColour(x, z, h), {1, 1, 1, 1},
+                                                        smoothstep(8, kMapFade - 8, edge)));
+                    }
+                // Triangles wind so (b - a) x (c - a) points up: along +Z, then +X.
+                const std::uint32_t row = i1 - i0 + 1;
+                for (std::uint32_t j = 0; j < j1 - j0; ++j)
+                    for (std::uint32_t i = 0; i < i1 - i0; ++i) {
+                        const std::uint32_t a = j * row + i, b = a + 1, c = a + row, d = c + 1;
+                        mesh->indices.insert(mesh->indices.end(), {a, c, d, a, d, b});
+                    }
+                out.push_back(std::move(mesh));
             }
-        // Triangles wind so (b - a) x (c - a) points up: along +Z, then +X.
-        for (std::uint32_t j = 0; j + 1 < nz; ++j)
-            for (std::uint32_t i = 0; i + 1 < nx; ++i) {
-                const std::uint32_t a = j * nx + i, b = a + 1, c = a + nx, d = c + 1;
-                mesh->indices.insert(mesh->indices.end(), {a, c, d, a, d, b});
-            }
-        return std::shared_ptr<const ef::Mesh>(std::move(mesh));
+        return out;
     }();
-    return m;
+    return tiles;
 }
 
 std::shared_ptr<ef::Material> Terrain::material() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,10 +18,12 @@ class Terrain {
     // The lowest ground under a rectangle (centre, half extents, turned by `yawDegrees`).
     static float lowestUnder(ef::Vector3 centre, ef::Vector2 halfSize, float yawDegrees);
 
-    // The ground mesh (fine under the village, coarser toward the hills) and its material:
-    // vertex colours for the wide country, a noise-painted map of grass, dry grass, earth,
-    // road and paths over the village.
-    static std::shared_ptr<const ef::Mesh> mesh();
+    // The ground (fine under the village, coarser toward the hills) in kTiles x kTiles
+    // pieces, so what is behind or beside the view is culled; and its material: vertex
+    // colours for the wide country, a noise-painted map of grass, dry grass, earth, road and
+    // paths over the village.
+    static constexpr std::uint32_t kTiles = 4;
+    static const std::vector<std::shared_ptr<const ef::Mesh>>& meshes();
     static std::shared_ptr<ef::Material> material();
 
     // A tilted slab of ground collider: centre of its top face and the face's up direction.
