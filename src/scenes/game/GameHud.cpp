@@ -91,12 +91,15 @@ void animateBlood(ef::SceneObject& blood) {
 }
 
 ef::SceneObject& centredPanel(ef::Scene& scene, ef::SceneObject& cover, const std::string& name, Vector2 size,
-                              const std::string& title) {
-    ef::SceneObject& box = K::box(scene, cover, name, {0.5f, 0.5f}, {0, 0}, size, K::kPanel);
+                              const std::string& title, Vector2 at = {0, 0}) {
+    ef::SceneObject& box = K::box(scene, cover, name, {0.5f, 0.5f}, at, size, K::kPanel);
     K::label(scene, box, name + "Title", title, {0.5f, 1}, {0, -20}, {size.x - 40, 70}, 44, K::kGold).bold =
         true;
     return box;
 }
+
+// The game-over box's centre: midway between the screen's top and the catalogue strip's (108).
+constexpr Vector2 kOverBoxCentre{0, 54};
 
 // The panel's main button, where the pad's focus starts.
 ef::Button& focusFirst(ef::Button& b) {
@@ -191,7 +194,7 @@ ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     gm.pauseButton = pauseButton.object();
 
     ef::Button& danger =
-        K::button(scene, hud, "dangerIcon", "!", {0.5f, 1}, {-150, -20}, {70, 70}, K::kEmber);
+        K::button(scene, hud, "dangerIcon", "!", {0.5f, 1}, {-150, -20}, {76, 76}, K::kEmber);
     K::setIcon(danger, ef::UiIcon::Warning);
     gm.dangerIcon = danger.object();
     ui.dangerIcon = danger.object();
@@ -241,10 +244,12 @@ void buildPauseMenu(ef::Scene& scene, GameManager& gm, GameUI& ui, ef::Button& p
                ef::UiIcon::Home, ef::IconPlacement::Left);
     // Options open over the pause panel; the match stays paused under them.
     const ef::Ref<OptionsPanel> optionsRef(OptionsPage::build(scene));
-    K::button(scene, pauseBox, "optionsButton", "OPTIONS", {0.5f, 0.5f}, {0, -175}, {300, 70}, K::kStone,
-              [optionsRef] {
-                  if (optionsRef) optionsRef->open();
-              });
+    K::setIcon(
+        K::button(scene, pauseBox, "optionsButton", "OPTIONS", {0.5f, 0.5f}, {0, -175}, {300, 70}, K::kStone,
+                  [optionsRef] {
+                      if (optionsRef) optionsRef->open();
+                  }),
+        ef::UiIcon::Options, ef::IconPlacement::Left);
     pausePanel.setActive(false);
     gm.pausePanel = pausePanel;
     ui.pausePanel = pausePanel;
@@ -258,32 +263,39 @@ void buildGameOverScreen(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     const ef::Ref<GameUI> uiRef(ui);
     ef::SceneObject& overCanvas = K::canvas(scene, "GameOverCanvas", 30);
     ef::SceneObject& overPanel = K::cover(scene, overCanvas, "gameOverPanel", K::kShade);
-    ef::SceneObject& overBox = centredPanel(scene, overPanel, "gameOverBox", {560, 520}, "GAME OVER");
-    K::label(scene, overBox, "currentScoreCaption", "SCORE", {0.5f, 1}, {-120, -120}, {220, 40}, 28);
+    // Centred in the room above the catalogue strip along the bottom edge.
+    ef::SceneObject& overBox =
+        centredPanel(scene, overPanel, "gameOverBox", {560, 500}, "GAME OVER", kOverBoxCentre);
+    K::label(scene, overBox, "currentScoreCaption", "SCORE", {0.5f, 1}, {-120, -112}, {220, 40}, 28);
     ui.CurrentscoreText =
-        K::label(scene, overBox, "CurrentscoreText", "0", {0.5f, 1}, {-120, -165}, {220, 60}, 48);
-    K::label(scene, overBox, "bestScoreCaption", "BEST", {0.5f, 1}, {120, -120}, {220, 40}, 28, K::kGold);
+        K::label(scene, overBox, "CurrentscoreText", "0", {0.5f, 1}, {-120, -157}, {220, 60}, 48);
+    K::label(scene, overBox, "bestScoreCaption", "BEST", {0.5f, 1}, {120, -112}, {220, 40}, 28, K::kGold);
     ui.BestScoreText =
-        K::label(scene, overBox, "BestScoreText", "0", {0.5f, 1}, {120, -165}, {220, 60}, 48, K::kGold);
+        K::label(scene, overBox, "BestScoreText", "0", {0.5f, 1}, {120, -157}, {220, 60}, 48, K::kGold);
     ui.highScoreText = ui.BestScoreText;
-    K::setIcon(focusFirst(K::button(scene, overBox, "replayButton", "REPLAY", {0.5f, 0}, {0, 150}, {320, 70},
+    // The main action under the scores, the lesser ones below it.
+    K::setIcon(focusFirst(K::button(scene, overBox, "replayButton", "REPLAY", {0.5f, 0}, {0, 190}, {320, 70},
                                     K::kEmber, onHud(uiRef, &GameUI::replayButtonClick))),
                ef::UiIcon::Restart, ef::IconPlacement::Left);
-    K::setIcon(K::button(scene, overBox, "homeButton", "HOME", {0.5f, 0}, {-100, 60}, {180, 64}, K::kStone,
+    K::setIcon(K::button(scene, overBox, "homeButton", "HOME", {0.5f, 0}, {-110, 104}, {200, 64}, K::kStone,
                          onHud(uiRef, &GameUI::homeButtonClick)),
                ef::UiIcon::Home, ef::IconPlacement::Left);
     // The maker's other games: the strip along the bottom shows them; offline a toast says why not.
-    K::button(scene, overBox, "moreGamesButton", "MORE GAMES", {0.5f, 0}, {0, 240}, {260, 56}, K::kStone,
-              both(onHud(uiRef, &GameUI::moreGamesButtonClicked), [] {
-                  ef::Toast::show(ef::Network::isOnline() ? std::string(MenuTexts::kMoreGamesToast)
-                                                          : std::string(MenuTexts::kOfflineToast));
-              }));
+    K::setIcon(
+        K::button(scene, overBox, "moreGamesButton", "MORE GAMES", {0.5f, 0}, {0, 28}, {300, 56}, K::kStone,
+                  both(onHud(uiRef, &GameUI::moreGamesButtonClicked),
+                       [] {
+                           ef::Toast::show(ef::Network::isOnline() ? std::string(MenuTexts::kMoreGamesToast)
+                                                                   : std::string(MenuTexts::kOfflineToast));
+                       })),
+        ef::UiIcon::MoreGames, ef::IconPlacement::Left);
     ef::SceneObject& rateUs = K::cover(scene, overPanel, "RateUsPanel", K::kShade);
-    ef::SceneObject& rateBox = centredPanel(scene, rateUs, "rateUsBox", {520, 320}, "ENJOYING THE HUNT?");
+    ef::SceneObject& rateBox =
+        centredPanel(scene, rateUs, "rateUsBox", {600, 320}, "ENJOYING THE HUNT?", kOverBoxCentre);
     K::button(scene, rateBox, "rateUsCloseButton", "LATER", {0.5f, 0}, {0, 30}, {220, 64}, K::kStone,
               hideObject(rateUs));
     rateUs.setActive(false);
-    K::setIcon(K::button(scene, overBox, "rateUsButton", "RATE US", {0.5f, 0}, {100, 60}, {180, 64},
+    K::setIcon(K::button(scene, overBox, "rateUsButton", "RATE US", {0.5f, 0}, {110, 104}, {200, 64},
                          K::kStone, showObject(rateUs)),
                ef::UiIcon::Rate, ef::IconPlacement::Left);
     overPanel.setActive(false);

@@ -12,6 +12,7 @@
 #include "frontend/StoryScript.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/device/Device.hpp"
+#include "platform/net/Network.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CanvasInputReceiver.hpp"
@@ -157,13 +158,17 @@ PageButtons buildMenuPage(ef::Scene& scene, MenuPages& pages, SceneObject& canva
     Kit::setIcon(more, ef::UiIcon::MoreGames);
     more.onClick.addListener([menuRef] {
         if (menuRef) menuRef->moreGamesButtonClicked();
-        if (PowerGun::instance != nullptr) PowerGun::instance->makeToast(str(MenuTexts::kMoreGamesToast));
+        // Offline the strip beside it cannot fill: say why, as the game-over screen does.
+        if (PowerGun::instance != nullptr)
+            PowerGun::instance->makeToast(
+                str(ef::Network::isOnline() ? MenuTexts::kMoreGamesToast : MenuTexts::kOfflineToast));
     });
     // The options page opens over the menu page and closes back to it.
     OptionsPanel& options = OptionsPage::build(scene);
     const ef::Ref<OptionsPanel> optionsRef(options);
     ef::Button& optionsButton = Kit::button(scene, page, "optionsButton", "OPTIONS", {0.0f, 0.0f}, {20, 30},
                                             {250, 70}, Kit::kCharcoal);
+    Kit::setIcon(optionsButton, ef::UiIcon::Options, ef::IconPlacement::Left);
     optionsButton.onClick.addListener([optionsRef] {
         if (optionsRef) optionsRef->open();
     });

@@ -105,7 +105,9 @@ OptionsPanel::Row toggleRow(ef::Scene& scene, ef::SceneObject& box, const RowSpe
 OptionsPanel& OptionsPage::build(ef::Scene& scene) {
     ef::SceneObject& canvas = UiKit::canvas(scene, "OptionsCanvas", kSortingOrder);
     // The page is nearly as tall as the reference screen: scaled by height it fits on wide screens too.
-    canvas.getComponent<ef::Canvas>()->matchWidthOrHeight = 1.0f;
+    auto* c = canvas.getComponent<ef::Canvas>();
+    c->screenMatch = ef::Canvas::ScreenMatch::Match;
+    c->matchWidthOrHeight = 1.0f;
     OptionsPanel& panel = canvas.addComponent<OptionsPanel>();
     ef::SceneObject& page = UiKit::cover(scene, canvas, "optionsPanel", {0, 0, 0, 0.6f});
     panel.page = page;
