@@ -124,7 +124,7 @@ OptionsPanel& OptionsPage::build(ef::Scene& scene) {
         y -= kRowStep;
     }
     const ef::Ref<OptionsPanel> self(panel);
-    UiKit::button(scene, box, "optionsBackButton", "BACK", {0.5f, 0}, {0, 42}, {240, 64}, MenuUiKit::kEmber,
+    UiKit::button(scene, box, "optionsBackButton", "BACK", {0.5f, 0}, {0, 26}, {240, 64}, MenuUiKit::kEmber,
                   [self] {
                       if (self) self->close();
                   });
