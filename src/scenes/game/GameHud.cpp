@@ -98,8 +98,9 @@ ef::SceneObject& centredPanel(ef::Scene& scene, ef::SceneObject& cover, const st
     return box;
 }
 
-// The game-over box's centre: midway between the screen's top and the catalogue strip's (108).
-constexpr Vector2 kOverBoxCentre{0, 54};
+// The game-over box's centre: raised so that its bottom (172) clears the catalogue strip (up to
+// 108) and the toast's band between them (110 to 162).
+constexpr Vector2 kOverBoxCentre{0, 62};
 
 // The panel's main button, where the pad's focus starts.
 ef::Button& focusFirst(ef::Button& b) {
