@@ -97,7 +97,7 @@ SceneObject& buildMenuCanvas(ef::Scene& scene, MenuPages& pages) {
     StoryScript& story = canvas.addComponent<StoryScript>();
     story.setEnabled(false);  // the play button enables it
 
-    Kit::label(scene, canvas, "HelpTypingText", "", {0.5f, 0.0f}, {0, 150}, {1000, 200}, 34, Kit::kAsh,
+    Kit::label(scene, canvas, "HelpTypingText", "", {0.5f, 0.0f}, {0, 60}, {1000, 200}, 34, Kit::kAsh,
                ef::TextAnchor::UpperLeft);
     pages.storyText = canvas.findChild("HelpTypingText");
     return canvas;
