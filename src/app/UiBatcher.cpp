@@ -17,6 +17,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/UiFocus.hpp"
 #include "platform/ui/UiInputSystem.hpp"
 
 namespace {
@@ -397,6 +398,7 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int screenWidth
         }
     }
     if (!listDrawn) addCommands(ef::UiDraw::commands(), screenHeight, font, !modal);
+    addFocusRing(engine, font);
     shownSince_.swap(shownNext_);
     if (animate_) {
         keepGhosts(now);
@@ -409,6 +411,27 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int screenWidth
                     {night.r, night.g, night.b, 1 - t * t * (3 - 2 * t)}, font);
         }
     }
+}
+
+void UiBatcher::addFocusRing(ef::Engine& engine, const FontAtlas& font) {
+    auto* focus = engine.findSystem<ef::UiFocus>();
+    const ef::Button* b = focus && focus->highlightShown() ? focus->focused() : nullptr;
+    auto* rt = b && b->isActiveAndEnabled() ? b->getComponent<ef::RectTransform>() : nullptr;
+    if (!rt || !rt->canvas()) return;
+    const float scale = rt->canvas()->scaleFactor();
+    ef::Rect r = rt->screenRect();
+    if (const float pressed = b->pressAmount(); pressed > 0)
+        r = shrunk(r, r.center(), 1 - UiSkin::kPressShrink * pressed);
+    // Clear of the button's own rim by a gap, its corners following the button's.
+    const float width = std::max(3.0f, ef::UiFocus::kRingWidth * scale);
+    const float out = std::max(2.0f, 4.0f * scale) + width;
+    const float radius = UiSkin::of({r.width, r.height}, {1, 1, 1, 1}, scale).radius + out;
+    const ef::Rect ring{r.x - out, r.y - out, r.width + 2 * out, r.height + 2 * out};
+    const ef::Vector2 half{ring.width * 0.5f, ring.height * 0.5f};
+    ef::Color clear = ef::UiFocus::kRingColor;
+    clear.a = 0;
+    shapeQuad({ring.x - 1, ring.y - 1, ring.width + 2, ring.height + 2}, ring.center(), half, clear,
+              ef::UiFocus::kRingColor, radius, width, 0, ui_shaders::Panel, font);
 }
 
 void UiBatcher::keepGhosts(double now) {

@@ -20,8 +20,8 @@ class Text;
 
 // The screen-space UI as triangles: canvases bottom first (images skinned, tinted, filled and
 // pressed, their icons, then their text), the frame's UI-draw list over the HUD but under the
-// modal panels, and the scene's fade-in on top. Plain and distance-shaped quads (panels,
-// shadows, icons, the scope) share the font atlas with text, so a whole HUD is usually a
+// modal panels, the pad's focus ring over them all, and the scene's fade-in on top. Plain and distance-shaped
+// quads (panels, shadows, icons, the scope) share the font atlas with text, so a whole HUD is usually a
 // handful of draws. Screen pixels, bottom-left origin.
 class UiBatcher {
   public:
@@ -77,6 +77,8 @@ class UiBatcher {
                    const FontAtlas& font);
     void addLabel(const std::string& text, const ef::Rect& rect, float size, ef::Color color,
                   ef::TextAnchor align, bool wrap, bool bold, const FontAtlas& font);
+    // The pad's focus ring, over every panel (the focus is on the top one).
+    void addFocusRing(ef::Engine& engine, const FontAtlas& font);
     // 0..1: how far the object's panel has faded in (1 when not animating).
     float fadeOf(const ef::SceneObject* key, double now);
 

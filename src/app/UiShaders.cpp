@@ -155,6 +155,12 @@ float icon(int id, vec2 p) {
     if (id == 16) {  // previous: a chevron to the left
         return min(sdSeg(p, vec2(0.22, 0.56), vec2(-0.3, 0.0)), sdSeg(p, vec2(-0.3, 0.0), vec2(0.22, -0.56))) - 0.13;
     }
+    if (id == 17) {  // options: a cog with eight teeth
+        float a = atan(p.y, p.x);
+        float tooth = smoothstep(-0.25, 0.25, cos(a * 8.0));
+        float body = length(p) - (0.56 + 0.2 * tooth);
+        return max(body, 0.24 - length(p));
+    }
     return 1.0;
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/BuildList.hpp"
 
 #include "platform/scene/SceneManager.hpp"
+#include "scenes/UiClickSound.hpp"
 #include "scenes/game/GameScene.hpp"
 #include "scenes/menu/MenuScene.hpp"
 
@@ -8,4 +9,5 @@ void registerBuildList(ef::SceneManager& scenes) {
     scenes.addToBuildList("MainMenu", buildMenuScene);
     scenes.addToBuildList("Game", buildGameScene);
     scenes.addToBuildList("Game2", buildGameScene);
+    UiClickSound::install();
 }

@@ -10,7 +10,9 @@
 
 ef::SceneObject& UiKit::canvas(ef::Scene& scene, const std::string& name, int sortingOrder) {
     ef::SceneObject& o = scene.createObject(name);
-    o.addComponent<ef::Canvas>().sortingOrder = sortingOrder;
+    ef::Canvas& c = o.addComponent<ef::Canvas>();
+    c.sortingOrder = sortingOrder;
+    c.screenMatch = ef::Canvas::ScreenMatch::Shrink;
     o.addComponent<ef::RectTransform>().stretch();
     return o;
 }
@@ -79,13 +81,13 @@ void UiKit::setIcon(ef::Button& button, ef::UiIcon icon, ef::IconPlacement place
     rt->sizeDelta.x = size.x - size.y * 0.8f - size.y * 0.15f;
 }
 
-ef::SceneObject& UiKit::toastCanvas(ef::Scene& scene) {
+ef::SceneObject& UiKit::toastCanvas(ef::Scene& scene, ef::Vector2 anchor, ef::Vector2 position) {
     ef::SceneObject& c = canvas(scene, "ToastCanvas", 1000);
     ef::ToastView& view = c.addComponent<ef::ToastView>();
     ef::SceneObject& panel =
-        box(scene, c, "ToastPanel", {0.5f, 0}, {0, 120}, {900, 64}, {0.08f, 0.07f, 0.07f, 0.88f});
+        box(scene, c, "ToastPanel", anchor, position, {760, 52}, {0.08f, 0.07f, 0.07f, 0.95f});
     panel.getComponent<ef::Image>()->raycastTarget = false;
-    view.text = label(scene, panel, "ToastText", "", {0.5f, 0.5f}, {0, 0}, {880, 56}, 28);
+    view.text = label(scene, panel, "ToastText", "", {0.5f, 0.5f}, {0, 0}, {740, 46}, 26);
     view.panel = panel;
     panel.setActive(false);
     return c;

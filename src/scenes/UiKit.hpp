@@ -16,6 +16,8 @@ class Text;
 // Small builders for screen-space UI, in canvas units (1280x720), shared by the menu and the HUD.
 class UiKit {
   public:
+    // The reference screen fits whole on every screen (a 4:3 or a 21:9 one too): what is laid
+    // out inside 1280x720 never crowds, and what is anchored to an edge or corner stays there.
     static ef::SceneObject& canvas(ef::Scene& scene, const std::string& name, int sortingOrder);
     // A rectangle of colour at `anchor` (0..1 of the parent), with the pivot there too.
     static ef::SceneObject& box(ef::Scene& scene, ef::SceneObject& parent, const std::string& name,
@@ -37,6 +39,7 @@ class UiKit {
     // (Centre: the words go), or on its left with the caption moved over beside it (Left).
     static void setIcon(ef::Button& button, ef::UiIcon icon,
                         ef::IconPlacement placement = ef::IconPlacement::Centre);
-    // The in-game toast's canvas, drawn above every panel; it lets taps through.
-    static ef::SceneObject& toastCanvas(ef::Scene& scene);
+    // The in-game toast's canvas, drawn above every panel; it lets taps through. Its slim band
+    // sits at `anchor` + `position`, where the scene keeps a gap between its controls.
+    static ef::SceneObject& toastCanvas(ef::Scene& scene, ef::Vector2 anchor, ef::Vector2 position);
 };

@@ -4,6 +4,7 @@
 
 #include "app/FontAtlas.hpp"
 #include "app/UiBatcher.hpp"
+#include "platform/input/GamePad.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -11,6 +12,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiDraw.hpp"
+#include "platform/ui/UiFocus.hpp"
 #include "platform/ui/UiInputSystem.hpp"
 #include "support/SceneFixture.hpp"
 
@@ -198,6 +200,48 @@ TEST_F(RenderUiSceneTest, OverlaysHideUnderAModalPanelAndPanelsFadeIn) {
     EXPECT_LT(coverAlpha(), 0.05f);
     stepSeconds(0.5f);
     EXPECT_FLOAT_EQ(coverAlpha(), 0.5f);
+}
+
+TEST_F(RenderUiSceneTest, ThePadsFocusRingGoesAroundTheFocusedButtonOverEveryPanel) {
+    // A modal page with one button, the pad's focus on it.
+    SceneObject& modalCanvas = scene().createObject("OptionsCanvas");
+    modalCanvas.addComponent<Canvas>().sortingOrder = Canvas::kModalOrder + 10;
+    SceneObject& cover = scene().createObject("optionsPanel", &modalCanvas);
+    cover.addComponent<RectTransform>().stretch();
+    cover.addComponent<Image>(Color{0, 0, 0, 0.6f});
+    SceneObject& o = scene().createObject("optionsBackButton", &cover);
+    o.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {240, 64});
+    o.addComponent<Image>(Color{1, 0.5f, 0, 1});
+    o.addComponent<Button>();
+    stepFrames(1);
+    UiBatcher u;
+    auto ringBounds = [&] {
+        u.build(engine, font(), 1280, 720);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        std::size_t lastRing = 0;
+        for (std::size_t i = 0; i < u.vertices().size(); ++i) {
+            const auto& v = u.vertices()[i];
+            if (v.border[0] != UiFocus::kRingColor.r || v.border[1] != UiFocus::kRingColor.g) continue;
+            lastRing = i + 1;
+            x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+        }
+        EXPECT_TRUE(lastRing == 0 || lastRing == u.vertices().size()) << "the ring is the last thing drawn";
+        return lastRing == 0 ? Rect{} : Rect{x0, y0, x1 - x0, y1 - y0};
+    };
+    EXPECT_EQ(ringBounds().width, 0) << "no ring before the pad is used";
+    GamePad::buttonDown(PadButton::DpadDown);
+    stepFrames(1);
+    GamePad::buttonUp(PadButton::DpadDown);
+    stepFrames(1);
+    ASSERT_TRUE(engine.system<UiFocus>().highlightShown());
+    const Rect r = ringBounds();
+    // Around the button (520..760 x 328..392) with a gap, not far beyond it.
+    EXPECT_LT(r.x, 519);
+    EXPECT_GT(r.x, 500);
+    EXPECT_GT(r.x + r.width, 761);
+    EXPECT_LT(r.y, 327);
+    EXPECT_GT(r.y + r.height, 393);
+    GamePad::reset();
 }
 
 TEST(RenderText, LinesWrapAtTheRectAndAlign) {

@@ -13,7 +13,6 @@
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
-#include "platform/ui/UiDraw.hpp"
 #include "platform/ui/UiFocus.hpp"
 #include "support/SceneFixture.hpp"
 
@@ -193,12 +192,8 @@ TEST_F(UiControlsTest, LeftAndRightMoveAFocusedSliderAndAPointerHidesTheRing) {
     Input::keyUp(Key::Left);
     stepFrames(1);
     EXPECT_FLOAT_EQ(s.value(), 55);
-    // The ring is drawn around the focused control.
-    const auto& drawn = UiDraw::commands();
-    ASSERT_EQ(drawn.size(), 4u);
-    for (const auto& c : drawn) EXPECT_EQ(c.color, UiFocus::kRingColor);
-    EXPECT_LT(drawn[0].rect.x, 540);
-    EXPECT_GT(drawn[0].rect.x + drawn[0].rect.width, 740);
+    EXPECT_TRUE(engine.system<UiFocus>().highlightShown());
+    EXPECT_EQ(focused(), "slider");
     pad(PadButton::DpadDown);
     EXPECT_EQ(focused(), "below");
     Input::fingerDown(0, {10, 10});
@@ -206,7 +201,6 @@ TEST_F(UiControlsTest, LeftAndRightMoveAFocusedSliderAndAPointerHidesTheRing) {
     Input::fingerUp(0, {10, 10});
     stepFrames(1);
     EXPECT_FALSE(engine.system<UiFocus>().highlightShown());
-    EXPECT_TRUE(UiDraw::commands().empty());
 }
 
 TEST_F(UiControlsTest, PadEdgesLastOneFrameBIsTheBackKeyAndADisconnectLetsGo) {

@@ -17,6 +17,7 @@
 #include "platform/storage/Prefs.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiDraw.hpp"
@@ -26,8 +27,10 @@
 #include "support/SceneFixture.hpp"
 
 // Every panel of every scene, laid out at the screens players have: each label's text, measured
-// with the font the player draws with, stays inside its rect; each control stays on the screen;
-// the match's controls keep a finger's size; the zoom knob in the 3D view stays in view.
+// with the font the player draws with, stays inside its rect at a readable size; each control
+// stays on the screen; what shows side by side in one panel (boxes, controls, the ink of
+// labels) does not overlap; the match's controls keep a finger's size; the zoom knob in the 3D
+// view stays in view.
 
 namespace {
 
@@ -35,7 +38,8 @@ struct Resolution {
     int w, h;
 };
 constexpr Resolution kResolutions[] = {{1280, 720}, {800, 600}, {2560, 1080}, {3840, 2160}};
-constexpr float kFingerPixels = 44;  // the smallest side a match control may have
+constexpr float kFingerPixels = 44;    // the smallest side a match control may have
+constexpr float kReadablePixels = 12;  // the smallest text size a label may be laid out at
 
 const FontAtlas& font() {
     static FontAtlas f = [] {
@@ -55,6 +59,19 @@ std::string where(const ef::SceneObject& o) {
 std::string str(const ef::Rect& r) {
     return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
            std::to_string(r.height) + ")";
+}
+
+bool overlap(const ef::Rect& a, const ef::Rect& b) {
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 1 && h > 1;
+}
+
+ef::Rect merged(const ef::Rect& a, const ef::Rect& b) {
+    if (a.width <= 0 || a.height <= 0) return b;
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.width, b.x + b.width) - x0,
+            std::max(a.y + a.height, b.y + b.height) - y0};
 }
 
 bool onScreen(const ef::Rect& r, const Resolution& s) {
@@ -93,6 +110,7 @@ class UiLayout : public SceneFixture {
         t["BestScoreText"] = {"1234567"};
         t["scorePopup"] = {"+250"};
         t["videoCountdown"] = {"Reward in 30 s"};
+        t["ToastText"] = {std::string(MenuTexts::kOfflineToast), std::string(MenuTexts::kMoreGamesToast)};
         if (GameUI* ui = GameUI::instance) {
             auto& shoot = t["shootText"];
             shoot = {"No Bullets"};
@@ -111,12 +129,20 @@ class UiLayout : public SceneFixture {
             const std::string at =
                 std::string(sceneName) + " at " + std::to_string(res.w) + "x" + std::to_string(res.h);
             int labels = 0;
+            // What each object shows, by its parent: the rect of a box or control, the ink of a label.
+            std::map<const ef::SceneObject*, std::vector<std::pair<const ef::SceneObject*, ef::Rect>>> shown;
             for (ef::Scene* s : {&engine.scenes().active(), &engine.scenes().survivors()}) {
                 for (const auto& o : s->objects()) {
                     auto* rt = o->getComponent<ef::RectTransform>();
                     if (!rt || !o->isLive() || !rt->canvas() || collapsed(*o)) continue;
                     const ef::Rect r = rt->screenRect();
                     if (o->getComponent<ef::Canvas>()) continue;
+                    // Shown beside its siblings: a box or control (not a cover over the whole parent).
+                    const bool cover =
+                        rt->anchorMin == ef::Vector2(0, 0) && rt->anchorMax == ef::Vector2(1, 1);
+                    ef::Rect extent{};
+                    if (auto* img = o->getComponent<ef::Image>(); img && img->color.a > 0 && !cover)
+                        extent = r;
                     if (auto* b = o->getComponent<ef::Button>()) {
                         EXPECT_TRUE(onScreen(r, res))
                             << at << ": " << where(*o) << " leaves the screen " << str(r);
@@ -125,7 +151,14 @@ class UiLayout : public SceneFixture {
                         (void)b;
                     }
                     auto* t = o->getComponent<ef::Text>();
-                    if (!t) continue;
+                    const auto record = [&] {
+                        if (o->activeSelf() && extent.width > 0 && o->parent())
+                            shown[o->parent()].emplace_back(o.get(), extent);
+                    };
+                    if (!t) {
+                        record();
+                        continue;
+                    }
                     std::vector<std::string> texts{t->text};
                     if (auto it = played.find(o->name); it != played.end())
                         texts.insert(texts.end(), it->second.begin(), it->second.end());
@@ -138,12 +171,22 @@ class UiLayout : public SceneFixture {
                         EXPECT_TRUE(FontAtlas::inside(l, r))
                             << at << ": \"" << text << "\" in " << where(*o) << " spills: ink " << str(l.ink)
                             << " rect " << str(r);
+                        EXPECT_GE(l.size, kReadablePixels)
+                            << at << ": \"" << text << "\" in " << where(*o) << " is laid out too small";
+                        if (!o->getComponent<ef::Image>()) extent = merged(extent, l.ink);
                         EXPECT_TRUE(onScreen(r, res))
                             << at << ": " << where(*o) << " leaves the screen " << str(r);
                     }
+                    record();
                 }
             }
             EXPECT_GT(labels, 3) << at;
+            for (const auto& [parent, children] : shown)
+                for (std::size_t i = 0; i < children.size(); ++i)
+                    for (std::size_t j = i + 1; j < children.size(); ++j)
+                        EXPECT_FALSE(overlap(children[i].second, children[j].second))
+                            << at << ": " << where(*children[i].first) << " " << str(children[i].second)
+                            << " overlaps " << children[j].first->name << " " << str(children[j].second);
             // The view's own overlays drawn this frame (crosshair, touch plate) stay on the screen.
             for (const auto& c : ef::UiDraw::commands())
                 EXPECT_TRUE(onScreen(ef::UiDraw::toScreen(c.rect, res.h), res)) << at << ": a draw-list rect";

@@ -27,6 +27,13 @@ const NullAudioBackend::Voice* NullAudioBackend::voice(VoiceId id) const {
     return it == voices_.end() ? nullptr : &it->second;
 }
 
+std::vector<VoiceId> NullAudioBackend::voiceIds() const {
+    std::vector<VoiceId> ids;
+    ids.reserve(voices_.size());
+    for (const auto& [id, v] : voices_) ids.push_back(id);
+    return ids;
+}
+
 VoiceId NullAudioBackend::createVoice() {
     VoiceId id = nextVoiceId();
     voices_.emplace(id, Voice{});

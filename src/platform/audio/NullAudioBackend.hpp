@@ -55,6 +55,7 @@ class NullAudioBackend : public AudioBackend {
     // For tests: the voice's full state, or nullptr for an unknown id.
     const Voice* voice(VoiceId id) const;
     std::size_t voiceCount() const { return voices_.size(); }
+    std::vector<VoiceId> voiceIds() const;
     const glm::vec3& listenerPosition() const { return listenerPosition_; }
     // What the device would put out over the next `seconds` from the playing voices as they
     // stand: each voice's clip from its position at its volume and pitch, summed, times the

@@ -1,6 +1,7 @@
 #include "platform/ui/Button.hpp"
 
 #include "platform/engine/Engine.hpp"
+#include "platform/scene/Ref.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/UiFocus.hpp"
@@ -29,8 +30,9 @@ bool Button::acceptsClicks() const {
 bool Button::click() {
     if (!acceptsClicks()) return false;
     releasedAt_ = Time::unscaledTime();
-    if (const auto& f = clickFeedback()) f(*this);
+    const Ref<Button> self(*this);  // a listener may destroy the button
     onClick.invoke();
+    if (const auto& f = clickFeedback(); f && self && self->feedback) f(*self);
     return true;
 }
 

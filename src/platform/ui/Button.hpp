@@ -31,6 +31,9 @@ class Button : public ComponentOf<Button> {
     bool interactable = true;
     // Where the pad's focus starts when this button is in reach (the panel's main button).
     bool focusFirst = false;
+    // Whether a click also gives the game's click feedback; off where the action is its own
+    // sound (the rifle's shot).
+    bool feedback = true;
     ClickEvent onClick;
     // The look: the button's Image colour is multiplied by one of these.
     Color normalColor{1, 1, 1, 1};
@@ -63,8 +66,9 @@ namespace ui {
 Button* findButton(const Scene& scene, std::string_view name);
 // True while the finger's press began on a UI button (or another element that takes taps).
 bool pointerOverButton(int fingerId);
-// Runs on every accepted click of every button (the click sound of the whole game goes here);
-// an empty function turns it off. Set by the one who owns the sounds.
+// Runs on every accepted click of every button with `feedback` on, after its listeners, so it
+// sounds in the state the click left (a pause, the sound switched on); the click sound of the
+// whole game goes here. An empty function turns it off. Set by the one who owns the sounds.
 void setClickFeedback(std::function<void(const Button&)> feedback);
 }  // namespace ui
 

@@ -18,7 +18,14 @@ float Canvas::scaleFactor(float referenceWidth, float referenceHeight, float mat
     return std::exp2(lw + (lh - lw) * m);
 }
 
+float Canvas::shrinkFactor(float referenceWidth, float referenceHeight, int screenW, int screenH) {
+    return std::min(static_cast<float>(std::max(1, screenW)) / std::max(1.0f, referenceWidth),
+                    static_cast<float>(std::max(1, screenH)) / std::max(1.0f, referenceHeight));
+}
+
 float Canvas::scaleFactor() const {
+    if (screenMatch == ScreenMatch::Shrink)
+        return shrinkFactor(referenceWidth, referenceHeight, Screen::width(), Screen::height());
     return scaleFactor(referenceWidth, referenceHeight, matchWidthOrHeight, Screen::width(),
                        Screen::height());
 }

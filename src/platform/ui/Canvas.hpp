@@ -14,7 +14,12 @@ class Canvas : public ComponentOf<Canvas> {
     static constexpr int kModalOrder = 20;
     float referenceWidth = 1280;
     float referenceHeight = 720;
-    // 0 = scale with the screen's width, 1 = with its height, between = a blend (as a log).
+    // How the reference screen maps onto the real one. Match: 0 = scale with the screen's
+    // width, 1 = with its height, between = a blend (as a log). Shrink: the whole reference
+    // screen fits (the smaller of the two), so nothing laid out inside it crowds or leaves the
+    // screen; the wider or taller screen gets the room at its edges.
+    enum class ScreenMatch { Match, Shrink };
+    ScreenMatch screenMatch = ScreenMatch::Match;
     float matchWidthOrHeight = 0.5f;
     // Whether the pad's D-pad and the arrow keys move through its buttons (UiFocus).
     bool navigable = true;
@@ -23,6 +28,7 @@ class Canvas : public ComponentOf<Canvas> {
     float scaleFactor() const;
     static float scaleFactor(float referenceWidth, float referenceHeight, float match, int screenW,
                              int screenH);
+    static float shrinkFactor(float referenceWidth, float referenceHeight, int screenW, int screenH);
 
     void awake() override;  // makes sure the engine's UI input system runs
 };

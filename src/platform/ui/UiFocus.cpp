@@ -12,7 +12,6 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Toggle.hpp"
-#include "platform/ui/UiDraw.hpp"
 #include "platform/ui/UiInputSystem.hpp"
 
 namespace ef {
@@ -118,20 +117,6 @@ void UiFocus::inputEvents() {
     } else if (press) {
         f->click();
     }
-}
-
-void UiFocus::afterTick() {
-    Button* f = focus_.get();
-    if (!shown_ || !f || !f->isActiveAndEnabled()) return;
-    auto* rt = f->getComponent<RectTransform>();
-    if (!rt) return;
-    const Rect r = UiDraw::toScreen(rt->screenRect(), Screen::height());  // to top-left pixels
-    const float w = kRingWidth, g = 3.0f;
-    const Rect outer{r.x - g - w, r.y - g - w, r.width + 2 * (g + w), r.height + 2 * (g + w)};
-    UiDraw::rect({outer.x, outer.y, outer.width, w}, kRingColor);
-    UiDraw::rect({outer.x, outer.y + outer.height - w, outer.width, w}, kRingColor);
-    UiDraw::rect({outer.x, outer.y + w, w, outer.height - 2 * w}, kRingColor);
-    UiDraw::rect({outer.x + outer.width - w, outer.y + w, w, outer.height - 2 * w}, kRingColor);
 }
 
 }  // namespace ef

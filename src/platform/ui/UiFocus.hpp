@@ -15,13 +15,12 @@ class Engine;
 // centre would reach, on canvases that are `navigable` (the match's HUD is not: its buttons
 // have controls of their own). Left and right move a focused slider or toggle instead. The
 // focus starts on the panel's `focusFirst` button, else the top left one. The
-// focused button carries a highlight ring while the keys or the pad are in use; a pointer press
-// hides it again.
+// focused button carries a highlight ring while the keys or the pad are in use (the renderer
+// draws it over every panel); a pointer press hides it again.
 class UiFocus : public EngineSystem {
   public:
     UiFocus() { order = -90; }  // after the pointer's presses of this frame
     void inputEvents() override;
-    void afterTick() override;  // draws the ring
 
     Button* focused() const { return focus_.get(); }
     // Puts the focus on `b` (a page that closes gives it back to the button that opened it).
@@ -34,7 +33,7 @@ class UiFocus : public EngineSystem {
     static Button* nearestToward(const std::vector<Button*>& among, const Button& from, Vector2 direction);
 
     static constexpr Color kRingColor{1.0f, 0.84f, 0.25f, 1.0f};
-    static constexpr float kRingWidth = 5.0f;
+    static constexpr float kRingWidth = 5.0f;  // pixels on the reference screen
 
   private:
     Ref<Button> focus_;

@@ -21,6 +21,7 @@ enum class UiIcon {
     Warning,
     Mail,
     Previous,
+    Options,
 };
 
 // Where an icon sits on its image: filling the middle, or on the left with the caption beside it.

@@ -7,7 +7,6 @@
 #include "match/GameUI.hpp"
 #include "match/MatchAutoPause.hpp"
 #include "match/Score.hpp"
-#include "match/SoundManager.hpp"
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/net/Network.hpp"
@@ -32,14 +31,6 @@ using ef::Color;
 using ef::Vector2;
 
 namespace {
-
-// Every tap on a match button also clicks.
-std::function<void()> withClick(const ef::Ref<SoundManager>& sounds, std::function<void()> action) {
-    return [sounds, action = std::move(action)] {
-        if (sounds) sounds->makebuttonClickSound();
-        action();
-    };
-}
 
 std::function<void()> onManager(const ef::Ref<GameManager>& gm, void (GameManager::*op)()) {
     return [gm, op] {
@@ -101,12 +92,16 @@ void animateBlood(ef::SceneObject& blood) {
 }
 
 ef::SceneObject& centredPanel(ef::Scene& scene, ef::SceneObject& cover, const std::string& name, Vector2 size,
-                              const std::string& title) {
-    ef::SceneObject& box = K::box(scene, cover, name, {0.5f, 0.5f}, {0, 0}, size, K::kPanel);
+                              const std::string& title, Vector2 at = {0, 0}) {
+    ef::SceneObject& box = K::box(scene, cover, name, {0.5f, 0.5f}, at, size, K::kPanel);
     K::label(scene, box, name + "Title", title, {0.5f, 1}, {0, -20}, {size.x - 40, 70}, 44, K::kGold).bold =
         true;
     return box;
 }
+
+// The game-over box's centre: raised so that its bottom (172) clears the catalogue strip (up to
+// 108) and the toast's band between them (110 to 162).
+constexpr Vector2 kOverBoxCentre{0, 62};
 
 // The panel's main button, where the pad's focus starts.
 ef::Button& focusFirst(ef::Button& b) {
@@ -115,17 +110,15 @@ ef::Button& focusFirst(ef::Button& b) {
 }
 // The parts of the match's screen, each on its own canvas, bottom to top.
 void buildBloodFlash(ef::Scene& scene, GameManager& gm);
-ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd);
-void buildPauseMenu(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd,
-                    ef::Button& pauseButton);
-void buildGameOverScreen(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd);
-void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd);
+ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui);
+void buildPauseMenu(ef::Scene& scene, GameManager& gm, GameUI& ui, ef::Button& pauseButton);
+void buildGameOverScreen(ef::Scene& scene, GameManager& gm, GameUI& ui);
+void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui);
 
 }  // namespace
 
 void buildGameHud(ef::Scene& scene) {
-    SoundManager& sounds = buildMatchSounds(scene);
-    const ef::Ref<SoundManager> snd(sounds);
+    buildMatchSounds(scene);
 
     ef::SceneObject& managerObject = scene.createObject("GameManager");
     GameManager& gm = managerObject.addComponent<GameManager>();
@@ -135,10 +128,10 @@ void buildGameHud(ef::Scene& scene) {
     scene.createObject("Environment").addComponent<AS_Environment>().WindSpeed = {1.5f, 0, 0.5f};
 
     buildBloodFlash(scene, gm);
-    ef::Button& pauseButton = buildHudBar(scene, gm, ui, snd);
-    buildPauseMenu(scene, gm, ui, snd, pauseButton);
-    buildGameOverScreen(scene, gm, ui, snd);
-    buildReviveOffer(scene, gm, ui, snd);
+    ef::Button& pauseButton = buildHudBar(scene, gm, ui);
+    buildPauseMenu(scene, gm, ui, pauseButton);
+    buildGameOverScreen(scene, gm, ui);
+    buildReviveOffer(scene, gm, ui);
 
     // The power gun's look on the rifle (the rifle itself is the player rig's).
     auto powerGun = ef::Material::make("PowerGun", {0.85f, 0.66f, 0.18f, 1});
@@ -160,7 +153,7 @@ void buildBloodFlash(ef::Scene& scene, GameManager& gm) {
 }
 
 // Score, lives, the shot's text and "+N", pause, danger, zoom and fire.
-ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd) {
+ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     ef::SceneObject& hud = K::canvas(scene, "HudCanvas", 10);
     hud.getComponent<ef::Canvas>()->navigable = false;  // the pad fires, zooms and pauses directly
     ef::SceneObject& scoreBoard = K::box(scene, hud, "scoreBoard", {0, 1}, {20, -20}, {240, 80}, K::kShade);
@@ -202,8 +195,8 @@ ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef:
     ui.pauseButton = pauseButton.object();
     gm.pauseButton = pauseButton.object();
 
-    ef::Button& danger = K::button(scene, hud, "dangerIcon", "!", {0.5f, 1}, {-150, -20}, {70, 70}, K::kEmber,
-                                   withClick(snd, [] {}));
+    ef::Button& danger =
+        K::button(scene, hud, "dangerIcon", "!", {0.5f, 1}, {-150, -20}, {76, 76}, K::kEmber);
     K::setIcon(danger, ef::UiIcon::Warning);
     gm.dangerIcon = danger.object();
     ui.dangerIcon = danger.object();
@@ -214,10 +207,10 @@ ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef:
     bar->raycastTarget = false;
     ui.dangerBar = ef::Ref<ef::Image>(bar);
 
-    ef::Button& zoom = K::button(scene, hud, "zoomButton", "ZOOM", {1, 0}, {-40, 230}, {130, 130}, K::kStone,
-                                 withClick(snd, [] {
-                                     if (auto* c = FPSInputControllerMobile::instance) c->zoomButtonClicked();
-                                 }));
+    ef::Button& zoom =
+        K::button(scene, hud, "zoomButton", "ZOOM", {1, 0}, {-40, 230}, {130, 130}, K::kStone, [] {
+            if (auto* c = FPSInputControllerMobile::instance) c->zoomButtonClicked();
+        });
     K::setIcon(zoom, ef::UiIcon::Zoom);
     ui.zoomButton = zoom.object();
     gm.zoomButton = zoom.object();
@@ -226,6 +219,7 @@ ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef:
             if (auto* c = FPSInputControllerMobile::instance) c->fireButtonClicked();
         });
     K::setIcon(fire, ef::UiIcon::Fire);
+    fire.feedback = false;  // the shot is its sound
     ui.fireButton = fire.object();
     PadMatchControls& pad = hud.addComponent<PadMatchControls>();
     pad.fireButton = fire;
@@ -235,70 +229,76 @@ ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef:
     return pauseButton;
 }
 
-void buildPauseMenu(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd,
-                    ef::Button& pauseButton) {
+void buildPauseMenu(ef::Scene& scene, GameManager& gm, GameUI& ui, ef::Button& pauseButton) {
     const ef::Ref<GameManager> gmRef(gm);
     ef::SceneObject& pauseCanvas = K::canvas(scene, "PauseCanvas", ef::Canvas::kModalOrder);
     ef::SceneObject& pausePanel = K::cover(scene, pauseCanvas, "pausePanel", K::kShade);
     ef::SceneObject& pauseBox = centredPanel(scene, pausePanel, "pauseBox", {460, 520}, "PAUSED");
-    K::setIcon(focusFirst(K::button(scene, pauseBox, "resumeButton", "RESUME", {0.5f, 0.5f}, {0, 95},
-                                    {300, 70}, K::kEmber,
-                                    withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked),
-                                                        hideObject(pausePanel))))),
+    K::setIcon(focusFirst(K::button(
+                   scene, pauseBox, "resumeButton", "RESUME", {0.5f, 0.5f}, {0, 95}, {300, 70}, K::kEmber,
+                   both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(pausePanel)))),
                ef::UiIcon::Play, ef::IconPlacement::Left);
     K::setIcon(K::button(scene, pauseBox, "restartButton", "RESTART", {0.5f, 0.5f}, {0, 5}, {300, 70},
-                         K::kStone, withClick(snd, onManager(gmRef, &GameManager::restartButtonClicked))),
+                         K::kStone, onManager(gmRef, &GameManager::restartButtonClicked)),
                ef::UiIcon::Restart, ef::IconPlacement::Left);
     K::setIcon(K::button(scene, pauseBox, "homeButton", "HOME", {0.5f, 0.5f}, {0, -85}, {300, 70}, K::kStone,
-                         withClick(snd, onManager(gmRef, &GameManager::homeButtonClicked))),
+                         onManager(gmRef, &GameManager::homeButtonClicked)),
                ef::UiIcon::Home, ef::IconPlacement::Left);
     // Options open over the pause panel; the match stays paused under them.
-    const ef::Ref<OptionsPanel> optionsRef(OptionsPage::build(scene, withClick(snd, [] {})));
-    K::button(scene, pauseBox, "optionsButton", "OPTIONS", {0.5f, 0.5f}, {0, -175}, {300, 70}, K::kStone,
-              withClick(snd, [optionsRef] {
-                  if (optionsRef) optionsRef->open();
-              }));
+    const ef::Ref<OptionsPanel> optionsRef(OptionsPage::build(scene));
+    K::setIcon(
+        K::button(scene, pauseBox, "optionsButton", "OPTIONS", {0.5f, 0.5f}, {0, -175}, {300, 70}, K::kStone,
+                  [optionsRef] {
+                      if (optionsRef) optionsRef->open();
+                  }),
+        ef::UiIcon::Options, ef::IconPlacement::Left);
     pausePanel.setActive(false);
     gm.pausePanel = pausePanel;
     ui.pausePanel = pausePanel;
     // The pause button opens the menu itself; the controller only pauses.
     pauseButton.onClick.addListener(
-        withClick(snd, both(onManager(gmRef, &GameManager::pauseButtonClicked), showObject(pausePanel))));
+        both(onManager(gmRef, &GameManager::pauseButtonClicked), showObject(pausePanel)));
 }
 
 // With the rating panel on top.
-void buildGameOverScreen(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd) {
+void buildGameOverScreen(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     const ef::Ref<GameUI> uiRef(ui);
     ef::SceneObject& overCanvas = K::canvas(scene, "GameOverCanvas", 30);
     ef::SceneObject& overPanel = K::cover(scene, overCanvas, "gameOverPanel", K::kShade);
-    ef::SceneObject& overBox = centredPanel(scene, overPanel, "gameOverBox", {560, 520}, "GAME OVER");
-    K::label(scene, overBox, "currentScoreCaption", "SCORE", {0.5f, 1}, {-120, -120}, {220, 40}, 28);
+    // Centred in the room above the catalogue strip along the bottom edge.
+    ef::SceneObject& overBox =
+        centredPanel(scene, overPanel, "gameOverBox", {560, 500}, "GAME OVER", kOverBoxCentre);
+    K::label(scene, overBox, "currentScoreCaption", "SCORE", {0.5f, 1}, {-120, -112}, {220, 40}, 28);
     ui.CurrentscoreText =
-        K::label(scene, overBox, "CurrentscoreText", "0", {0.5f, 1}, {-120, -165}, {220, 60}, 48);
-    K::label(scene, overBox, "bestScoreCaption", "BEST", {0.5f, 1}, {120, -120}, {220, 40}, 28, K::kGold);
+        K::label(scene, overBox, "CurrentscoreText", "0", {0.5f, 1}, {-120, -157}, {220, 60}, 48);
+    K::label(scene, overBox, "bestScoreCaption", "BEST", {0.5f, 1}, {120, -112}, {220, 40}, 28, K::kGold);
     ui.BestScoreText =
-        K::label(scene, overBox, "BestScoreText", "0", {0.5f, 1}, {120, -165}, {220, 60}, 48, K::kGold);
+        K::label(scene, overBox, "BestScoreText", "0", {0.5f, 1}, {120, -157}, {220, 60}, 48, K::kGold);
     ui.highScoreText = ui.BestScoreText;
-    K::setIcon(focusFirst(K::button(scene, overBox, "replayButton", "REPLAY", {0.5f, 0}, {0, 150}, {320, 70},
-                                    K::kEmber, withClick(snd, onHud(uiRef, &GameUI::replayButtonClick)))),
+    // The main action under the scores, the lesser ones below it.
+    K::setIcon(focusFirst(K::button(scene, overBox, "replayButton", "REPLAY", {0.5f, 0}, {0, 190}, {320, 70},
+                                    K::kEmber, onHud(uiRef, &GameUI::replayButtonClick))),
                ef::UiIcon::Restart, ef::IconPlacement::Left);
-    K::setIcon(K::button(scene, overBox, "homeButton", "HOME", {0.5f, 0}, {-100, 60}, {180, 64}, K::kStone,
-                         withClick(snd, onHud(uiRef, &GameUI::homeButtonClick))),
+    K::setIcon(K::button(scene, overBox, "homeButton", "HOME", {0.5f, 0}, {-110, 104}, {200, 64}, K::kStone,
+                         onHud(uiRef, &GameUI::homeButtonClick)),
                ef::UiIcon::Home, ef::IconPlacement::Left);
     // The maker's other games: the strip along the bottom shows them; offline a toast says why not.
-    K::button(scene, overBox, "moreGamesButton", "MORE GAMES", {0.5f, 0}, {0, 240}, {260, 56}, K::kStone,
-              withClick(snd, both(onHud(uiRef, &GameUI::moreGamesButtonClicked), [] {
-                            ef::Toast::show(ef::Network::isOnline()
-                                                ? std::string(MenuTexts::kMoreGamesToast)
-                                                : std::string(RewardVideoAds::kOfflineToast));
-                        })));
+    K::setIcon(
+        K::button(scene, overBox, "moreGamesButton", "MORE GAMES", {0.5f, 0}, {0, 28}, {300, 56}, K::kStone,
+                  both(onHud(uiRef, &GameUI::moreGamesButtonClicked),
+                       [] {
+                           ef::Toast::show(ef::Network::isOnline() ? std::string(MenuTexts::kMoreGamesToast)
+                                                                   : std::string(RewardVideoAds::kOfflineToast));
+                       })),
+        ef::UiIcon::MoreGames, ef::IconPlacement::Left);
     ef::SceneObject& rateUs = K::cover(scene, overPanel, "RateUsPanel", K::kShade);
-    ef::SceneObject& rateBox = centredPanel(scene, rateUs, "rateUsBox", {520, 320}, "ENJOYING THE HUNT?");
+    ef::SceneObject& rateBox =
+        centredPanel(scene, rateUs, "rateUsBox", {600, 320}, "ENJOYING THE HUNT?", kOverBoxCentre);
     K::button(scene, rateBox, "rateUsCloseButton", "LATER", {0.5f, 0}, {0, 30}, {220, 64}, K::kStone,
-              withClick(snd, hideObject(rateUs)));
+              hideObject(rateUs));
     rateUs.setActive(false);
-    K::setIcon(K::button(scene, overBox, "rateUsButton", "RATE US", {0.5f, 0}, {100, 60}, {180, 64},
-                         K::kStone, withClick(snd, showObject(rateUs))),
+    K::setIcon(K::button(scene, overBox, "rateUsButton", "RATE US", {0.5f, 0}, {110, 104}, {200, 64},
+                         K::kStone, showObject(rateUs)),
                ef::UiIcon::Rate, ef::IconPlacement::Left);
     overPanel.setActive(false);
     gm.gameOverPanel = overPanel;
@@ -307,7 +307,7 @@ void buildGameOverScreen(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef
 }
 
 // The revive offer and the rewarded life.
-void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::Ref<SoundManager>& snd) {
+void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     const ef::Ref<GameManager> gmRef(gm);
     const ef::Ref<GameUI> uiRef(ui);
     ef::SceneObject& reviveCanvas = K::canvas(scene, "ReviveCanvas", 40);
@@ -316,11 +316,10 @@ void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::R
     K::label(scene, reviveBox, "reviveText", "Watch a video for one more life?", {0.5f, 0.5f}, {0, 20},
              {560, 50}, 30);
     K::setIcon(focusFirst(K::button(scene, reviveBox, "reviveAcceptButton", "WATCH", {0.5f, 0}, {-130, 40},
-                                    {220, 70}, K::kEmber,
-                                    withClick(snd, onManager(gmRef, &GameManager::gameRevive)))),
+                                    {220, 70}, K::kEmber, onManager(gmRef, &GameManager::gameRevive))),
                ef::UiIcon::Play, ef::IconPlacement::Left);
     K::button(scene, reviveBox, "reviveDeclineButton", "NO THANKS", {0.5f, 0}, {130, 40}, {220, 70},
-              K::kStone, withClick(snd, onHud(uiRef, &GameUI::EndtheGame)));
+              K::kStone, onHud(uiRef, &GameUI::EndtheGame));
     revive.setActive(false);
     gm.RevivePanel = revive;
     ui.RevivePanelHide = revive;
@@ -328,9 +327,8 @@ void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui, const ef::R
     ef::SceneObject& rewarded = K::cover(scene, reviveCanvas, "RewardedLifePanel", K::kShade);
     ef::SceneObject& rewardedBox =
         centredPanel(scene, rewarded, "rewardedLifeBox", {560, 320}, "ONE MORE LIFE!");
-    K::button(
-        scene, rewardedBox, "resumeButton", "FIGHT ON", {0.5f, 0}, {0, 40}, {280, 70}, K::kEmber,
-        withClick(snd, both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(rewarded))));
+    K::button(scene, rewardedBox, "resumeButton", "FIGHT ON", {0.5f, 0}, {0, 40}, {280, 70}, K::kEmber,
+              both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(rewarded)));
     rewarded.setActive(false);
     gm.RewardedLifePanel = rewarded;
 }

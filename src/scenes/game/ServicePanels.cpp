@@ -54,7 +54,9 @@ ef::Button& button(ef::Scene& scene, SceneObject& parent, const std::string& nam
 // reward, and a close control that ends it early without one.
 void buildVideoScreen(ef::Scene& scene) {
     SceneObject& canvas = scene.createObject("RewardedVideoCanvas");
-    canvas.addComponent<ef::Canvas>().sortingOrder = 100;
+    ef::Canvas& c = canvas.addComponent<ef::Canvas>();
+    c.sortingOrder = 100;
+    c.screenMatch = ef::Canvas::ScreenMatch::Shrink;
     canvas.addComponent<ef::RectTransform>().stretch();
     ef::RewardedVideoScreen& screen = canvas.addComponent<ef::RewardedVideoScreen>();
 
@@ -87,13 +89,13 @@ void completeRateUsPanel(ef::Scene& scene) {
     SceneObject* box = panel->findChild("rateUsBox");
     SceneObject& parent = box ? *box : *panel;
     ef::Button& mailButton =
-        button(scene, parent, "emailUsButton", "WRITE TO US", {0.5f, 0.5f}, {-125, 0}, {230, 70}, kStone);
+        button(scene, parent, "emailUsButton", "WRITE TO US", {0.5f, 0.5f}, {-140, 0}, {260, 70}, kStone);
     mailButton.onClick.addListener([mailRef] {
         if (mailRef) mailRef->EmailUs();
     });
     UiKit::setIcon(mailButton, ef::UiIcon::Mail, ef::IconPlacement::Left);
     ef::Button& starButton =
-        button(scene, parent, "giveStarButton", "RATE 5 STARS", {0.5f, 0.5f}, {125, 0}, {230, 70}, kEmber);
+        button(scene, parent, "giveStarButton", "RATE 5 STARS", {0.5f, 0.5f}, {140, 0}, {260, 70}, kEmber);
     starButton.onClick.addListener([mailRef] {
         if (mailRef) mailRef->GiveStar();
     });
@@ -111,7 +113,8 @@ void completeRateUsPanel(ef::Scene& scene) {
 
 void buildGameServices(ef::Scene& scene) {
     buildVideoScreen(scene);
-    UiKit::toastCanvas(scene);
+    // Between the catalogue strip and the game-over box, under the revive box.
+    UiKit::toastCanvas(scene, {0.5f, 0}, {0, 110});
     completeRateUsPanel(scene);
     // The game-over screen offers the maker's other games along its bottom edge.
     if (SceneObject* over = scene.findAny("gameOverPanel")) {

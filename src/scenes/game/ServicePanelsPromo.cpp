@@ -48,11 +48,12 @@ ef::SceneObject& buildCrossPromoPanel(ef::Scene& scene, ef::SceneObject& parent,
                                       ef::Vector2 position, ef::Vector2 size, ef::Vector2 buttonSize) {
     ef::SceneObject& panel = rectObject(scene, &parent, "CrossPromoPanel", anchor, position, size);
     panel.addComponent<ef::Image>(ef::Color{0.05f, 0.05f, 0.06f, 0.80f});
-    const float heading = 24;
+    const float heading = 28;
     ef::SceneObject& title =
         rectObject(scene, &panel, "CrossPromoHeading", {0.5f, 1.0f}, {0, -2}, {size.x - 20, heading});
-    title.addComponent<ef::Text>("MORE GAMES", 18, ef::Color{0.95f, 0.78f, 0.25f, 1}).alignment =
-        ef::TextAnchor::MiddleCenter;
+    ef::Text& titleText = title.addComponent<ef::Text>("MORE GAMES", 22, ef::Color{0.95f, 0.78f, 0.25f, 1});
+    titleText.alignment = ef::TextAnchor::MiddleCenter;
+    titleText.bold = true;
 
     const ef::Vector2 rowSize{size.x - 20, size.y - heading - 6};
     ef::SceneObject& content = rectObject(scene, &panel, "CrossPromoContent", {0.5f, 0.0f}, {0, 3}, rowSize);

@@ -12,6 +12,7 @@
 #include "frontend/StoryScript.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/device/Device.hpp"
+#include "platform/net/Network.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CanvasInputReceiver.hpp"
@@ -22,6 +23,7 @@
 #include "scenes/menu/MenuUiKit.hpp"
 #include "scenes/menu/OptionsPage.hpp"
 #include "scenes/menu/SoundSwitchIcon.hpp"
+#include "services/RewardVideoAds.hpp"
 #include "scenes/menu/StoryStage.hpp"
 
 namespace {
@@ -34,13 +36,6 @@ std::string str(std::string_view s) { return std::string(s); }
 
 void setShown(const Ref<SceneObject>& o, bool on) {
     if (o) o->setActive(on);
-}
-
-// Every menu button clicks.
-void clickSound(ef::Button& b, const Ref<MainUI>& menu) {
-    b.onClick.addListener([menu] {
-        if (menu) menu->makeButtonClickSound();
-    });
 }
 
 SceneObject& buildSplash(ef::Scene& scene) {
@@ -72,8 +67,7 @@ PageButtons buildMenuPage(ef::Scene& scene, MenuPages& pages, SceneObject& canva
                           const Ref<MainUI>& menuRef);
 void buildExitPanel(ef::Scene& scene, MenuPages& pages, SceneObject& canvas, const Ref<MainUI>& menuRef,
                     ef::Button& exit);
-ef::Button& buildStoryControls(ef::Scene& scene, MenuPages& pages, SceneObject& canvas,
-                               const Ref<MainUI>& menuRef);
+ef::Button& buildStoryControls(ef::Scene& scene, MenuPages& pages, SceneObject& canvas);
 void buildShop(ef::Scene& scene, MenuPages& pages, const StoryStage& stage, const Ref<MainUI>& menuRef,
                ef::Button& shop);
 void buildLoadingPanel(ef::Scene& scene, MenuPages& pages, ef::Button& skip);
@@ -87,7 +81,7 @@ MenuPages MenuPages::build(ef::Scene& scene, const StoryStage& stage) {
     const Ref<MainUI> menuRef(canvas.getComponent<MainUI>());
     const PageButtons buttons = buildMenuPage(scene, pages, canvas, menuRef);
     buildExitPanel(scene, pages, canvas, menuRef, buttons.exit);
-    ef::Button& skip = buildStoryControls(scene, pages, canvas, menuRef);
+    ef::Button& skip = buildStoryControls(scene, pages, canvas);
     buildShop(scene, pages, stage, menuRef, buttons.shop);
     buildLoadingPanel(scene, pages, skip);
     return pages;
@@ -104,7 +98,7 @@ SceneObject& buildMenuCanvas(ef::Scene& scene, MenuPages& pages) {
     StoryScript& story = canvas.addComponent<StoryScript>();
     story.setEnabled(false);  // the play button enables it
 
-    Kit::label(scene, canvas, "HelpTypingText", "", {0.5f, 0.0f}, {0, 150}, {1000, 200}, 34, Kit::kAsh,
+    Kit::label(scene, canvas, "HelpTypingText", "", {0.5f, 0.0f}, {0, 60}, {1000, 200}, 34, Kit::kAsh,
                ef::TextAnchor::UpperLeft);
     pages.storyText = canvas.findChild("HelpTypingText");
     return canvas;
@@ -132,7 +126,6 @@ PageButtons buildMenuPage(ef::Scene& scene, MenuPages& pages, SceneObject& canva
     pulse.rotateSpeed = 1.2f;
     pulse.scaleSpeed = 1.6f;
     pulse.myDelay = 0.5f;
-    clickSound(play, menuRef);
     const Ref<SceneObject> pageRef(page);
     play.onClick.addListener([menuRef, pageRef] {
         if (!menuRef) return;
@@ -145,7 +138,6 @@ PageButtons buildMenuPage(ef::Scene& scene, MenuPages& pages, SceneObject& canva
     // wide screen does not push it into the play button.
     ef::Button& shop =
         Kit::button(scene, page, "shopButton", "SHOP", {0.5f, 0.0f}, {-250, 145}, {220, 80}, Kit::kCharcoal);
-    clickSound(shop, menuRef);
 
     // White when on, faded when off: the switch tints this button's image.
     ef::Button& sound =
@@ -153,7 +145,6 @@ PageButtons buildMenuPage(ef::Scene& scene, MenuPages& pages, SceneObject& canva
     sound.object().findChild("soundButtonCaption")->getComponent<ef::Text>()->color = Kit::kNight;
     Kit::setIcon(sound, ef::UiIcon::SoundOn, ef::IconPlacement::Left);
     const Ref<SoundSwitchIcon> soundIcon(sound.object().addComponent<SoundSwitchIcon>());
-    clickSound(sound, menuRef);
     sound.onClick.addListener([menuRef, soundIcon] {
         if (menuRef) menuRef->SoundButtonClicked();
         if (soundIcon) soundIcon->refresh();
@@ -161,25 +152,24 @@ PageButtons buildMenuPage(ef::Scene& scene, MenuPages& pages, SceneObject& canva
 
     ef::Button& exit =
         Kit::button(scene, page, "exitButton", "EXIT", {0.5f, 0.0f}, {250, 145}, {220, 80}, Kit::kCharcoal);
-    clickSound(exit, menuRef);
 
     // An icon alone in the corner: the catalogue strip's own title says "MORE GAMES" beside it.
     ef::Button& more = Kit::button(scene, page, "moreGamesButton", "MORE GAMES", {1.0f, 0.0f}, {-24, 24},
                                    {100, 100}, Kit::kCharcoal);
     Kit::setIcon(more, ef::UiIcon::MoreGames);
-    clickSound(more, menuRef);
     more.onClick.addListener([menuRef] {
         if (menuRef) menuRef->moreGamesButtonClicked();
-        if (PowerGun::instance != nullptr) PowerGun::instance->makeToast(str(MenuTexts::kMoreGamesToast));
+        // Offline the strip beside it cannot fill: say why, as the game-over screen does.
+        if (PowerGun::instance != nullptr)
+            PowerGun::instance->makeToast(
+                str(ef::Network::isOnline() ? MenuTexts::kMoreGamesToast : RewardVideoAds::kOfflineToast));
     });
     // The options page opens over the menu page and closes back to it.
-    OptionsPanel& options = OptionsPage::build(scene, [menuRef] {
-        if (menuRef) menuRef->makeButtonClickSound();
-    });
+    OptionsPanel& options = OptionsPage::build(scene);
     const ef::Ref<OptionsPanel> optionsRef(options);
     ef::Button& optionsButton = Kit::button(scene, page, "optionsButton", "OPTIONS", {0.0f, 0.0f}, {20, 30},
                                             {250, 70}, Kit::kCharcoal);
-    clickSound(optionsButton, menuRef);
+    Kit::setIcon(optionsButton, ef::UiIcon::Options, ef::IconPlacement::Left);
     optionsButton.onClick.addListener([optionsRef] {
         if (optionsRef) optionsRef->open();
     });
@@ -198,7 +188,6 @@ void buildExitPanel(ef::Scene& scene, MenuPages& pages, SceneObject& canvas, con
                34, Kit::kAsh, ef::TextAnchor::MiddleCenter);
     ef::Button& yes =
         Kit::button(scene, box, "exitYesButton", "YES", {0.5f, 0.0f}, {-130, 60}, {200, 80}, Kit::kEmber);
-    clickSound(yes, menuRef);
     yes.onClick.addListener([menuRef] {
         if (!menuRef) return;
         // Saved and asked to end first; on Android the quit plug-in then closes the activity.
@@ -207,7 +196,6 @@ void buildExitPanel(ef::Scene& scene, MenuPages& pages, SceneObject& canvas, con
     });
     ef::Button& no =
         Kit::button(scene, box, "exitNoButton", "NO", {0.5f, 0.0f}, {130, 60}, {200, 80}, Kit::kSlate);
-    clickSound(no, menuRef);
     const Ref<SceneObject> exitRef(exitPanel);
     no.onClick.addListener([exitRef] { setShown(exitRef, false); });
     exit.onClick.addListener([exitRef] { setShown(exitRef, true); });
@@ -215,13 +203,11 @@ void buildExitPanel(ef::Scene& scene, MenuPages& pages, SceneObject& canvas, con
 }
 
 // The short intro's skip control (straight to the loading panel) and the curtain.
-ef::Button& buildStoryControls(ef::Scene& scene, MenuPages& pages, SceneObject& canvas,
-                               const Ref<MainUI>& menuRef) {
+ef::Button& buildStoryControls(ef::Scene& scene, MenuPages& pages, SceneObject& canvas) {
     ef::Button& skip =
         Kit::button(scene, canvas, "skipStory", "SKIP", {1.0f, 1.0f}, {-30, -30}, {200, 70}, Kit::kCharcoal);
     Kit::setIcon(skip, ef::UiIcon::Next, ef::IconPlacement::Left);
     pages.skipStory = &skip.object();
-    clickSound(skip, menuRef);
     skip.object().setActive(false);
 
     // The curtain the canvas's timeline closes and opens between the story's shots.
@@ -274,8 +260,6 @@ void buildShop(ef::Scene& scene, MenuPages& pages, const StoryStage& stage, cons
     gunShop.nextButton = &next.object();
     gunShop.prevButton = &prev.object();
     const Ref<GunShop> shopRef(gunShop);
-    clickSound(next, menuRef);
-    clickSound(prev, menuRef);
     next.onClick.addListener([shopRef] {
         if (shopRef) shopRef->nextGun();
     });
@@ -291,7 +275,6 @@ void buildShop(ef::Scene& scene, MenuPages& pages, const StoryStage& stage, cons
         setShown(pageRef, false);
         if (menuRef) menuRef->shopButtonClicked();
     });
-    clickSound(back, menuRef);
     back.onClick.addListener([menuRef, shopPageRef, secondCamera, pageRef] {
         setShown(shopPageRef, false);
         setShown(pageRef, true);

@@ -62,7 +62,8 @@ void buildSocialButtons(ef::Scene& scene, SceneObject& page) {
 void buildMenuServices(ef::Scene& scene) {
     // Before the panel, so the panel finds the catalogue singleton when it opens.
     buildSurvivors(scene);
-    UiKit::toastCanvas(scene);
+    // In the gap between the play button and the tagline.
+    UiKit::toastCanvas(scene, {0.5f, 0.5f}, {0, 80});
     SceneObject* page = scene.findAny("MenuPage");
     if (!page) return;
     // On the menu page from launch: a launch online fetches the catalogue.

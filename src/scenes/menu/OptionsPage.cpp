@@ -55,8 +55,7 @@ std::string capText(float index) {
     return cap == 0 ? "OFF" : std::to_string(cap);
 }
 
-OptionsPanel::Row sliderRow(ef::Scene& scene, ef::SceneObject& box, const RowSpec& spec, float y,
-                            const std::function<void()>& onClick) {
+OptionsPanel::Row sliderRow(ef::Scene& scene, ef::SceneObject& box, const RowSpec& spec, float y) {
     ef::Button& track =
         UiKit::button(scene, box, spec.name, "", {0.5f, 0.5f}, {100, y}, kControlSize, kTrack);
     ef::SceneObject& fillObject = UiKit::box(scene, track.object(), std::string(spec.name) + "Fill",
@@ -87,12 +86,10 @@ OptionsPanel::Row sliderRow(ef::Scene& scene, ef::SceneObject& box, const RowSpe
         if (item == Item::LookSensitivity || item == Item::ScopedSensitivity) slider.format = sensitivityText;
         slider.onValueChanged = [item](float v) { GameOptions::set(item, static_cast<std::int32_t>(v)); };
     }
-    if (onClick) track.onClick.addListener(onClick);
     return {item, ef::Ref<ef::Slider>(slider), {}};
 }
 
-OptionsPanel::Row toggleRow(ef::Scene& scene, ef::SceneObject& box, const RowSpec& spec, float y,
-                            const std::function<void()>& onClick) {
+OptionsPanel::Row toggleRow(ef::Scene& scene, ef::SceneObject& box, const RowSpec& spec, float y) {
     ef::Button& b =
         UiKit::button(scene, box, spec.name, "OFF", {0.5f, 0.5f}, {100, y}, kControlSize, kTrack, {}, 0.6f);
     ef::Toggle& toggle = b.object().addComponent<ef::Toggle>();
@@ -100,16 +97,17 @@ OptionsPanel::Row toggleRow(ef::Scene& scene, ef::SceneObject& box, const RowSpe
         ef::Ref<ef::Text>(b.object().findChild(std::string(spec.name) + "Caption")->getComponent<ef::Text>());
     const Item item = spec.item;
     toggle.onValueChanged = [item](bool on) { GameOptions::set(item, on ? 1 : 0); };
-    if (onClick) b.onClick.addListener(onClick);
     return {item, {}, ef::Ref<ef::Toggle>(toggle)};
 }
 
 }  // namespace
 
-OptionsPanel& OptionsPage::build(ef::Scene& scene, std::function<void()> onClick) {
+OptionsPanel& OptionsPage::build(ef::Scene& scene) {
     ef::SceneObject& canvas = UiKit::canvas(scene, "OptionsCanvas", kSortingOrder);
     // The page is nearly as tall as the reference screen: scaled by height it fits on wide screens too.
-    canvas.getComponent<ef::Canvas>()->matchWidthOrHeight = 1.0f;
+    auto* c = canvas.getComponent<ef::Canvas>();
+    c->screenMatch = ef::Canvas::ScreenMatch::Match;
+    c->matchWidthOrHeight = 1.0f;
     OptionsPanel& panel = canvas.addComponent<OptionsPanel>();
     ef::SceneObject& page = UiKit::cover(scene, canvas, "optionsPanel", {0, 0, 0, 0.6f});
     panel.page = page;
@@ -122,16 +120,14 @@ OptionsPanel& OptionsPage::build(ef::Scene& scene, std::function<void()> onClick
         UiKit::label(scene, box, std::string(spec.name) + "Label", std::string(GameOptions::label(spec.item)),
                      {0.5f, 0.5f}, {-255, y}, {370, 44}, 26, MenuUiKit::kAsh, ef::TextAnchor::MiddleLeft);
         const bool toggle = GameOptions::range(spec.item).max == 1;
-        panel.rows.push_back(toggle ? toggleRow(scene, box, spec, y, onClick)
-                                    : sliderRow(scene, box, spec, y, onClick));
+        panel.rows.push_back(toggle ? toggleRow(scene, box, spec, y) : sliderRow(scene, box, spec, y));
         y -= kRowStep;
     }
     const ef::Ref<OptionsPanel> self(panel);
-    ef::Button& back = UiKit::button(scene, box, "optionsBackButton", "BACK", {0.5f, 0}, {0, 42}, {240, 64},
-                                     MenuUiKit::kEmber, [self] {
-                                         if (self) self->close();
-                                     });
-    if (onClick) back.onClick.addListener(onClick);
+    UiKit::button(scene, box, "optionsBackButton", "BACK", {0.5f, 0}, {0, 26}, {240, 64}, MenuUiKit::kEmber,
+                  [self] {
+                      if (self) self->close();
+                  });
     page.setActive(false);
     return panel;
 }
