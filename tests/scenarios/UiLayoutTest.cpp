@@ -24,6 +24,7 @@
 #include "platform/ui/UiInputSystem.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/menu/MenuTexts.hpp"
+#include "services/RewardVideoAds.hpp"
 #include "support/SceneFixture.hpp"
 
 // Every panel of every scene, laid out at the screens players have: each label's text, measured
@@ -110,7 +111,7 @@ class UiLayout : public SceneFixture {
         t["BestScoreText"] = {"1234567"};
         t["scorePopup"] = {"+250"};
         t["videoCountdown"] = {"Reward in 30 s"};
-        t["ToastText"] = {std::string(MenuTexts::kOfflineToast), std::string(MenuTexts::kMoreGamesToast)};
+        t["ToastText"] = {std::string(RewardVideoAds::kOfflineToast), std::string(MenuTexts::kMoreGamesToast)};
         if (GameUI* ui = GameUI::instance) {
             auto& shoot = t["shootText"];
             shoot = {"No Bullets"};

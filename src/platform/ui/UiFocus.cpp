@@ -52,8 +52,13 @@ Button* UiFocus::nearestToward(const std::vector<Button*>& among, const Button& 
         const float along = v.x * d.x + v.y * d.y;
         if (along <= 1.0f) continue;
         const float across = std::fabs(v.x * d.y - v.y * d.x);
-        // Straight ahead beats nearer but off to the side.
-        const float score = along + 2.0f * across;
+        // Within 60 degrees of the direction the nearest row wins (down from a wide button reaches
+        // the pair under it, not the one centred two rows further); beyond that, straight ahead
+        // beats nearer but off to the side, and anything in the cone beats everything outside it.
+        constexpr float kCone = 1.75f;  // tan(60 degrees)
+        constexpr float kOutside = 1e6f;
+        const float score =
+            across <= kCone * along ? along + 0.5f * across : kOutside + along + 2.0f * across;
         if (!best || score < bestScore) {
             best = b;
             bestScore = score;
