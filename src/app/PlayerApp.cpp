@@ -54,6 +54,7 @@ FrameCosts::Cost median(std::vector<Stamp> v) {
     if (v.empty()) return c;
     auto pick = [&](double Stamp::*field) {
         std::vector<double> x;
+        x.reserve(v.size());
         for (const Stamp& s : v) x.push_back(s.*field);
         std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2), x.end());
         return x[x.size() / 2];

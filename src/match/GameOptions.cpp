@@ -94,7 +94,6 @@ std::int32_t GameOptions::stepSize(Item item) {
     switch (item) {
         case Item::LookSensitivity:
         case Item::ScopedSensitivity:
-            return 5;
         case Item::MasterVolume:
         case Item::MusicVolume:
         case Item::EffectsVolume:

@@ -38,7 +38,7 @@ struct Parts {
 // The models come from the mesh library; the colliders are sized to them, with the body's
 // reaching up the neck into the head's, so a shot through the neck strikes both.
 Parts buildBody(ef::Scene& scene, ef::SceneObject& root, std::shared_ptr<ef::Material> skin,
-                std::shared_ptr<ef::Material> parts) {
+                const std::shared_ptr<ef::Material>& parts) {
     const MeshLibrary::DragonLayout layout = MeshLibrary::dragonLayout();
 
     ef::SceneObject& legs = scene.createObject("Legs", &root);

@@ -106,7 +106,7 @@ OptionsPanel::Row toggleRow(ef::Scene& scene, ef::SceneObject& box, const RowSpe
 
 }  // namespace
 
-OptionsPanel& OptionsPage::build(ef::Scene& scene, std::function<void()> onClick) {
+OptionsPanel& OptionsPage::build(ef::Scene& scene, const std::function<void()>& onClick) {
     ef::SceneObject& canvas = UiKit::canvas(scene, "OptionsCanvas", kSortingOrder);
     // The page is nearly as tall as the reference screen: scaled by height it fits on wide screens too.
     canvas.getComponent<ef::Canvas>()->matchWidthOrHeight = 1.0f;

@@ -11,6 +11,6 @@ class OptionsPanel;
 // other panel with a slider or toggle per option, its value as a number beside it, and Back.
 // `onClick` is the scene's button sound.
 struct OptionsPage {
-    static OptionsPanel& build(ef::Scene& scene, std::function<void()> onClick);
+    static OptionsPanel& build(ef::Scene& scene, const std::function<void()>& onClick);
     static constexpr int kSortingOrder = 60;
 };

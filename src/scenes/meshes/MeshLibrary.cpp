@@ -107,7 +107,7 @@ enum Kind : int {
 };
 
 struct HouseStyle {
-    float w, h, d, roof;
+    float w = 0, h = 0, d = 0, roof = 0;
     Color walls, roofColor, trim;
 };
 const HouseStyle kHouses[] = {
