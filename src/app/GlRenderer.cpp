@@ -73,8 +73,10 @@ std::uint8_t unit(float v) {
 void setInstanceAttribs(std::size_t byteOffset) {
     for (GLuint i = 0; i < 4; ++i) {
         glEnableVertexAttribArray(4 + i);
-        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 16,
-                              reinterpret_cast<const void*>(byteOffset + sizeof(float) * 4 * i));
+        glVertexAttribPointer(
+            4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 16,
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): GL wants the buffer offset as a pointer
+            reinterpret_cast<const void*>(byteOffset + sizeof(float) * 4 * i));
         glVertexAttribDivisor(4 + i, 1);
     }
 }
@@ -139,8 +141,10 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 8, nullptr);
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 8,
-                          reinterpret_cast<const void*>(sizeof(float) * 4));
+    glVertexAttribPointer(
+        2, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 8,
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): GL wants the buffer offset as a pointer
+        reinterpret_cast<const void*>(sizeof(float) * 4));
     glVertexAttribDivisor(2, 1);
 
     glGenVertexArrays(1, &uiVao_);

@@ -56,6 +56,7 @@ FrameCosts::Cost percentile(const std::vector<Stamp>& v, double share) {
     if (v.empty()) return c;
     auto pick = [&](double Stamp::*field) {
         std::vector<double> x;
+        x.reserve(v.size());
         for (const Stamp& s : v) x.push_back(s.*field);
         const auto at = static_cast<std::ptrdiff_t>(
             std::min(x.size() - 1, static_cast<std::size_t>(share * static_cast<double>(x.size()))));

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr double kCheckEvery = 5;  // run seconds between checks
-constexpr std::size_t kMiB = 1024 * 1024;
+constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 
 bool isMatchScene(int index) { return index == 1 || index == 2; }
 

@@ -246,8 +246,10 @@ void describeVertex() {
                           {4, 4, offsetof(V, local)}, {5, 4, offsetof(V, shape)}};
     for (const Attr& a : attrs) {
         glEnableVertexAttribArray(a.index);
-        glVertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, sizeof(V),
-                              reinterpret_cast<const void*>(a.offset));
+        glVertexAttribPointer(
+            a.index, a.size, GL_FLOAT, GL_FALSE, sizeof(V),
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): GL wants the buffer offset as a pointer
+            reinterpret_cast<const void*>(a.offset));
     }
 }
 

@@ -99,8 +99,10 @@ bool CrossPromotionAds::panelOpen() const {
 
 bool CrossPromotionAds::haveBundle() const { return bundle != nullptr || FileAccess::exists(bundlePath); }
 
-void CrossPromotionAds::Show(ef::Ref<ef::SceneObject> RefObj, ef::Ref<ef::SceneObject> RefButton,
-                             ef::Ref<ef::SceneObject> RefContent, ef::Ref<ef::SceneObject> RefLoading) {
+void CrossPromotionAds::Show(const ef::Ref<ef::SceneObject>& RefObj,
+                             const ef::Ref<ef::SceneObject>& RefButton,
+                             const ef::Ref<ef::SceneObject>& RefContent,
+                             const ef::Ref<ef::SceneObject>& RefLoading) {
     PanelGameObjectRef = RefObj;
     PrototypeButton = RefButton;
     PrototypeContent = RefContent;
@@ -306,7 +308,7 @@ void CrossPromotionAds::AddGameButton(const CrossPromoCatalogue::Entry& entry, e
     }
 }
 
-void CrossPromotionAds::OnClick(std::string pckgName) {
+void CrossPromotionAds::OnClick(const std::string& pckgName) {
     if (!CrossPromoCatalogue::isSafePackageName(pckgName)) {
         Log::write("Store link refused: the package identifier is not a plain identifier");
         return;

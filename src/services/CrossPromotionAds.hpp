@@ -47,8 +47,8 @@ class CrossPromotionAds : public ef::ComponentOf<CrossPromotionAds> {
     void onApplicationPause(bool pauseStatus) override;
     void onApplicationFocus(bool hasFocus) override;
 
-    void Show(ef::Ref<ef::SceneObject> RefObj, ef::Ref<ef::SceneObject> RefButton,
-              ef::Ref<ef::SceneObject> RefContent, ef::Ref<ef::SceneObject> RefLoading);
+    void Show(const ef::Ref<ef::SceneObject>& RefObj, const ef::Ref<ef::SceneObject>& RefButton,
+              const ef::Ref<ef::SceneObject>& RefContent, const ef::Ref<ef::SceneObject>& RefLoading);
     ef::Routine GetJSONFile();
     ef::Routine GetAssetBundle(int version);
     void ShowCrossPromoGames();
@@ -67,7 +67,7 @@ class CrossPromotionAds : public ef::ComponentOf<CrossPromotionAds> {
     void ShowGamesIfFilesExistAtPath();
     ef::Routine SaveAssetBundle(int version);
     void DestroyAll();
-    void OnClick(std::string pckgName);
+    void OnClick(const std::string& pckgName);
     bool panelOpen() const;
     bool haveBundle() const;
 

@@ -45,5 +45,6 @@ void GameEvents::OnMessageReceived(ef::PushClient& /*sender*/,
     if (!m.from.empty()) ef::Log::write("from: " + m.from);
     if (m.data.empty()) return;
     ef::Log::write("data:");
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): each + appends to one temporary
     for (const auto& [key, value] : m.data) ef::Log::write("  " + key + ": " + value);
 }

@@ -22,12 +22,12 @@ namespace {
 
 // Each SDK event forwarded to its handler for as long as the component lives.
 template <auto Event, auto Handler>
-void forward(ef::RewardBasedVideoAd& ad, ef::Ref<RewardVideoAds> self) {
+void forward(ef::RewardBasedVideoAd& ad, const ef::Ref<RewardVideoAds>& self) {
     (ad.*Event).subscribe([self](ef::RewardBasedVideoAd& sender, const auto& args) {
         if (self) (self.get()->*Handler)(sender, args);
     });
 }
-using Binding = void (*)(ef::RewardBasedVideoAd&, ef::Ref<RewardVideoAds>);
+using Binding = void (*)(ef::RewardBasedVideoAd&, const ef::Ref<RewardVideoAds>&);
 using Ad = ef::RewardBasedVideoAd;
 using Rva = RewardVideoAds;
 constexpr Binding kBindings[] = {

@@ -55,7 +55,7 @@ std::string SendMail::feedbackBody(const std::string& productName, const std::st
     const std::vector<std::string> os = split(operatingSystem, '/');
     const std::vector<std::string> model = split(deviceModel, ' ');
     // A one-word model names the maker only: no model word to show.
-    const std::string brand = model[0];
+    const std::string& brand = model[0];
     const std::string modelName = model.size() > 1 ? model[1] : std::string();
     return "Please Enter your message here\n\n\n\n Game Name: " + productName +
            "\n\n\nDevice details:\n\nBrand: " + brand + "\n\nModel: " + modelName +

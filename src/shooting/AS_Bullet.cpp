@@ -154,11 +154,7 @@ void AS_Bullet::strike(const ef::RaycastHit& h, ef::Vector3 dir, bool first) {
     showImpact(h, struck.getComponent<AS_BulletHiter>());
 
     ++hitcount;
-    if (DestroyWhenHit || hitcount >= HitCountMax) {
-        destroyed = true;
-    } else if (tagDestroyerCheck(struck.tag)) {
-        destroyed = true;
-    }
+    if (DestroyWhenHit || hitcount >= HitCountMax || tagDestroyerCheck(struck.tag)) destroyed = true;
 }
 
 // The impact's particles, the hit receiver's own handling, then the damage and hit messages.

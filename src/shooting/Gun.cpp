@@ -113,8 +113,10 @@ void Gun::Shoot() {
         playSound(SoundGunFire);
         for (int i = 0; i < BulletNum; ++i) {
             if (!Bullets || !NormalCamera) continue;
-            const ef::Vector3 centre(static_cast<float>(ef::Screen::width() / 2),
-                                     static_cast<float>(ef::Screen::height() / 2), 0);
+            // The screen's middle pixel, in whole pixels.
+            const int midX = ef::Screen::width() / 2;
+            const int midY = ef::Screen::height() / 2;
+            const ef::Vector3 centre(static_cast<float>(midX), static_cast<float>(midY), 0);
             const ef::Vector3 from = NormalCamera->screenToWorldPoint(centre);
             ef::SceneObject& bullet = ef::instantiate(*Bullets, from, NormalCamera->transform().rotation());
             const ef::Vector3 spread(static_cast<float>(ef::Random::range(-Spread, Spread)) + Offset.x,

@@ -7,6 +7,16 @@
 #include "platform/time/Time.hpp"
 #include "platform/ui/UiDraw.hpp"
 
+namespace {
+
+// Halves in whole pixels, as the touch layout was designed.
+float wholeHalf(int v) {
+    const int half = v / 2;
+    return static_cast<float>(half);
+}
+
+}  // namespace
+
 TouchScreenVal::TouchScreenVal(ef::Rect area, TouchPosition position) : Position(position), ButtonArea(area) {
     Initial();
 }
@@ -18,11 +28,10 @@ void TouchScreenVal::Initial() {
     const float by = ButtonArea.y;
     const float w = ButtonArea.width;
     const float h = ButtonArea.height;
-    // Halves by whole-number division, as the touch layout was designed.
-    const float hw = static_cast<float>(static_cast<int>(w) / 2);
-    const float hh = static_cast<float>(static_cast<int>(h) / 2);
-    const float halfSw = static_cast<float>(sw / 2);
-    const float halfSh = static_cast<float>(sh / 2);
+    const float hw = wholeHalf(static_cast<int>(w));
+    const float hh = wholeHalf(static_cast<int>(h));
+    const float halfSw = wholeHalf(sw);
+    const float halfSh = wholeHalf(sh);
     const auto fsw = static_cast<float>(sw);
     const auto fsh = static_cast<float>(sh);
     float x = bx;

@@ -36,7 +36,7 @@ float roundedBox(float x, float y, float half, float radius) {
 float flame(float x, float y, float scale) {
     x /= scale;
     y /= scale;
-    float t = clamp01((y + 0.35f) / 1.0f);      // 0 at the round base, 1 at the tip
+    float t = clamp01((y + 0.35f) / 1.0f);  // 0 at the round base, 1 at the tip
     float width = 0.42f * std::sqrt(1.0f - t) * (1.0f - 0.25f * t);
     float wave = 0.05f * std::sin(t * 9.0f) * t;
     float side = std::fabs(x - wave) - width;

@@ -41,7 +41,7 @@ void ClipPlayer::addClip(AnimationClipPtr c) {
 void ClipPlayer::addClip(AnimationClipPtr c, std::string name) {
     const int i = indexOf(name);
     if (i >= 0) {
-        mixer_.setClip(static_cast<std::size_t>(i), std::move(c));
+        mixer_.setClip(static_cast<std::size_t>(i), c);
     } else {
         mixer_.add(std::move(c));
         names_.push_back(name);

@@ -25,7 +25,7 @@ DeviceState& state() {
 
 std::atomic<int> gSleepTimeout{Device::kSystemSetting};
 
-std::string trim(std::string s) {
+std::string trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     const auto last = s.find_last_not_of(" \t\r\n");

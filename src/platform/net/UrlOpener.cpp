@@ -40,6 +40,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 bool launch(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;

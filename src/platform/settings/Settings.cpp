@@ -186,6 +186,7 @@ Settings::LoadResult Settings::loadDefaultFile() {
 const std::vector<std::string_view>& Settings::keys() {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> v;
+        v.reserve(kFields.size());
         for (const Field& f : kFields) v.push_back(f.key);
         return v;
     }();

@@ -43,7 +43,7 @@ class Picture {
                                static_cast<std::size_t>(x)) *
                               4;
         auto byte = [](float v) {
-            return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+            return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
         };
         image_.rgba[i] = byte(c.r);
         image_.rgba[i + 1] = byte(c.g);
