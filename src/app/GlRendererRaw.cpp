@@ -10,6 +10,11 @@
 // The benchmark's raw draw: the frame's own triangles, already in clip space, in one call.
 
 namespace {
+
+// GL takes a vertex attribute's offset into the bound buffer as a pointer.
+const void* bufferOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
 const char* const kRawVs = R"(
 layout(location = 0) in vec4 aClip;
 layout(location = 1) in vec4 aColor;
@@ -77,10 +82,10 @@ std::size_t GlRenderer::captureTriangles(ef::Engine& engine, int width, int heig
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(RawVertex), nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RawVertex),
-                              reinterpret_cast<const void*>(offsetof(RawVertex, color)));
+                              bufferOffset(offsetof(RawVertex, color)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(RawVertex),
-                              reinterpret_cast<const void*>(offsetof(RawVertex, normalDepth)));
+                              bufferOffset(offsetof(RawVertex, normalDepth)));
         glBindVertexArray(0);
     }
     raw_.clear();
@@ -154,17 +159,18 @@ void GlRenderer::captureGroup(const SceneDrawList::Group& g, const Pass& pass) {
 void GlRenderer::captureSky(const ef::Matrix4& viewRotProj) {
     for (const std::uint16_t i : skyIndices_) {
         const ef::Vector4 c =
-            viewRotProj * ef::Vector4(skyDirs_[i * 3u], skyDirs_[i * 3u + 1], skyDirs_[i * 3u + 2], 1);
+            viewRotProj * ef::Vector4(skyDirs_[i * std::size_t{3}], skyDirs_[i * std::size_t{3} + 1],
+                                      skyDirs_[i * std::size_t{3} + 2], 1);
         raw_.push_back({{c.x, c.y, c.w, c.w}, {120, 150, 200, 255}, {0, -1, 0, 0}});
     }
 }
 
 void GlRenderer::captureParticles(const Pass& pass) {
-    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};  // x, y of six corners
     for (std::size_t p = 0; p + 8 <= particleData_.size(); p += 8) {
         const float* d = &particleData_[p];
         const ef::Vector4 centre = pass.view * ef::Vector4(d[0], d[1], d[2], 1);
-        for (int k = 0; k < 6; ++k) {
+        for (std::size_t k = 0; k < 6; ++k) {
             ef::Vector4 v = centre;
             v.x += corners[k * 2] * d[3] * 0.5f;
             v.y += corners[k * 2 + 1] * d[3] * 0.5f;

@@ -66,11 +66,11 @@ std::shared_ptr<const ef::Mesh> occluded(const MeshBuilder& b, const char* name,
 
 enum class Roof { Gable, Hip, Thatch };
 struct HouseStyle {
-    float w, h, d, roof;
-    Roof shape;
+    float w = 0, h = 0, d = 0, roof = 0;
+    Roof shape = Roof::Gable;
     Color walls, roofColor, trim, shutters;
-    bool beams;
-    float chimney;  // x of the chimney as a share of the half width; 0 for none
+    bool beams = false;
+    float chimney = 0;  // x of the chimney as a share of the half width; 0 for none
 };
 const HouseStyle kStyles[VillageMeshes::kHouseStyles] = {
     {10, 6, 12, 5, Roof::Gable, P::kPlaster, P::kRoofRed, P::kTimber, {0.30f, 0.48f, 0.34f, 1}, true, 0.5f},
