@@ -39,7 +39,7 @@ ef::Vector3 turnToward(const ef::SceneObject& cam, const ef::Vector3& target) {
 ef::SceneObject& buildAttackCamera(ef::Scene& scene, const FlightPaths& paths) {
     ef::SceneObject& cam = scene.createObject("AttackCamera");
     // Well back from the landing spot, so the big attack dragon stands whole in the frame and
-    // takes off past the lens several body lengths away, not through it.
+    // climbs away across the frame several body lengths from the lens, not through it.
     const ef::Vector3 at{55, 10, 90};
     cam.transform().setPosition(at);
     // Aimed about 10 degrees above the landing spot: the dragon's descent from the sky stays in
