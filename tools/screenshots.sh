@@ -53,8 +53,9 @@ shot scope fresh4 \
     "{\"at\": 5.0, \"screenshot\": \"$out/scope.png\", \"when\": \"scoped\", \"within\": 180}" \
     "{\"at\": 5.0, \"screenshot\": \"$out/bullet-time.png\", \"when\": \"bulletTime\", \"within\": 240, \"after\": 0.8}" \
     '{"at": 6.0, "quit": true}' -- --scene 1 --autoplay
+# The movie begins with the typed help text; some seconds on, its camera has the dragon landing.
 shot attack fresh5 \
-    "{\"at\": 5.0, \"screenshot\": \"$out/attack-movie.png\", \"when\": \"attackMovie\", \"within\": 400}" \
+    "{\"at\": 5.0, \"screenshot\": \"$out/attack-movie.png\", \"when\": \"attackMovie\", \"within\": 400, \"after\": 11.5}" \
     '{"at": 6.0, "quit": true}' -- --scene 1 --autoplay
 # Nobody shoots, so the view stays on the village while the first dragon to arrive sets its
 # house alight; a few seconds on, the flames stand on the roof and the smoke column has risen.

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -25,16 +26,27 @@ namespace {
 
 constexpr const char* kHelpText = "A dragon is coming for you! Shoot it before it burns you.";
 
+// The lens's turn, relative to the camera's own aim, that points it at `target`.
+ef::Vector3 turnToward(const ef::SceneObject& cam, const ef::Vector3& target) {
+    const ef::Transform& t = cam.transform();
+    const ef::Vector3 e =
+        ef::Math::eulerAngles(ef::Math::lookRotation(t.inverseTransformDirection(target - t.position())));
+    return {ef::Math::deltaAngle(0, e.x), ef::Math::deltaAngle(0, e.y), ef::Math::deltaAngle(0, e.z)};
+}
+
 // The attack movie's camera: watches the landing (state 0), then turns to the attack shot
 // (state 1, started by the landing dragon), whose end hides the camera.
 ef::SceneObject& buildAttackCamera(ef::Scene& scene, const FlightPaths& paths) {
     ef::SceneObject& cam = scene.createObject("AttackCamera");
-    const ef::Vector3 at{15, 7, 85};
+    // Well back from the landing spot, so the big attack dragon stands whole in the frame and
+    // climbs away across the frame several body lengths from the lens, not through it.
+    const ef::Vector3 at{55, 10, 90};
     cam.transform().setPosition(at);
-    // Aimed about 12 degrees above the landing spot: the dragon's descent from the sky
-    // stays in the frame and the spot itself sits in the lower third, not at the centre with
-    // the dragon cut off at the top edge and half the frame empty grass.
-    cam.transform().setRotation(ef::Math::lookRotation(paths.landingSpot + ef::Vector3(0, 13, 0) - at));
+    // Aimed about 10 degrees above the landing spot: the dragon's descent from the sky stays in
+    // the frame and the spot itself sits in the lower third.
+    const ef::Vector3 toSpot = paths.landingSpot - at;
+    const float raise = ef::Math::distance(paths.landingSpot, at) * std::tan(10 * ef::Math::kDeg2Rad);
+    cam.transform().setRotation(ef::Math::lookRotation(toSpot + ef::Vector3(0, raise, 0)));
     ef::SceneObject& lens = scene.createObject("AttackCameraLens", &cam);
     auto& camera = lens.addComponent<ef::Camera>();
     camera.depth = 20;  // drawn over the player's view while the movie runs
@@ -52,12 +64,14 @@ ef::SceneObject& buildAttackCamera(ef::Scene& scene, const FlightPaths& paths) {
     shot->name = "AttackCameraShot";
     shot->length = 3;
     shot->loop = false;
-    // Follows the dragon as it climbs away from the landing spot, then swings left with it as
-    // it turns and dives past the camera toward the player.
-    // Pitches are relative to the raised aim above: 12 degrees down is the landing spot.
-    shot->rotation("AttackCameraLens", 0, {12, 0, 0});
-    shot->rotation("AttackCameraLens", 1.2f, {0, -5, 0});
-    shot->rotation("AttackCameraLens", 3, {10, -55, 0});
+    // Follows the dragon from the landing spot as it climbs to the first way point of its
+    // attack path, a little ahead of it, until the movie hands the view back.
+    const ef::Vector3 spot = paths.landingSpot + ef::Vector3(0, 3, 0);
+    const ef::Vector3 climb = paths.attack[0].front()->transform().position();
+    shot->rotation("AttackCameraLens", 0, turnToward(cam, spot));
+    shot->rotation("AttackCameraLens", 1.0f, turnToward(cam, ef::Math::lerp(spot, climb, 0.45f)));
+    shot->rotation("AttackCameraLens", 2.2f, turnToward(cam, climb));
+    shot->rotation("AttackCameraLens", 3, turnToward(cam, climb + (climb - spot) * 0.3f));
     shot->event(0.4f, "hideAttackCamera");
 
     auto& animator = cam.addComponent<ef::Animator>();
