@@ -16,11 +16,11 @@
 namespace {
 
 constexpr DragonEvent<AttackDragon> kEvents[] = {
-    {"startBreathFire", &AttackDragon::startBreathFire},
-    {"shouting", &AttackDragon::shouting},
-    {"makeDragonBreathSoundStop", &AttackDragon::makeDragonBreathSoundStop},
-    {"flyHit", &AttackDragon::flyHit},
-    {"setDragonDeath", &AttackDragon::setDragonDeath},
+    {"startBreathFire", [](AttackDragon& d) { d.startBreathFire(); }},
+    {"shouting", [](AttackDragon& d) { d.shouting(); }},
+    {"makeDragonBreathSoundStop", [](AttackDragon& d) { d.makeDragonBreathSoundStop(); }},
+    {"flyHit", [](AttackDragon& d) { d.flyHit(); }},
+    {"setDragonDeath", [](AttackDragon& d) { d.setDragonDeath(); }},
 };
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr DragonEvent<AttackDragonLanding> kEvents[] = {
-    {"AttackComplete", &AttackDragonLanding::AttackComplete},
+    {"AttackComplete", [](AttackDragonLanding& d) { d.AttackComplete(); }},
 };
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 // The operations a dragon's clips name, each bound to the member that does it. The animator
 // delivers a clip's event as a message by name; every dragon kind answers it from its table.
+// The operation is a plain function calling the member (a table of member pointers upset the
+// sanitizer's type check on every call).
 template <class Dragon>
 struct DragonEvent {
     std::string_view name;
-    void (Dragon::*op)();
+    void (*op)(Dragon&);
 };
 
 template <class Dragon>
@@ -22,6 +24,6 @@ const DragonEvent<Dragon>* findDragonEvent(std::span<const DragonEvent<Dragon>> 
 template <class Dragon>
 bool runDragonEvent(std::span<const DragonEvent<Dragon>> table, Dragon& dragon, std::string_view name) {
     const DragonEvent<Dragon>* e = findDragonEvent(table, name);
-    if (e) (dragon.*(e->op))();
+    if (e) e->op(dragon);
     return e != nullptr;
 }

@@ -18,10 +18,10 @@
 namespace {
 
 constexpr DragonEvent<DragonMoving> kEvents[] = {
-    {"startBreathFire", &DragonMoving::startBreathFire},
-    {"makeDragonBreathSoundStop", &DragonMoving::makeDragonBreathSoundStop},
-    {"flyHit", &DragonMoving::flyHit},
-    {"setDragonDeath", &DragonMoving::setDragonDeath},
+    {"startBreathFire", [](DragonMoving& d) { d.startBreathFire(); }},
+    {"makeDragonBreathSoundStop", [](DragonMoving& d) { d.makeDragonBreathSoundStop(); }},
+    {"flyHit", [](DragonMoving& d) { d.flyHit(); }},
+    {"setDragonDeath", [](DragonMoving& d) { d.setDragonDeath(); }},
 };
 
 }  // namespace
