@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/UiShaders.hpp"
 #include "app/GlRendererShaders.hpp"
+#include "app/UiShaders.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/render/Camera.hpp"
@@ -705,7 +705,8 @@ void GlRenderer::drawParticles(const Pass& pass) {
     glDisable(GL_CULL_FACE);
     if (particle_.id() == 0 &&
         (particleFailed_ || !particle_.build(shaders::kParticleVs, shaders::kParticleFs, gles_))) {
-        if (!particleFailed_) ef::Log::write("renderer: the particle shader does not build: " + particle_.error());
+        if (!particleFailed_)
+            ef::Log::write("renderer: the particle shader does not build: " + particle_.error());
         particleFailed_ = true;
         glDepthMask(GL_TRUE);
         return;

@@ -111,7 +111,8 @@ class UiLayout : public SceneFixture {
         t["BestScoreText"] = {"1234567"};
         t["scorePopup"] = {"+250"};
         t["videoCountdown"] = {"Reward in 30 s"};
-        t["ToastText"] = {std::string(RewardVideoAds::kOfflineToast), std::string(MenuTexts::kMoreGamesToast)};
+        t["ToastText"] = {std::string(RewardVideoAds::kOfflineToast),
+                          std::string(MenuTexts::kMoreGamesToast)};
         if (GameUI* ui = GameUI::instance) {
             auto& shoot = t["shootText"];
             shoot = {"No Bullets"};

@@ -287,8 +287,9 @@ void buildGameOverScreen(ef::Scene& scene, GameManager& gm, GameUI& ui) {
         K::button(scene, overBox, "moreGamesButton", "MORE GAMES", {0.5f, 0}, {0, 28}, {300, 56}, K::kStone,
                   both(onHud(uiRef, &GameUI::moreGamesButtonClicked),
                        [] {
-                           ef::Toast::show(ef::Network::isOnline() ? std::string(MenuTexts::kMoreGamesToast)
-                                                                   : std::string(RewardVideoAds::kOfflineToast));
+                           ef::Toast::show(ef::Network::isOnline()
+                                               ? std::string(MenuTexts::kMoreGamesToast)
+                                               : std::string(RewardVideoAds::kOfflineToast));
                        })),
         ef::UiIcon::MoreGames, ef::IconPlacement::Left);
     ef::SceneObject& rateUs = K::cover(scene, overPanel, "RateUsPanel", K::kShade);

@@ -23,8 +23,8 @@
 #include "scenes/menu/MenuUiKit.hpp"
 #include "scenes/menu/OptionsPage.hpp"
 #include "scenes/menu/SoundSwitchIcon.hpp"
-#include "services/RewardVideoAds.hpp"
 #include "scenes/menu/StoryStage.hpp"
+#include "services/RewardVideoAds.hpp"
 
 namespace {
 
