@@ -107,6 +107,30 @@ bool UiInputSystem::modalShown(Engine& engine) {
     return anyModalCover(engine.scenes().active()) || anyModalCover(engine.scenes().survivors());
 }
 
+std::vector<Ref<SceneObject>> UiInputSystem::modalCandidates(Engine& engine) {
+    std::vector<Ref<SceneObject>> out;
+    for (const Scene* scene : {&engine.scenes().active(), &engine.scenes().survivors()}) {
+        for (const auto& o : scene->objects()) {
+            if (!o->isLive() || o->destroyRequested() || !o->getComponent<Image>()) continue;
+            const auto* rt = o->getComponent<RectTransform>();
+            const Canvas* c = rt ? rt->canvas() : nullptr;
+            if (c && c->sortingOrder >= Canvas::kModalOrder) out.emplace_back(o.get());
+        }
+    }
+    return out;
+}
+
+bool UiInputSystem::modalShown(const std::vector<Ref<SceneObject>>& candidates) {
+    for (const Ref<SceneObject>& ref : candidates) {
+        const SceneObject* o = ref.get();
+        if (!o || o->destroyRequested() || !o->activeInHierarchy()) continue;
+        const auto* rt = o->getComponent<RectTransform>();
+        const Canvas* c = rt ? rt->canvas() : nullptr;
+        if (c && canvasShown(c->object()) && modalCover(*o, *rt, *c)) return true;
+    }
+    return false;
+}
+
 void UiInputSystem::inputEvents() {
     Engine* engine = Engine::currentOrNull();
     if (!engine) return;

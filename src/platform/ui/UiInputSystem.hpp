@@ -41,8 +41,12 @@ class UiInputSystem : public EngineSystem {
     // True while a modal panel is up: an image that blocks taps and covers the whole screen,
     // on a canvas of Canvas::kModalOrder or above. Controls of the view hide under one.
     static bool modalShown(const std::vector<Element>& elements);
-    // The same from the scenes' objects, without building the element list (for per-frame use).
+    // The same from the scenes' objects, without building the element list.
     static bool modalShown(Engine& engine);
+    // The objects of the live scenes that can become a modal cover (an image on a modal
+    // canvas), found once, and whether one of them covers the screen now: the per-frame form.
+    static std::vector<Ref<SceneObject>> modalCandidates(Engine& engine);
+    static bool modalShown(const std::vector<Ref<SceneObject>>& candidates);
 
   private:
     struct Press {

@@ -12,8 +12,14 @@ void showMeshes(ef::SceneObject& o, bool on) {
 }
 }  // namespace
 
+void HiddenUnderModals::start() {
+    if (ef::Engine* engine = ef::Engine::currentOrNull())
+        covers_ = ef::UiInputSystem::modalCandidates(*engine);
+}
+
 void HiddenUnderModals::update() {
-    ef::Engine* engine = ef::Engine::currentOrNull();
-    if (!engine) return;
-    showMeshes(object(), !ef::UiInputSystem::modalShown(*engine));
+    const bool show = !ef::UiInputSystem::modalShown(covers_);
+    // The meshes are walked only when the answer changes.
+    if (show != shown_) showMeshes(object(), show);
+    shown_ = show;
 }
