@@ -31,10 +31,9 @@ test: build
 # The memory figures run the windowed player: without a display, a virtual one is started.
 # BENCH_PREFIX pins the run if wanted, e.g. BENCH_PREFIX="taskset -c 3".
 BENCH_PREFIX ?=
+# The memory figures run the windowed player: with no display set, on a virtual one of its own.
 bench: build
-	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
-	  xvfb-run -a -s "-screen 0 1280x720x24" $(BENCH_PREFIX) $(BUILD)/bench/emberfall_bench $(BENCH_ARGS); \
-	else $(BENCH_PREFIX) $(BUILD)/bench/emberfall_bench $(BENCH_ARGS); fi
+	@tools/with-display.sh $(BENCH_PREFIX) $(BUILD)/bench/emberfall_bench $(BENCH_ARGS)
 
 # clang-tidy over every source of src/ (lint), or only those changed since LINT_BASE (lint-changed).
 LINT_BASE ?= $(shell git describe --tags --abbrev=0 2>/dev/null || git rev-list --max-parents=0 HEAD | tail -n 1)
