@@ -82,8 +82,9 @@ TEST_F(BulletTimeSceneChange, FullSpeedAlwaysComesWithTheFullPhysicsStep) {
         exit.run();
         for (int i = 0; i < 120; ++i) {
             stepFrames(1);
-            if (ef::Time::timeScale() == 1.0f)
+            if (ef::Time::timeScale() == 1.0f) {
                 ASSERT_FLOAT_EQ(ef::Time::fixedDeltaTime(), ef::Time::kDefaultFixedDelta) << "frame " << i;
+            }
         }
     }
 }

@@ -132,7 +132,9 @@ TEST_F(OptionsScenario, SensitivityScalesTheTurnTheScopedOneOnlyWhenZoomedAndInv
     turnOf(false);  // the first drag of a match settles the touch area
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.zoomed != FPSInputControllerMobile::instance->zooming) ASSERT_TRUE(tap("zoomButton"));
+        if (c.zoomed != FPSInputControllerMobile::instance->zooming) {
+            ASSERT_TRUE(tap("zoomButton"));
+        }
         stepFrames(5);
         GameOptions::set(Item::LookSensitivity, 100);
         GameOptions::set(Item::ScopedSensitivity, 100);

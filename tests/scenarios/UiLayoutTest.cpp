@@ -148,8 +148,9 @@ class UiLayout : public SceneFixture {
                     if (auto* b = o->getComponent<ef::Button>()) {
                         EXPECT_TRUE(onScreen(r, res))
                             << at << ": " << where(*o) << " leaves the screen " << str(r);
-                        if (rt->canvas()->object().name == "HudCanvas")
+                        if (rt->canvas()->object().name == "HudCanvas") {
                             EXPECT_GE(std::min(r.width, r.height), kFingerPixels) << at << ": " << where(*o);
+                        }
                         (void)b;
                     }
                     auto* t = o->getComponent<ef::Text>();
@@ -295,9 +296,10 @@ TEST(UiTextFit, ShrinksFirstThenWrapsAndNeverSpills) {
         EXPECT_TRUE(FontAtlas::inside(l, c.rect)) << str(l.ink);
         EXPECT_EQ(l.size < c.size, c.shrunk) << l.size;
         // What had to shrink spills when laid out on one line as asked: the measure sees it.
-        if (c.shrunk)
+        if (c.shrunk) {
             EXPECT_FALSE(FontAtlas::inside(
                 font().layout(c.text, c.rect, c.size, ef::TextAnchor::MiddleCenter, false, true), c.rect));
+        }
         const float oneLine =
             font().layout("X", c.rect, l.size, ef::TextAnchor::MiddleCenter, false, true).height;
         EXPECT_EQ(l.height > oneLine * 1.5f, c.wrapped) << l.height;
