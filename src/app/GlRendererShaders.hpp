@@ -9,6 +9,4 @@ extern const char* const kSkyVs;
 extern const char* const kSkyFs;
 extern const char* const kParticleVs;
 extern const char* const kParticleFs;
-extern const char* const kUiVs;
-extern const char* const kUiFs;
 }  // namespace shaders
