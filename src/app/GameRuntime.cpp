@@ -18,6 +18,12 @@
 #include "scenes/sounds/GameSounds.hpp"
 
 std::unique_ptr<GameRuntime> GameRuntime::create(const CliOptions& o, std::string& error) {
+    std::unique_ptr<GameRuntime> rt = prepare(o, error);
+    if (rt) rt->start();
+    return rt;
+}
+
+std::unique_ptr<GameRuntime> GameRuntime::prepare(const CliOptions& o, std::string& error) {
     ef::Settings::resetToBuiltIn();
     const ef::Settings::LoadResult settings =
         o.settingsFile.empty() ? ef::Settings::loadDefaultFile() : ef::Settings::loadFile(o.settingsFile);
@@ -49,13 +55,18 @@ std::unique_ptr<GameRuntime> GameRuntime::create(const CliOptions& o, std::strin
     ef::Random::seed(o.seed);
 
     std::unique_ptr<GameRuntime> rt(new GameRuntime());
-    rt->engine_ = std::make_unique<ef::Engine>();
     rt->qaLives_ = o.lives;
-    rt->engine_->system<ef::HttpPollSystem>();
-    rt->engine_->system<ef::PointerColliderSystem>();
-    registerBuildList(rt->engine_->scenes());
-    rt->engine_->scenes().loadNow(o.scene.value_or(SceneIndex::Menu));
+    rt->firstScene_ = o.scene;
     return rt;
+}
+
+void GameRuntime::start() {
+    if (engine_) return;
+    engine_ = std::make_unique<ef::Engine>();
+    engine_->system<ef::HttpPollSystem>();
+    engine_->system<ef::PointerColliderSystem>();
+    registerBuildList(engine_->scenes());
+    engine_->scenes().loadNow(firstScene_.value_or(SceneIndex::Menu));
 }
 
 void GameRuntime::frame(float realDt) {

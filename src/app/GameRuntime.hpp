@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Cli.hpp"
@@ -11,6 +12,11 @@ class GameRuntime {
   public:
     // Returns null and sets `error` when the run cannot start (an unreadable settings file).
     static std::unique_ptr<GameRuntime> create(const CliOptions& options, std::string& error);
+    // create() in two steps: prepare() reads the settings and opens the preferences; start()
+    // builds the engine and loads the first scene. Between them the window can open on
+    // another thread, provided that thread leaves the preferences and the game alone.
+    static std::unique_ptr<GameRuntime> prepare(const CliOptions& options, std::string& error);
+    void start();
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;
@@ -27,6 +33,7 @@ class GameRuntime {
     GameRuntime() = default;
     std::unique_ptr<ef::Engine> engine_;
     int qaLives_ = -1;
+    std::optional<int> firstScene_;
     ef::Ref<ef::Component> livesGivenTo_;
     bool shutDown_ = false;
 };

@@ -92,7 +92,23 @@ void PlayerApp::sayNoDisplay() {
         "SDL_VIDEODRIVER=offscreen for a window off screen");
 }
 
+PlayerOptions PlayerApp::withStoredOptions(PlayerOptions o) {
+    o.fullscreen = o.fullscreen || GameOptions::get(GameOptions::Item::FullScreen) != 0;
+    o.vsync = o.vsync && GameOptions::get(GameOptions::Item::Vsync) != 0;
+    return o;
+}
+
 bool PlayerApp::openWindow(const PlayerOptions& o) {
+    if (window_ && renderer_) {
+        ef::Screen::setSize(window_->width(), window_->height());
+        return true;
+    }
+    if (!open(withStoredOptions(o))) return false;
+    ef::Screen::setSize(window_->width(), window_->height());
+    return true;
+}
+
+bool PlayerApp::open(const PlayerOptions& o) {
     if (!displayAvailable()) {
         sayNoDisplay();
         return false;
@@ -108,9 +124,8 @@ bool PlayerApp::openWindow(const PlayerOptions& o) {
     wo.title = o.title;
     wo.width = o.width;
     wo.height = o.height;
-    // The command line's --fullscreen and --no-vsync win for this run; otherwise the player's options.
-    wo.fullscreen = o.fullscreen || GameOptions::get(GameOptions::Item::FullScreen) != 0;
-    wo.vsync = o.vsync && GameOptions::get(GameOptions::Item::Vsync) != 0;
+    wo.fullscreen = o.fullscreen;
+    wo.vsync = o.vsync;
     // EMBERFALL_GLES=1 runs every window (the tests' too) on the ES 3.0 context phones have.
     const char* forceEs = std::getenv("EMBERFALL_GLES");
     wo.glesOnly = o.gles || (forceEs != nullptr && std::string_view(forceEs) == "1");
@@ -132,7 +147,6 @@ bool PlayerApp::openWindow(const PlayerOptions& o) {
     }
     input_ = std::make_unique<InputMapper>();
     pads_ = std::make_unique<PadMapper>();
-    ef::Screen::setSize(window_->width(), window_->height());
     // The shader compiles and the font bake leave freed driver memory behind: give it back.
     malloc_trim(0);
     return true;

@@ -59,7 +59,15 @@ class PlayerApp {
     PlayerApp& operator=(const PlayerApp&) = delete;
 
     // Returns the process exit code: 0 after a normal quit, 1 when no window could be opened.
+    // Opens the window first unless open() did.
     int run(const PlayerOptions& options);
+    // The player's stored full-screen and vsync options folded into `options` (the command
+    // line's --fullscreen and --no-vsync win). Reads the preferences.
+    static PlayerOptions withStoredOptions(PlayerOptions options);
+    // Opens the window and readies the renderer with `options` as they are: it reads neither
+    // the preferences nor the game, so the first scene may load on another thread meanwhile.
+    // False (said on stderr) when it cannot.
+    bool open(const PlayerOptions& options);
     // Writes the next drawn frame to a PNG at `path` (taken after that frame is drawn).
     void screenshot(const std::string& path);
     // Opens the window and times `frames` rounds (after `warmupFrames` untimed ones), each an
@@ -78,6 +86,7 @@ class PlayerApp {
     static void sayNoDisplay();
 
   private:
+    // Opens the window unless open() did, and gives the game the screen's size.
     bool openWindow(const PlayerOptions& options);
     // Puts the player's window options (full screen, vsync, frame cap) into effect.
     void applyWindowOptions(FramePacer& pacer);

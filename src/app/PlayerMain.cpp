@@ -1,4 +1,7 @@
 #include <cstdio>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "app/Cli.hpp"
 #include "app/GameRuntime.hpp"
@@ -8,6 +11,17 @@
 #include "app/ScriptPlayer.hpp"
 #include "app/StateDump.hpp"
 #include "platform/audio/AudioBackend.hpp"
+
+namespace {
+// The game saves and closes first; then the sound device and the window close side by side,
+// each waiting on its own library's threads.
+void closeGame(GameRuntime& rt, std::unique_ptr<PlayerApp> app) {
+    rt.shutdown();
+    std::thread audio([] { ef::AudioBackend::setCurrent(nullptr); });
+    app.reset();
+    audio.join();
+}
+}  // namespace
 
 // The windowed player: the same run set-up as headless, on the real clock, drawn and heard.
 int runPlayer(const CliOptions& o) {
@@ -27,30 +41,44 @@ int runPlayer(const CliOptions& o) {
         std::fprintf(stderr, "emberfall: %s\n", error.c_str());
         return 2;
     }
-    // The game log is switched off in a normal run: the player says this on stderr itself.
-    std::string audioFailure;
-    if (auto al = ef::OpenALAudioBackend::create(nullptr, &audioFailure)) {
-        ef::AudioBackend::setCurrent(std::move(al));
-    } else {
-        std::fprintf(stderr, "emberfall: audio: %s\n", audioFailure.c_str());
-    }
-    auto rt = GameRuntime::create(o, error);
+    auto rt = GameRuntime::prepare(o, error);
     if (!rt) {
         std::fprintf(stderr, "emberfall: %s\n", error.c_str());
         return 2;
     }
-    PlayerApp app;
     PlayerOptions po;
-    po.engine = &rt->engine();
     po.width = o.width;
     po.height = o.height;
     po.fullscreen = o.fullscreen;
     po.vsync = o.vsync;
     po.gles = o.gles;
+    po = PlayerApp::withStoredOptions(po);
+    if (o.benchFrames > 0) po.vsync = false;  // timing the work, not the display's rate
+    // The sound device and the first scene get ready on a worker while the window and its GL
+    // start here: neither waits for the other, and the window touches no game state meanwhile.
+    auto game = std::async(std::launch::async, [&rt] {
+        // The game log is switched off in a normal run: the player says this on stderr itself.
+        std::string audioFailure;
+        if (auto al = ef::OpenALAudioBackend::create(nullptr, &audioFailure)) {
+            ef::AudioBackend::setCurrent(std::move(al));
+        } else {
+            std::fprintf(stderr, "emberfall: audio: %s\n", audioFailure.c_str());
+        }
+        rt->start();
+    });
+    auto app = std::make_unique<PlayerApp>();
+    const bool opened = app->open(po);
+    game.get();
+    // The window's failure is said; the game was readied for nothing and closes as it would.
+    if (!opened) {
+        closeGame(*rt, std::move(app));
+        return 1;
+    }
+    po.engine = &rt->engine();
     if (o.benchFrames > 0) {
         // Frame costs of the running scene (the match with --scene 1), interleaved round by round
         // with an empty clear-and-swap and a raw draw of the same triangles.
-        const FrameCosts c = app.benchmark(po, o.benchFrames, 600);
+        const FrameCosts c = app->benchmark(po, o.benchFrames, 600);
         auto row = [](const char* what, const FrameCosts::Cost& k, const FrameCosts::Cost& p99) {
             std::printf("%-22s wall %7.3f ms (p99 %7.3f)   main-thread CPU %7.3f ms   process CPU %7.3f ms\n",
                         what, k.wallMs, p99.wallMs, k.threadCpuMs, k.processCpuMs);
@@ -72,11 +100,11 @@ int runPlayer(const CliOptions& o) {
         ratio("render / raw draw, flat:", c.render, c.raw);
         if (c.render.wallMs > 0)
             std::printf("%-26s %.2fx\n", "render p99 / median:", c.renderP99.wallMs / c.render.wallMs);
-        rt->shutdown();
+        closeGame(*rt, std::move(app));
         return c.frames > 0 ? 0 : 1;
     }
     if (ScriptPlayer* script = inputs->script()) {
-        script->onScreenshot = [&app](const std::string& path) { app.screenshot(path); };
+        script->onScreenshot = [&app](const std::string& path) { app->screenshot(path); };
         script->condition = [&rt](const std::string& name) { return gameConditionHolds(rt->engine(), name); };
     }
     long long frame = 0;
@@ -85,13 +113,12 @@ int runPlayer(const CliOptions& o) {
         const double dt = frame == 0 ? 1.0 / 60.0 : t - last;
         last = t;
         rt->applyQaLives();
-        if (!inputs->beforeFrame(rt->engine(), frame++, t, dt)) app.quit();
+        if (!inputs->beforeFrame(rt->engine(), frame++, t, dt)) app->quit();
     };
-    const int rc = app.run(po);
+    const int rc = app->run(po);
     if (!o.dumpState.empty() && !writeStateDump(rt->engine(), o.dumpState)) {
         std::fprintf(stderr, "emberfall: cannot write %s\n", o.dumpState.c_str());
     }
-    rt->shutdown();
-    ef::AudioBackend::setCurrent(nullptr);
+    closeGame(*rt, std::move(app));
     return rc;
 }
