@@ -83,4 +83,52 @@ TEST_F(WindowOptionsTest, FullScreenFillsTheDisplayAndWindowedGoesBack) {
     EXPECT_EQ(widths[11], 640);
 }
 
+// The window opens while the first scene loads on another thread: open() must leave the game
+// alone (the screen's size included) and run() must use the window open() made.
+TEST_F(WindowOptionsTest, OpenLeavesTheGameAloneAndRunDrawsInThatWindow) {
+    ef::Screen::setSize(1280, 720);
+    PlayerApp app;
+    PlayerOptions o;
+    o.width = 640;
+    o.height = 360;
+    o.vsync = false;
+    ASSERT_TRUE(app.open(o));
+    EXPECT_EQ(ef::Screen::width(), 1280) << "open() told the game the screen's size";
+    o.engine = &engine;
+    o.maxFrames = 2;
+    std::vector<int> widths;
+    o.onFrame = [&](double) { widths.push_back(ef::Screen::width()); };
+    EXPECT_EQ(app.run(o), 0);
+    EXPECT_EQ(widths, (std::vector<int>{640, 640}));
+}
+
+// The player's stored full-screen and vsync options fold into the command line's: full screen
+// when either asks, vsync only when neither turns it off.
+TEST(WindowStoredOptionsTest, CommandLineAndStoredOptionsCombine) {
+    struct Case {
+        bool cliFull, cliVsync;
+        int storedFull, storedVsync;  // -1: never stored (the defaults: windowed, vsync)
+        bool full, vsync;
+    };
+    const Case cases[] = {
+        {false, true, -1, -1, false, true}, {true, true, 0, 1, true, true},
+        {false, true, 1, 1, true, true},    {false, false, 0, 1, false, false},
+        {false, true, 0, 0, false, false},  {true, false, 1, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "cli " << c.cliFull << c.cliVsync << " stored " << c.storedFull << c.storedVsync);
+        ef::PreferencesStore::resetShared();
+        if (c.storedFull >= 0) GameOptions::set(Item::FullScreen, c.storedFull);
+        if (c.storedVsync >= 0) GameOptions::set(Item::Vsync, c.storedVsync);
+        PlayerOptions o;
+        o.fullscreen = c.cliFull;
+        o.vsync = c.cliVsync;
+        const PlayerOptions got = PlayerApp::withStoredOptions(o);
+        EXPECT_EQ(got.fullscreen, c.full);
+        EXPECT_EQ(got.vsync, c.vsync);
+    }
+    ef::PreferencesStore::resetShared();
+}
+
 }  // namespace
