@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/core/Log.hpp"
 
@@ -16,10 +16,40 @@ const std::uint32_t kExtras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D,
                                  0x2026, 0x20AC, 0x2122, 0x2190, 0x2191, 0x2192, 0x2193,
                                  0x2605, 0x2713, 0x2715, 0x25B6, 0x2665};
 
+// A font file is a few hundred kilobytes; anything past this is not one.
+constexpr std::uintmax_t kMaxFontBytes = 64u << 20;
+
+// In one read of the file's size: a character at a time, the two fonts' megabyte and a half
+// took longer to read than to bake. Only a regular file: a folder's "size" is no size.
 std::vector<unsigned char> readFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > kMaxFontBytes) return {};
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return {};
+    return bytes;
+}
+
+// The font's table directory lies inside the file and so does every table it lists: the glyph
+// library trusts those offsets and reads wherever they point, so a damaged file stops here.
+bool tablesInside(const std::vector<unsigned char>& f, int start) {
+    auto be = [&](std::size_t at, int bytes) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) v = (v << 8) | f[at + static_cast<std::size_t>(i)];
+        return v;
+    };
+    if (start < 0) return false;
+    const auto dir = static_cast<std::size_t>(start);
+    if (dir + 12 > f.size()) return false;
+    const std::size_t tables = be(dir + 4, 2);
+    if (tables == 0 || dir + 12 + 16 * tables > f.size()) return false;
+    for (std::size_t t = 0; t < tables; ++t) {
+        const std::size_t record = dir + 12 + 16 * t;
+        if (be(record + 8, 4) + be(record + 12, 4) > f.size()) return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -72,8 +102,9 @@ bool FontAtlas::load(const std::string& regularPath, const std::string& boldPath
         return false;
     }
     auto bake = [&](const std::vector<unsigned char>& file, std::vector<Baked>& out) {
+        const int start = file.size() < 16 ? -1 : stbtt_GetFontOffsetForIndex(file.data(), 0);
         stbtt_fontinfo info;
-        if (!stbtt_InitFont(&info, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0))) return false;
+        if (!tablesInside(file, start) || !stbtt_InitFont(&info, file.data(), start)) return false;
         int asc = 0, desc = 0, gap = 0;
         stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
         for (float size : kSizes) {
