@@ -146,7 +146,6 @@ bool PlayerApp::open(const PlayerOptions& o) {
         return false;
     }
     input_ = std::make_unique<InputMapper>();
-    pads_ = std::make_unique<PadMapper>();
     // The shader compiles and the font bake leave freed driver memory behind: give it back.
     malloc_trim(0);
     return true;
@@ -252,7 +251,7 @@ int PlayerApp::run(const PlayerOptions& o) {
     while (!quit_ && !engine.quitRequested()) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
-            if (!pads_->handle(e) && !input_->handle(e, *window_, engine)) quit_ = true;
+            if (!(pads_ && pads_->handle(e)) && !input_->handle(e, *window_, engine)) quit_ = true;
         applyWindowOptions(pacer);
         if (const double wait = pacer.waitBeforeNextFrame(seconds(Clock::now())); wait > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -275,7 +274,12 @@ int PlayerApp::run(const PlayerOptions& o) {
             pendingShot_.clear();
         }
         window_->swap();
-        if (frames == 0) firstFrameMs_ = seconds(Clock::now()) * 1000.0;
+        if (frames == 0) {
+            firstFrameMs_ = seconds(Clock::now()) * 1000.0;
+            // Looking for controllers waits for the device scan: after the first frame is on
+            // screen. Those already plugged in arrive as "added" events then.
+            pads_ = std::make_unique<PadMapper>();
+        }
         // A scene load frees the old scene's objects and meshes: once the new scene has drawn
         // its first frame, hand the freed pages back instead of keeping them resident.
         const ef::Scene* scene = &engine.scenes().active();
