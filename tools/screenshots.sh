@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Plays the game under Xvfb with scripts and writes a PNG of each screen worth seeing.
 set -euo pipefail
+# A third argument WxH takes every shot at that window size (default 1280x720).
 bin=${1:-build/emberfall}
 out=${2:-screenshots}
+size=${3:-1280x720}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 export DISPLAY=$display ALSOFT_DRIVERS=null
@@ -26,7 +28,7 @@ shot() {
     done
     [ "${1:-}" = "--" ] && shift
     echo "== $name"
-    timeout 600 "$bin" --data-dir "$work/$dir" --seed 7 --script "$script" "$@" >"$work/$name.log" 2>&1 ||
+    timeout 600 "$bin" --data-dir "$work/$dir" --seed 7 --size "$size" --script "$script" "$@" >"$work/$name.log" 2>&1 ||
         { echo "   run failed, see its log:"; tail -n 5 "$work/$name.log"; }
 }
 
