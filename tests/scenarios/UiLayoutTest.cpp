@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/FontAtlas.hpp"
+#include "dragons/AttackCamera.hpp"
+#include "dragons/DragonSpawn.hpp"
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
@@ -25,6 +28,7 @@
 #include "scenes/BuildList.hpp"
 #include "scenes/menu/MenuTexts.hpp"
 #include "services/RewardVideoAds.hpp"
+#include "shooting/FPSInputControllerMobile.hpp"
 #include "support/SceneFixture.hpp"
 
 // Every panel of every scene, laid out at the screens players have: each label's text, measured
@@ -251,6 +255,55 @@ TEST_F(UiLayout, TheZoomKnobHidesUnderEveryModalPanel) {
         EXPECT_FALSE(ef::UiInputSystem::modalShown(engine));
         EXPECT_TRUE(drawn());
     }
+}
+
+// The attack movie shows its dragon with the warning over it and nothing of the player's: no
+// buttons to press, no score card, no scope, no knob; the typed help before it still plays over
+// the match with its controls, and the hand-back brings them all back.
+TEST_F(UiLayout, TheAttackMovieShowsItsWarningAndNoneOfThePlayersControls) {
+    ef::Prefs::setInt(PrefKeys::ATM, 0);
+    engine.scenes().loadNow(1);
+    stepFrames(2);
+    ASSERT_TRUE(DragonSpawn::instance && GameManager::instance);
+    GameManager& gm = *GameManager::instance;
+    ASSERT_TRUE(gm.attackCamera);
+    ef::SceneObject* plate = scene().findAny("zoomBackground");
+    ASSERT_TRUE(plate);
+    // What is drawn now, by name.
+    auto drawn = [&] {
+        std::set<std::string> names;
+        for (const auto& e : ef::UiInputSystem::visibleElements(engine)) names.insert(e.object->name);
+        if (plate->getComponent<ef::MeshRenderer>()->enabled()) names.insert(plate->name);
+        return names;
+    };
+    const std::vector<std::string> controls = {"fireButton", "zoomButton", "pauseButton", "scoreBoard",
+                                               "zoomBackground"};
+    auto expectControls = [&](bool shown, const char* when) {
+        const auto now = drawn();
+        for (const std::string& c : controls) EXPECT_EQ(now.count(c), shown ? 1u : 0u) << when << ": " << c;
+    };
+    // Scoped when the wave comes: the lens must not cover the movie either.
+    FPSInputControllerMobile::instance->zoomButtonClicked();
+    DragonSpawn::instance->spawnAttackDragon();
+    stepSeconds(1);
+    ASSERT_FALSE(gm.attackCamera->activeSelf());
+    expectControls(true, "while the help types");
+    const ef::Vector2 kFireCentre{995, 125};  // pixels from the bottom left, at 1280x720
+    const ef::Button* fire = ef::UiInputSystem::hitTest(engine, kFireCentre);
+    ASSERT_TRUE(fire);
+    EXPECT_EQ(fire->object().name, "fireButton");
+    ASSERT_TRUE(stepUntil([&] { return gm.attackCamera->activeSelf(); }, 30));
+    stepFrames(1);
+    expectControls(false, "in the movie");
+    const auto movie = drawn();
+    EXPECT_EQ(movie.count("WarningText"), 1u) << "the warning stands over the movie";
+    EXPECT_EQ(movie.count("ScopeLens"), 0u);
+    EXPECT_EQ(ef::UiInputSystem::hitTest(engine, kFireCentre), nullptr)
+        << "a tap where the fire button was presses nothing";
+    gm.attackCamera->getComponent<AttackCamera>()->hideAttackCamera();
+    ASSERT_TRUE(stepUntil([&] { return !gm.dragonMovie; }, 3));
+    stepFrames(1);
+    expectControls(true, "after the hand-back");
 }
 
 TEST(UiTextFit, ShrinksFirstThenWrapsAndNeverSpills) {

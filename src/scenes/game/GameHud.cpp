@@ -20,6 +20,7 @@
 #include "scenes/game/GameHudKit.hpp"
 #include "scenes/game/GameHudParts.hpp"
 #include "scenes/game/GameScene.hpp"
+#include "scenes/game/HiddenWhenCovered.hpp"
 #include "scenes/menu/MenuTexts.hpp"
 #include "scenes/menu/OptionsPage.hpp"
 #include "services/RewardVideoAds.hpp"
@@ -156,6 +157,8 @@ void buildBloodFlash(ef::Scene& scene, GameManager& gm) {
 ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     ef::SceneObject& hud = K::canvas(scene, "HudCanvas", 10);
     hud.getComponent<ef::Canvas>()->navigable = false;  // the pad fires, zooms and pauses directly
+    // The attack movie shows the dragon alone: no controls over it, and none to press.
+    hud.addComponent<HiddenWhenCovered>().underModals = false;
     ef::SceneObject& scoreBoard = K::box(scene, hud, "scoreBoard", {0, 1}, {20, -20}, {240, 80}, K::kShade);
     K::label(scene, scoreBoard, "scoreCaption", "SCORE", {0, 1}, {12, -6}, {120, 30}, 22, K::kGold,
              ef::TextAnchor::UpperLeft);

@@ -11,7 +11,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
-#include "scenes/game/HiddenUnderModals.hpp"
+#include "scenes/game/HiddenWhenCovered.hpp"
 #include "scenes/game/PlayerRigParts.hpp"
 #include "shooting/CameraFixedPlacement.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
@@ -153,6 +153,7 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
     ef::SceneObject& canvas = scene.createObject("ShootingCanvas");
     canvas.addComponent<ef::Canvas>().sortingOrder = kShootingCanvasOrder;
     canvas.addComponent<ef::RectTransform>().stretch();
+    canvas.addComponent<HiddenWhenCovered>().underModals = false;  // the movie's view is not scoped
     ef::SceneObject& lens = overlay(scene, canvas, "ScopeLens", scopeLensSprite());
     // The renderer draws the lens itself, round at every aspect: rim, vignette, tint, mil-dots.
     lens.getComponent<ef::Image>()->look = ef::ImageLook::Scope;
@@ -179,7 +180,7 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
                                         ef::Material::make("KnobPlate", Color{1, 1, 1, 1}))
         .castShadows = false;
 
-    plate.addComponent<HiddenUnderModals>();
+    plate.addComponent<HiddenWhenCovered>();
 
     ef::SceneObject& knob = scene.createObject("ZoomKnob", &plate);
     knob.tag = "Player";
