@@ -15,6 +15,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/Sprite.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/storage/Prefs.hpp"
@@ -198,7 +199,71 @@ class UiLayout : public SceneFixture {
             for (const auto& c : ef::UiDraw::commands())
                 EXPECT_TRUE(onScreen(ef::UiDraw::toScreen(c.rect, res.h), res)) << at << ": a draw-list rect";
             checkKnob(at, res);
+            checkClearOfTheHud(at, res);
         }
+    }
+
+    // A thing drawn over the view on its own: a rect of colour, or a picture's opaque pixels.
+    struct Overlay {
+        std::string name;
+        ef::Rect rect;
+        const ef::Sprite* picture = nullptr;
+    };
+
+    static bool covers(const Overlay& o, const ef::Rect& r) {
+        const ef::Rect inner{r.x + 1, r.y + 1, r.width - 2, r.height - 2};
+        if (!o.picture) return overlap(o.rect, r);
+        const ef::ImageData& im = o.picture->image;
+        for (int y = 0; y < im.height; ++y)
+            for (int x = 0; x < im.width; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(im.width) +
+                                       static_cast<std::size_t>(x)) *
+                                      4;
+                if (im.rgba[i + 3] < 16) continue;
+                const ef::Vector2 p{
+                    o.rect.x + o.rect.width * (static_cast<float>(x) + 0.5f) / static_cast<float>(im.width),
+                    o.rect.y +
+                        o.rect.height * (1 - (static_cast<float>(y) + 0.5f) / static_cast<float>(im.height))};
+                if (inner.contains(p)) return true;
+            }
+        return false;
+    }
+
+    // What draws over the match's view by itself (the scope's corner brackets, the toast) keeps
+    // clear of the HUD's boxes and controls and of the zoom knob, whether shown now or not.
+    void checkClearOfTheHud(const std::string& at, const Resolution& res) {
+        std::vector<std::pair<std::string, ef::Rect>> hud;
+        std::vector<Overlay> over;
+        for (ef::Scene* s : {&engine.scenes().active(), &engine.scenes().survivors()}) {
+            for (const auto& o : s->objects()) {
+                auto* rt = o->getComponent<ef::RectTransform>();
+                if (!rt || !o->isLive() || !rt->canvas() || collapsed(*o)) continue;
+                const ef::SceneObject& canvas = rt->canvas()->object();
+                auto* img = o->getComponent<ef::Image>();
+                if (canvas.name == "HudCanvas" && o->parent() == &canvas && img && img->color.a > 0) {
+                    hud.emplace_back(where(*o), rt->screenRect());
+                } else if (canvas.name == "ShootingCanvas" && img && img->look != ef::ImageLook::Scope &&
+                           img->color.a > 0) {
+                    over.push_back({where(*o), rt->screenRect(), img->sprite.get()});
+                } else if (o->name == "ToastPanel") {
+                    over.push_back({where(*o), rt->screenRect()});
+                }
+            }
+        }
+        ef::SceneObject* plate = scene().findAny("zoomBackground");
+        if (ef::Camera* camera = ef::Camera::main(); plate && camera) {
+            const ef::Vector3 c = plate->transform().position();
+            const ef::Vector3 centre = camera->worldToScreenPoint(c);
+            const ef::Vector3 rim = camera->worldToScreenPoint(c + camera->transform().right() * 0.15f *
+                                                                       plate->transform().lossyScale().x);
+            const float r = std::abs(rim.x - centre.x);
+            hud.emplace_back("zoom knob", ef::Rect{centre.x - r, centre.y - r, 2 * r, 2 * r});
+        }
+        for (const Overlay& o : over)
+            for (const auto& [name, rect] : hud)
+                EXPECT_FALSE(covers(o, rect)) << at << ": " << o.name << " " << str(o.rect) << " lies over "
+                                              << name << " " << str(rect);
+        (void)res;
     }
 
     void checkKnob(const std::string& at, const Resolution& res) {
