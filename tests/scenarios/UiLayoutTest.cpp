@@ -229,8 +229,9 @@ class UiLayout : public SceneFixture {
         return false;
     }
 
-    // What draws over the match's view by itself (the scope's corner brackets, the toast) keeps
-    // clear of the HUD's boxes and controls and of the zoom knob, whether shown now or not.
+    // What draws over the match's view by itself (the scope's corner brackets, the toast, the
+    // attack banner) keeps clear of the HUD's boxes, controls and texts and of the zoom knob,
+    // whether shown now or not.
     void checkClearOfTheHud(const std::string& at, const Resolution& res) {
         std::vector<std::pair<std::string, ef::Rect>> hud;
         std::vector<Overlay> over;
@@ -240,12 +241,14 @@ class UiLayout : public SceneFixture {
                 if (!rt || !o->isLive() || !rt->canvas() || collapsed(*o)) continue;
                 const ef::SceneObject& canvas = rt->canvas()->object();
                 auto* img = o->getComponent<ef::Image>();
-                if (canvas.name == "HudCanvas" && o->parent() == &canvas && img && img->color.a > 0) {
+                const bool text = o->getComponent<ef::Text>() != nullptr;
+                if (canvas.name == "HudCanvas" && o->parent() == &canvas &&
+                    ((img && img->color.a > 0) || text)) {
                     hud.emplace_back(where(*o), rt->screenRect());
                 } else if (canvas.name == "ShootingCanvas" && img && img->look != ef::ImageLook::Scope &&
                            img->color.a > 0) {
                     over.push_back({where(*o), rt->screenRect(), img->sprite.get()});
-                } else if (o->name == "ToastPanel") {
+                } else if (o->name == "ToastPanel" || o->name == "HelpTextBlinking") {
                     over.push_back({where(*o), rt->screenRect()});
                 }
             }

@@ -176,8 +176,9 @@ ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     ui.lifeImages = lifeRow;
     gm.lifesImages = lifeRow;
 
+    // Below the attack banner (106 to 166 down), above the "+N" pop-up (from 235 down).
     ef::Text& shootLabel =
-        K::label(scene, hud, "shootText", "", {0.5f, 1}, {0, -130}, {760, 64}, 46, K::kGold);
+        K::label(scene, hud, "shootText", "", {0.5f, 1}, {0, -170}, {760, 60}, 46, K::kGold);
     shootLabel.bold = true;
     shootLabel.object().setActive(false);
     ui.shootText = shootLabel.object();
