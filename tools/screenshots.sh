@@ -10,11 +10,15 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display and names it (a guessed number may be another run's server).
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-sleep 1
-export DISPLAY=$display ALSOFT_DRIVERS=null
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$(head -n 1 "$work/display") ALSOFT_DRIVERS=null
 
 # shot NAME DATA-DIR SCRIPT-LINES... -- EXTRA-ARGS...
 shot() {
