@@ -118,6 +118,7 @@ class UiLayout : public SceneFixture {
         t["videoCountdown"] = {"Reward in 30 s"};
         t["ToastText"] = {std::string(RewardVideoAds::kOfflineToast),
                           std::string(MenuTexts::kMoreGamesToast)};
+        if (DragonSpawn* spawn = DragonSpawn::instance) t["HelpText"] = {spawn->helpText};
         if (GameUI* ui = GameUI::instance) {
             auto& shoot = t["shootText"];
             shoot = {"No Bullets"};
