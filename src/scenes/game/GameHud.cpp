@@ -103,6 +103,10 @@ ef::SceneObject& centredPanel(ef::Scene& scene, ef::SceneObject& cover, const st
 // The game-over box's centre: raised so that its bottom (172) clears the catalogue strip (up to
 // 108) and the toast's band between them (110 to 162).
 constexpr Vector2 kOverBoxCentre{0, 62};
+// The revive offer and the rewarded life come up over a match whose controls stay: raised so
+// their bottom corner clears the fire button (up to 210 from the bottom, from 370 left of the
+// right edge).
+constexpr Vector2 kOfferCentre{0, 50};
 
 // The panel's main button, where the pad's focus starts.
 ef::Button& focusFirst(ef::Button& b) {
@@ -317,7 +321,8 @@ void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     const ef::Ref<GameUI> uiRef(ui);
     ef::SceneObject& reviveCanvas = K::canvas(scene, "ReviveCanvas", 40);
     ef::SceneObject& revive = K::cover(scene, reviveCanvas, "RevivePanel", K::kShade);
-    ef::SceneObject& reviveBox = centredPanel(scene, revive, "reviveBox", {620, 360}, "OUT OF BULLETS");
+    ef::SceneObject& reviveBox =
+        centredPanel(scene, revive, "reviveBox", {620, 360}, "OUT OF BULLETS", kOfferCentre);
     K::label(scene, reviveBox, "reviveText", "Watch a video for one more life?", {0.5f, 0.5f}, {0, 20},
              {560, 50}, 30);
     K::setIcon(focusFirst(K::button(scene, reviveBox, "reviveAcceptButton", "WATCH", {0.5f, 0}, {-130, 40},
@@ -331,7 +336,7 @@ void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui) {
 
     ef::SceneObject& rewarded = K::cover(scene, reviveCanvas, "RewardedLifePanel", K::kShade);
     ef::SceneObject& rewardedBox =
-        centredPanel(scene, rewarded, "rewardedLifeBox", {560, 320}, "ONE MORE LIFE!");
+        centredPanel(scene, rewarded, "rewardedLifeBox", {560, 320}, "ONE MORE LIFE!", kOfferCentre);
     K::button(scene, rewardedBox, "resumeButton", "FIGHT ON", {0.5f, 0}, {0, 40}, {280, 70}, K::kEmber,
               both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(rewarded)));
     rewarded.setActive(false);
