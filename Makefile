@@ -108,6 +108,7 @@ soak: deps
 	  --data-dir $$d >$(ASAN_BUILD)/soak.log 2>&1; rc=$$?; rm -rf $$d; grep '^soak:' $(ASAN_BUILD)/soak.log; \
 	  if [ $$rc -ne 0 ]; then tail -n 40 $(ASAN_BUILD)/soak.log; echo "soak failed ($$rc), see $(ASAN_BUILD)/soak.log"; exit 1; fi
 
-# PNGs of every screen worth seeing, played under Xvfb with scripts (see tools/screenshots.sh).
+# PNGs of every screen worth seeing, played under Xvfb with scripts (see tools/screenshots.sh);
+# SIZE=800x600 (or any WxH) takes them at that window size.
 screenshots: game
-	tools/screenshots.sh $(BUILD)/emberfall screenshots
+	tools/screenshots.sh $(BUILD)/emberfall screenshots $(SIZE)

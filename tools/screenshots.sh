@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Plays the game under Xvfb with scripts and writes a PNG of each screen worth seeing.
 set -euo pipefail
+# A third argument WxH takes every shot at that window size (default 1280x720).
 bin=${1:-build/emberfall}
 out=${2:-screenshots}
+size=${3:-1280x720}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display and names it (a guessed number may be another run's server).
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-sleep 1
-export DISPLAY=$display ALSOFT_DRIVERS=null
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$(head -n 1 "$work/display") ALSOFT_DRIVERS=null
 
 # shot NAME DATA-DIR SCRIPT-LINES... -- EXTRA-ARGS...
 shot() {
@@ -26,7 +32,7 @@ shot() {
     done
     [ "${1:-}" = "--" ] && shift
     echo "== $name"
-    timeout 600 "$bin" --data-dir "$work/$dir" --seed 7 --script "$script" "$@" >"$work/$name.log" 2>&1 ||
+    timeout 600 "$bin" --data-dir "$work/$dir" --seed 7 --size "$size" --script "$script" "$@" >"$work/$name.log" 2>&1 ||
         { echo "   run failed, see its log:"; tail -n 5 "$work/$name.log"; }
 }
 
@@ -49,8 +55,9 @@ shot loading played \
 shot match fresh3 \
     "{\"at\": 8.0, \"screenshot\": \"$out/match.png\", \"when\": \"dragonsInView\", \"within\": 60}" \
     '{"at": 10.0, "quit": true}' -- --scene 1
+# The scope shot waits out the zoom frame's fade-in (0.22 s), not much more: autoplay soon fires.
 shot scope fresh4 \
-    "{\"at\": 5.0, \"screenshot\": \"$out/scope.png\", \"when\": \"scoped\", \"within\": 180}" \
+    "{\"at\": 5.0, \"screenshot\": \"$out/scope.png\", \"when\": \"scoped\", \"within\": 180, \"after\": 0.3}" \
     "{\"at\": 5.0, \"screenshot\": \"$out/bullet-time.png\", \"when\": \"bulletTime\", \"within\": 240, \"after\": 0.8}" \
     '{"at": 6.0, "quit": true}' -- --scene 1 --autoplay
 # The movie begins with the typed help text; some seconds on, its camera has the dragon landing.

@@ -81,13 +81,14 @@ void UiKit::setIcon(ef::Button& button, ef::UiIcon icon, ef::IconPlacement place
     rt->sizeDelta.x = size.x - size.y * 0.8f - size.y * 0.15f;
 }
 
-ef::SceneObject& UiKit::toastCanvas(ef::Scene& scene, ef::Vector2 anchor, ef::Vector2 position) {
+ef::SceneObject& UiKit::toastCanvas(ef::Scene& scene, ef::Vector2 anchor, ef::Vector2 position,
+                                    ef::Vector2 size) {
     ef::SceneObject& c = canvas(scene, "ToastCanvas", 1000);
     ef::ToastView& view = c.addComponent<ef::ToastView>();
     ef::SceneObject& panel =
-        box(scene, c, "ToastPanel", anchor, position, {760, 52}, {0.08f, 0.07f, 0.07f, 0.95f});
+        box(scene, c, "ToastPanel", anchor, position, size, {0.08f, 0.07f, 0.07f, 0.95f});
     panel.getComponent<ef::Image>()->raycastTarget = false;
-    view.text = label(scene, panel, "ToastText", "", {0.5f, 0.5f}, {0, 0}, {740, 46}, 26);
+    view.text = label(scene, panel, "ToastText", "", {0.5f, 0.5f}, {0, 0}, size - ef::Vector2(20, 6), 26);
     view.panel = panel;
     panel.setActive(false);
     return c;

@@ -40,6 +40,8 @@ class UiKit {
     static void setIcon(ef::Button& button, ef::UiIcon icon,
                         ef::IconPlacement placement = ef::IconPlacement::Centre);
     // The in-game toast's canvas, drawn above every panel; it lets taps through. Its slim band
-    // sits at `anchor` + `position`, where the scene keeps a gap between its controls.
-    static ef::SceneObject& toastCanvas(ef::Scene& scene, ef::Vector2 anchor, ef::Vector2 position);
+    // of `size` sits at `anchor` + `position`, where the scene keeps a gap between its controls;
+    // a long message shrinks, then wraps, to fit it.
+    static ef::SceneObject& toastCanvas(ef::Scene& scene, ef::Vector2 anchor, ef::Vector2 position,
+                                        ef::Vector2 size = {760, 52});
 };

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/FontAtlas.hpp"
+#include "dragons/AttackCamera.hpp"
+#include "dragons/DragonSpawn.hpp"
 #include "match/GameManager.hpp"
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/Sprite.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/storage/Prefs.hpp"
@@ -25,6 +29,7 @@
 #include "scenes/BuildList.hpp"
 #include "scenes/menu/MenuTexts.hpp"
 #include "services/RewardVideoAds.hpp"
+#include "shooting/FPSInputControllerMobile.hpp"
 #include "support/SceneFixture.hpp"
 
 // Every panel of every scene, laid out at the screens players have: each label's text, measured
@@ -113,6 +118,7 @@ class UiLayout : public SceneFixture {
         t["videoCountdown"] = {"Reward in 30 s"};
         t["ToastText"] = {std::string(RewardVideoAds::kOfflineToast),
                           std::string(MenuTexts::kMoreGamesToast)};
+        if (DragonSpawn* spawn = DragonSpawn::instance) t["HelpText"] = {spawn->helpText};
         if (GameUI* ui = GameUI::instance) {
             auto& shoot = t["shootText"];
             shoot = {"No Bullets"};
@@ -194,7 +200,74 @@ class UiLayout : public SceneFixture {
             for (const auto& c : ef::UiDraw::commands())
                 EXPECT_TRUE(onScreen(ef::UiDraw::toScreen(c.rect, res.h), res)) << at << ": a draw-list rect";
             checkKnob(at, res);
+            checkClearOfTheHud(at, res);
         }
+    }
+
+    // A thing drawn over the view on its own: a rect of colour, or a picture's opaque pixels.
+    struct Overlay {
+        std::string name;
+        ef::Rect rect;
+        const ef::Sprite* picture = nullptr;
+    };
+
+    static bool covers(const Overlay& o, const ef::Rect& r) {
+        const ef::Rect inner{r.x + 1, r.y + 1, r.width - 2, r.height - 2};
+        if (!o.picture) return overlap(o.rect, r);
+        const ef::ImageData& im = o.picture->image;
+        for (int y = 0; y < im.height; ++y)
+            for (int x = 0; x < im.width; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(im.width) +
+                                       static_cast<std::size_t>(x)) *
+                                      4;
+                if (im.rgba[i + 3] < 16) continue;
+                const ef::Vector2 p{
+                    o.rect.x + o.rect.width * (static_cast<float>(x) + 0.5f) / static_cast<float>(im.width),
+                    o.rect.y +
+                        o.rect.height * (1 - (static_cast<float>(y) + 0.5f) / static_cast<float>(im.height))};
+                if (inner.contains(p)) return true;
+            }
+        return false;
+    }
+
+    // What draws over the match's view by itself (the scope's corner brackets, the toast, the
+    // attack banner) keeps clear of the HUD's boxes, controls and texts and of the zoom knob,
+    // whether shown now or not.
+    void checkClearOfTheHud(const std::string& at, const Resolution& res) {
+        std::vector<std::pair<std::string, ef::Rect>> hud;
+        std::vector<Overlay> over;
+        for (ef::Scene* s : {&engine.scenes().active(), &engine.scenes().survivors()}) {
+            for (const auto& o : s->objects()) {
+                auto* rt = o->getComponent<ef::RectTransform>();
+                if (!rt || !o->isLive() || !rt->canvas() || collapsed(*o)) continue;
+                const ef::SceneObject& canvas = rt->canvas()->object();
+                auto* img = o->getComponent<ef::Image>();
+                const bool text = o->getComponent<ef::Text>() != nullptr;
+                if (canvas.name == "HudCanvas" && o->parent() == &canvas &&
+                    ((img && img->color.a > 0) || text)) {
+                    hud.emplace_back(where(*o), rt->screenRect());
+                } else if (canvas.name == "ShootingCanvas" && img && img->look != ef::ImageLook::Scope &&
+                           img->color.a > 0) {
+                    over.push_back({where(*o), rt->screenRect(), img->sprite.get()});
+                } else if (o->name == "ToastPanel" || o->name == "HelpTextBlinking") {
+                    over.push_back({where(*o), rt->screenRect()});
+                }
+            }
+        }
+        ef::SceneObject* plate = scene().findAny("zoomBackground");
+        if (ef::Camera* camera = ef::Camera::main(); plate && camera) {
+            const ef::Vector3 c = plate->transform().position();
+            const ef::Vector3 centre = camera->worldToScreenPoint(c);
+            const ef::Vector3 rim = camera->worldToScreenPoint(c + camera->transform().right() * 0.15f *
+                                                                       plate->transform().lossyScale().x);
+            const float r = std::abs(rim.x - centre.x);
+            hud.emplace_back("zoom knob", ef::Rect{centre.x - r, centre.y - r, 2 * r, 2 * r});
+        }
+        for (const Overlay& o : over)
+            for (const auto& [name, rect] : hud)
+                EXPECT_FALSE(covers(o, rect)) << at << ": " << o.name << " " << str(o.rect) << " lies over "
+                                              << name << " " << str(rect);
+        (void)res;
     }
 
     void checkKnob(const std::string& at, const Resolution& res) {
@@ -251,6 +324,55 @@ TEST_F(UiLayout, TheZoomKnobHidesUnderEveryModalPanel) {
         EXPECT_FALSE(ef::UiInputSystem::modalShown(engine));
         EXPECT_TRUE(drawn());
     }
+}
+
+// The attack movie shows its dragon with the warning over it and nothing of the player's: no
+// buttons to press, no score card, no scope, no knob; the typed help before it still plays over
+// the match with its controls, and the hand-back brings them all back.
+TEST_F(UiLayout, TheAttackMovieShowsItsWarningAndNoneOfThePlayersControls) {
+    ef::Prefs::setInt(PrefKeys::ATM, 0);
+    engine.scenes().loadNow(1);
+    stepFrames(2);
+    ASSERT_TRUE(DragonSpawn::instance && GameManager::instance);
+    GameManager& gm = *GameManager::instance;
+    ASSERT_TRUE(gm.attackCamera);
+    ef::SceneObject* plate = scene().findAny("zoomBackground");
+    ASSERT_TRUE(plate);
+    // What is drawn now, by name.
+    auto drawn = [&] {
+        std::set<std::string> names;
+        for (const auto& e : ef::UiInputSystem::visibleElements(engine)) names.insert(e.object->name);
+        if (plate->getComponent<ef::MeshRenderer>()->enabled()) names.insert(plate->name);
+        return names;
+    };
+    const std::vector<std::string> controls = {"fireButton", "zoomButton", "pauseButton", "scoreBoard",
+                                               "zoomBackground"};
+    auto expectControls = [&](bool shown, const char* when) {
+        const auto now = drawn();
+        for (const std::string& c : controls) EXPECT_EQ(now.count(c), shown ? 1u : 0u) << when << ": " << c;
+    };
+    // Scoped when the wave comes: the lens must not cover the movie either.
+    FPSInputControllerMobile::instance->zoomButtonClicked();
+    DragonSpawn::instance->spawnAttackDragon();
+    stepSeconds(1);
+    ASSERT_FALSE(gm.attackCamera->activeSelf());
+    expectControls(true, "while the help types");
+    const ef::Vector2 kFireCentre{995, 125};  // pixels from the bottom left, at 1280x720
+    const ef::Button* fire = ef::UiInputSystem::hitTest(engine, kFireCentre);
+    ASSERT_TRUE(fire);
+    EXPECT_EQ(fire->object().name, "fireButton");
+    ASSERT_TRUE(stepUntil([&] { return gm.attackCamera->activeSelf(); }, 30));
+    stepFrames(1);
+    expectControls(false, "in the movie");
+    const auto movie = drawn();
+    EXPECT_EQ(movie.count("WarningText"), 1u) << "the warning stands over the movie";
+    EXPECT_EQ(movie.count("ScopeLens"), 0u);
+    EXPECT_EQ(ef::UiInputSystem::hitTest(engine, kFireCentre), nullptr)
+        << "a tap where the fire button was presses nothing";
+    gm.attackCamera->getComponent<AttackCamera>()->hideAttackCamera();
+    ASSERT_TRUE(stepUntil([&] { return !gm.dragonMovie; }, 3));
+    stepFrames(1);
+    expectControls(true, "after the hand-back");
 }
 
 TEST(UiTextFit, ShrinksFirstThenWrapsAndNeverSpills) {

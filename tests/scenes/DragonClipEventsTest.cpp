@@ -6,6 +6,7 @@
 #include "dragons/AttackDragon.hpp"
 #include "dragons/AttackDragonLanding.hpp"
 #include "dragons/DragonMoving.hpp"
+#include "dragons/DragonSway.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/scene/SceneObject.hpp"
 #include "scenes/game/GameScene.hpp"
@@ -48,4 +49,26 @@ TEST(DragonEventTables, EachKindAnswersOnlyItsOwnOperations) {
     EXPECT_FALSE(AttackDragon::handlesEvent("AttackComplete"));
     EXPECT_TRUE(AttackDragonLanding::handlesEvent("AttackComplete"));
     EXPECT_FALSE(AttackDragonLanding::handlesEvent("startBreathFire"));
+}
+
+// The sway bends the parts by the names the clips pose; a part renamed or moved would leave the
+// dragon flying stiff through its turns without a word.
+TEST_F(DragonClipEvents, BothDragonsSwayTheHeadAndTailTheirClipsPose) {
+    addScene("Game", buildGameScene);
+    for (const char* name : {"SmallDragon", "AttackDragon"}) {
+        SCOPED_TRACE(name);
+        ef::SceneObject* dragon = scene().findAny(name);
+        ASSERT_TRUE(dragon);
+        const auto* sway = dragon->getComponent<DragonSway>();
+        ASSERT_TRUE(sway);
+        const auto* animator = dragon->getComponent<ef::Animator>();
+        ASSERT_TRUE(animator && !animator->states.empty() && animator->states.front().clip);
+        for (const DragonSway::Joint& joint : sway->joints) {
+            EXPECT_TRUE(dragon->findChild(joint.path)) << joint.path;
+            bool posed = false;
+            for (const auto& track : animator->states.front().clip->tracks)
+                posed = posed || (track.path == joint.path && !track.rotation.empty());
+            EXPECT_TRUE(posed) << joint.path << " is not turned by the flight clip";
+        }
+    }
 }

@@ -93,7 +93,9 @@ struct HelpUi {
 HelpUi buildHelpUi(ef::Scene& scene) {
     HelpUi ui;
     ef::SceneObject& canvasObj = scene.createObject("DragonCanvas");
-    canvasObj.addComponent<ef::Canvas>().sortingOrder = 30;
+    ef::Canvas& canvas = canvasObj.addComponent<ef::Canvas>();
+    canvas.sortingOrder = 30;
+    canvas.screenMatch = ef::Canvas::ScreenMatch::Shrink;  // in the HUD's units, to keep clear of it
     canvasObj.addComponent<ef::RectTransform>().stretch();
 
     ef::SceneObject& panel = scene.createObject("HelpPanel", &canvasObj);
@@ -118,7 +120,8 @@ HelpUi buildHelpUi(ef::Scene& scene) {
 
     // The warning blinks by its clip scaling the label to nothing and back.
     ef::SceneObject& warning = scene.createObject("HelpTextBlinking", &canvasObj);
-    warning.addComponent<ef::RectTransform>().place({0.5f, 1.0f}, {0, -90}, {520, 70});
+    // Under the HUD's top row (the danger icon reaches 96 down), over the shot's text.
+    warning.addComponent<ef::RectTransform>().place({0.5f, 1.0f}, {0, -106}, {520, 60});
     ef::SceneObject& warnLabel = scene.createObject("WarningLabel", &warning);
     warnLabel.addComponent<ef::RectTransform>().stretch();
     auto& warnBack = warnLabel.addComponent<ef::Image>(ef::Color{0.55f, 0.05f, 0.02f, 0.75f});

@@ -7,6 +7,7 @@
 #include "dragons/AttackDragonLanding.hpp"
 #include "dragons/DragonMoving.hpp"
 #include "dragons/DragonStates.hpp"
+#include "dragons/DragonSway.hpp"
 #include "match/MatchSwitchedSound.hpp"
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/Animator.hpp"
@@ -300,6 +301,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     flying.transform().setEulerAngles({0, 180, 0});
     const Parts fp = buildBody(scene, flying, t.skins[0], membranes[0]);
     flyingClips(false).addTo(flying.addComponent<ef::Animator>());
+    flying.addComponent<DragonSway>();
     addBreathSound(scene, flying);
     auto& mover = flying.addComponent<DragonMoving>();
     mover.movingSpeed = 16;
@@ -321,6 +323,7 @@ DragonTemplates buildDragonTemplates(ef::Scene& scene) {
     attack.transform().localScale = ef::Vector3(1.4f);
     const Parts ap = buildBody(scene, attack, DragonSkins::attackSkin(), DragonSkins::attackMembrane());
     flyingClips(true).addTo(attack.addComponent<ef::Animator>());
+    attack.addComponent<DragonSway>();
     addBreathSound(scene, attack);
     auto& attacker = attack.addComponent<AttackDragon>();
     attacker.movingSpeed = 20;

@@ -20,6 +20,7 @@
 #include "scenes/game/GameHudKit.hpp"
 #include "scenes/game/GameHudParts.hpp"
 #include "scenes/game/GameScene.hpp"
+#include "scenes/game/HiddenWhenCovered.hpp"
 #include "scenes/menu/MenuTexts.hpp"
 #include "scenes/menu/OptionsPage.hpp"
 #include "services/RewardVideoAds.hpp"
@@ -102,6 +103,10 @@ ef::SceneObject& centredPanel(ef::Scene& scene, ef::SceneObject& cover, const st
 // The game-over box's centre: raised so that its bottom (172) clears the catalogue strip (up to
 // 108) and the toast's band between them (110 to 162).
 constexpr Vector2 kOverBoxCentre{0, 62};
+// The revive offer and the rewarded life come up over a match whose controls stay: raised so
+// their bottom corner clears the fire button (up to 210 from the bottom, from 370 left of the
+// right edge).
+constexpr Vector2 kOfferCentre{0, 50};
 
 // The panel's main button, where the pad's focus starts.
 ef::Button& focusFirst(ef::Button& b) {
@@ -156,6 +161,8 @@ void buildBloodFlash(ef::Scene& scene, GameManager& gm) {
 ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     ef::SceneObject& hud = K::canvas(scene, "HudCanvas", 10);
     hud.getComponent<ef::Canvas>()->navigable = false;  // the pad fires, zooms and pauses directly
+    // The attack movie shows the dragon alone: no controls over it, and none to press.
+    hud.addComponent<HiddenWhenCovered>().underModals = false;
     ef::SceneObject& scoreBoard = K::box(scene, hud, "scoreBoard", {0, 1}, {20, -20}, {240, 80}, K::kShade);
     K::label(scene, scoreBoard, "scoreCaption", "SCORE", {0, 1}, {12, -6}, {120, 30}, 22, K::kGold,
              ef::TextAnchor::UpperLeft);
@@ -173,8 +180,9 @@ ef::Button& buildHudBar(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     ui.lifeImages = lifeRow;
     gm.lifesImages = lifeRow;
 
+    // Below the attack banner (106 to 166 down), above the "+N" pop-up (from 235 down).
     ef::Text& shootLabel =
-        K::label(scene, hud, "shootText", "", {0.5f, 1}, {0, -130}, {760, 64}, 46, K::kGold);
+        K::label(scene, hud, "shootText", "", {0.5f, 1}, {0, -170}, {760, 60}, 46, K::kGold);
     shootLabel.bold = true;
     shootLabel.object().setActive(false);
     ui.shootText = shootLabel.object();
@@ -313,7 +321,8 @@ void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     const ef::Ref<GameUI> uiRef(ui);
     ef::SceneObject& reviveCanvas = K::canvas(scene, "ReviveCanvas", 40);
     ef::SceneObject& revive = K::cover(scene, reviveCanvas, "RevivePanel", K::kShade);
-    ef::SceneObject& reviveBox = centredPanel(scene, revive, "reviveBox", {620, 360}, "OUT OF BULLETS");
+    ef::SceneObject& reviveBox =
+        centredPanel(scene, revive, "reviveBox", {620, 360}, "OUT OF BULLETS", kOfferCentre);
     K::label(scene, reviveBox, "reviveText", "Watch a video for one more life?", {0.5f, 0.5f}, {0, 20},
              {560, 50}, 30);
     K::setIcon(focusFirst(K::button(scene, reviveBox, "reviveAcceptButton", "WATCH", {0.5f, 0}, {-130, 40},
@@ -327,7 +336,7 @@ void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui) {
 
     ef::SceneObject& rewarded = K::cover(scene, reviveCanvas, "RewardedLifePanel", K::kShade);
     ef::SceneObject& rewardedBox =
-        centredPanel(scene, rewarded, "rewardedLifeBox", {560, 320}, "ONE MORE LIFE!");
+        centredPanel(scene, rewarded, "rewardedLifeBox", {560, 320}, "ONE MORE LIFE!", kOfferCentre);
     K::button(scene, rewardedBox, "resumeButton", "FIGHT ON", {0.5f, 0}, {0, 40}, {280, 70}, K::kEmber,
               both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(rewarded)));
     rewarded.setActive(false);

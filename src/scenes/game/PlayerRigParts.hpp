@@ -45,7 +45,7 @@ struct Rig {
 };
 Rig buildRig(ef::Scene& scene, const Templates& templates);
 
-// Scope lens, zoom frame, zoom knob with its back plate.
+// Scope lens, zoom frame (corner brackets round the aim), zoom knob with its back plate.
 void buildZoomControls(ef::Scene& scene, Rig& rig);
 
 AS_ActionCamera& buildBulletTimeCamera(ef::Scene& scene);
@@ -56,7 +56,6 @@ void buildPracticeTargets(ef::Scene& scene, const Templates& templates);
 // Pictures drawn in code.
 std::shared_ptr<const ef::Sprite> crosshairSprite();
 std::shared_ptr<const ef::Sprite> scopeLensSprite();
-std::shared_ptr<const ef::Sprite> zoomFrameSprite();
 
 }  // namespace player_rig
 

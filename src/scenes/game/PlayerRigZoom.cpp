@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/render/Camera.hpp"
@@ -11,7 +12,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
-#include "scenes/game/HiddenUnderModals.hpp"
+#include "scenes/game/HiddenWhenCovered.hpp"
 #include "scenes/game/PlayerRigParts.hpp"
 #include "shooting/CameraFixedPlacement.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
@@ -134,29 +135,51 @@ std::shared_ptr<const ef::Sprite> scopeLensSprite() {
     return p.sprite("scope lens");
 }
 
-std::shared_ptr<const ef::Sprite> zoomFrameSprite() {
-    // Gold corner brackets: the view is in scope mode.
-    constexpr int w = 320, h = 180, len = 28, thick = 3;
-    Picture p(w, h);
-    const Color gold{0.95f, 0.75f, 0.25f, 0.85f};
+namespace {
+
+// Gold corner brackets round the aim while the scope is up: a box about the crosshair in the
+// middle of the screen, where no HUD control reaches at any aspect (the score card, pause,
+// fire, zoom and the knob all keep to the edges and corners).
+ef::SceneObject& buildZoomFrame(ef::Scene& scene, ef::SceneObject& canvas) {
+    constexpr ef::Vector2 kBox{480, 260};
+    constexpr float kArm = 44, kThick = 4;
+    const Color gold{0.98f, 0.8f, 0.3f, 0.95f};
+    ef::SceneObject& frame = scene.createObject("ZoomFrame", &canvas);
+    frame.addComponent<ef::RectTransform>().place({0.5f, 0.5f}, {0, 0}, kBox);
+    auto bar = [&](const std::string& name, ef::Vector2 corner, ef::Vector2 at, ef::Vector2 size) {
+        ef::SceneObject& o = scene.createObject(name, &frame);
+        o.addComponent<ef::RectTransform>().place(corner, at, size);
+        auto& image = o.addComponent<ef::Image>(gold);
+        image.look = ef::ImageLook::Flat;
+        image.raycastTarget = false;
+    };
     for (int sx : {0, 1})
         for (int sy : {0, 1}) {
-            const int x0 = sx ? w - len - 6 : 6, y0 = sy ? h - thick - 6 : 6;
-            p.fill(x0, y0, x0 + len, y0 + thick, gold);
-            const int vx = sx ? w - thick - 6 : 6, vy = sy ? h - len - 6 : 6;
-            p.fill(vx, vy, vx + thick, vy + len, gold);
+            const ef::Vector2 corner{static_cast<float>(sx), static_cast<float>(sy)};
+            const std::string name =
+                std::string("ZoomFrame") + (sy ? "Top" : "Bottom") + (sx ? "Right" : "Left");
+            // Along the edge from the corner, then the upright arm past it, so the two meet
+            // without lying over each other.
+            bar(name + "Across", corner, {0, 0}, {kArm, kThick});
+            bar(name + "Up", corner, {0, sy ? -kThick : kThick}, {kThick, kArm - kThick});
         }
-    return p.sprite("zoom frame");
+    frame.setActive(false);
+    return frame;
 }
+
+}  // namespace
 
 void buildZoomControls(ef::Scene& scene, Rig& rig) {
     ef::SceneObject& canvas = scene.createObject("ShootingCanvas");
-    canvas.addComponent<ef::Canvas>().sortingOrder = kShootingCanvasOrder;
+    ef::Canvas& shooting = canvas.addComponent<ef::Canvas>();
+    shooting.sortingOrder = kShootingCanvasOrder;
+    shooting.screenMatch = ef::Canvas::ScreenMatch::Shrink;  // laid out in the HUD's own units
     canvas.addComponent<ef::RectTransform>().stretch();
+    canvas.addComponent<HiddenWhenCovered>().underModals = false;  // the movie's view is not scoped
     ef::SceneObject& lens = overlay(scene, canvas, "ScopeLens", scopeLensSprite());
     // The renderer draws the lens itself, round at every aspect: rim, vignette, tint, mil-dots.
     lens.getComponent<ef::Image>()->look = ef::ImageLook::Scope;
-    ef::SceneObject& frame = overlay(scene, canvas, "ZoomFrame", zoomFrameSprite());
+    ef::SceneObject& frame = buildZoomFrame(scene, canvas);
     rig.rifle->zoomLence = lens;
     rig.input->zoomUIBackImage = frame;
 
@@ -179,7 +202,7 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
                                         ef::Material::make("KnobPlate", Color{1, 1, 1, 1}))
         .castShadows = false;
 
-    plate.addComponent<HiddenUnderModals>();
+    plate.addComponent<HiddenWhenCovered>();
 
     ef::SceneObject& knob = scene.createObject("ZoomKnob", &plate);
     knob.tag = "Player";

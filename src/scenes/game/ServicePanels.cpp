@@ -113,8 +113,9 @@ void completeRateUsPanel(ef::Scene& scene) {
 
 void buildGameServices(ef::Scene& scene) {
     buildVideoScreen(scene);
-    // Between the catalogue strip and the game-over box, under the revive box.
-    UiKit::toastCanvas(scene, {0.5f, 0}, {0, 110});
+    // Between the catalogue strip and the game-over box, under the revive box; narrow enough
+    // to pass between the zoom knob and the fire button, which stay up under the revive offer.
+    UiKit::toastCanvas(scene, {0.5f, 0}, {0, 110}, {520, 60});
     completeRateUsPanel(scene);
     // The game-over screen offers the maker's other games along its bottom edge.
     if (SceneObject* over = scene.findAny("gameOverPanel")) {

@@ -111,8 +111,10 @@ OptionsPanel& OptionsPage::build(ef::Scene& scene) {
     OptionsPanel& panel = canvas.addComponent<OptionsPanel>();
     ef::SceneObject& page = UiKit::cover(scene, canvas, "optionsPanel", {0, 0, 0, 0.6f});
     panel.page = page;
-    ef::SceneObject& box =
-        UiKit::box(scene, page, "optionsBox", {0.5f, 0.5f}, {0, 0}, {940, 690}, MenuUiKit::kCharcoal);
+    // Opaque: the page opens over the pause box, whose buttons would show through a panel's glaze.
+    ef::Color face = MenuUiKit::kCharcoal;
+    face.a = 1;
+    ef::SceneObject& box = UiKit::box(scene, page, "optionsBox", {0.5f, 0.5f}, {0, 0}, {940, 690}, face);
     UiKit::label(scene, box, "optionsTitle", "OPTIONS", {0.5f, 1}, {0, -12}, {600, 60}, 44, MenuUiKit::kEmber)
         .bold = true;
     float y = kRowTop;

@@ -1,0 +1,46 @@
+#include "dragons/DragonSway.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/SceneObject.hpp"
+#include "platform/time/Time.hpp"
+
+void DragonSway::onEnable() {
+    headed_ = false;
+    startRoutine(follow());
+}
+
+// After the animator, every frame: routines resume once the frame's poses are set.
+ef::Routine DragonSway::follow() {
+    for (;;) {
+        co_await ef::nextFrame();
+        if (enabled()) bend();
+    }
+}
+
+void DragonSway::bend() {
+    if (!found_) {
+        for (std::size_t i = 0; i < joints.size(); ++i) bent_[i].part = object().findChild(joints[i].path);
+        found_ = true;
+    }
+    const ef::Vector3 ahead = transform().forward();
+    const float dt = ef::Time::deltaTime();
+    if (std::abs(ahead.x) + std::abs(ahead.z) > 1e-4f && dt > 0) {
+        const float heading = std::atan2(ahead.x, ahead.z) * ef::Math::kRad2Deg;
+        const float rate = headed_ ? ef::Math::deltaAngle(heading_, heading) / dt : 0;
+        heading_ = heading;
+        headed_ = true;
+        const float goal = std::clamp(rate * degreesPerTurn, -maxDegrees, maxDegrees);
+        sway_ += (goal - sway_) * (1 - std::exp(-dt / std::max(settleSeconds, 1e-3f)));
+    }
+    for (std::size_t i = 0; i < joints.size(); ++i) {
+        Bent& b = bent_[i];
+        if (!b.part) continue;
+        ef::Quaternion& local = b.part->transform().localRotation;
+        // The animator wrote a new pose since the last bend; else the bend goes on the old one.
+        if (local != b.written) b.pose = local;
+        b.written = ef::Math::angleAxis(sway_ * joints[i].share, ef::Math::up()) * b.pose;
+        local = b.written;
+    }
+}
