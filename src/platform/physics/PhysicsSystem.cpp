@@ -244,22 +244,32 @@ void PhysicsSystem::syncCollider(Collider& c) {
         link.body = kNoBody;
         return;
     }
-    SceneObject& obj = c.object();
+    const SceneObject& obj = c.object();
     // Looked at before anything is worked out from the transforms, whatever else decides.
     const bool moved = obj.transform().changedAt(round_) > link.posedAt;
     const BodyKind kind = c.isTrigger    ? BodyKind::Trigger
                           : link.upright ? BodyKind::Kinematic
                                          : BodyKind::Static;
-    if (!moved && link.body != kNoBody && link.kind == kind && obj.layer == link.layer) {
-        // The pose in the world is still right; only the collider's own size may have changed.
-        const Collider::ShapeSettings settings = c.shapeSettings();
-        if (std::memcmp(&c.center, &link.center, sizeof(Vector3)) != 0 || settings != link.settings) {
-            link.center = c.center;
-            link.settings = settings;
-            updateShapeAndLayer(link, c.worldShape(link.lossyScale), obj.layer);
-        }
+    if (moved || link.body == kNoBody || link.kind != kind || obj.layer != link.layer) {
+        poseCollider(c, kind);
         return;
     }
+    // The pose in the world is still right; only the collider's own size may have changed.
+    const Collider::ShapeSettings settings = c.shapeSettings();
+    if (std::memcmp(&c.center, &link.center, sizeof(Vector3)) != 0 || settings != link.settings)
+        reshapeCollider(c);
+}
+
+void PhysicsSystem::reshapeCollider(Collider& c) {
+    auto& link = c.link_;
+    link.center = c.center;
+    link.settings = c.shapeSettings();
+    updateShapeAndLayer(link, c.worldShape(link.lossyScale), c.object().layer);
+}
+
+void PhysicsSystem::poseCollider(Collider& c, BodyKind kind) {
+    auto& link = c.link_;
+    const SceneObject& obj = c.object();
     const WorldPose world = worldPose(c);
     link.posedAt = round_;
     link.lossyScale = world.scale;

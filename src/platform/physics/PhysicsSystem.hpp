@@ -47,6 +47,10 @@ class PhysicsSystem : public EngineSystem {
   private:
     void syncRigidbody(Rigidbody& body);
     void syncCollider(Collider& collider);
+    // The two ways a sync changes a collider's body: worked out again from its transforms, or
+    // only its shape made again from its own settings.
+    void poseCollider(Collider& collider, BodyKind kind);
+    void reshapeCollider(Collider& collider);
     struct WorldPose {
         Vector3 position;
         Quaternion rotation;
