@@ -95,6 +95,29 @@ void PhysicsSystem::remove(Rigidbody& body) {
     dirty_ = true;
 }
 
+inline void PhysicsSystem::syncCollider(Collider& c) {
+    auto& link = c.link_;
+    if (link.drivenBy) {
+        if (link.body != kNoBody) world_.destroyBody(link.body);
+        link.body = kNoBody;
+        return;
+    }
+    const SceneObject& obj = c.object();
+    // Looked at before anything is worked out from the transforms, whatever else decides.
+    const bool moved = obj.transform().changedAt(round_) > link.posedAt;
+    const BodyKind kind = c.isTrigger    ? BodyKind::Trigger
+                          : link.upright ? BodyKind::Kinematic
+                                         : BodyKind::Static;
+    if (moved || link.body == kNoBody || link.kind != kind || obj.layer != link.layer) {
+        poseCollider(c, kind);
+        return;
+    }
+    // The pose in the world is still right; only the collider's own size may have changed.
+    const Collider::ShapeSettings settings = c.shapeSettings();
+    if (std::memcmp(&c.center, &link.center, sizeof(Vector3)) != 0 || settings != link.settings)
+        reshapeCollider(c);
+}
+
 void PhysicsSystem::syncTransforms() {
     // Only the colliders that shaped a rigid body last time can have a stale mark: a pass over
     // every collider just to clear it would walk them all once more.
@@ -235,29 +258,6 @@ PhysicsSystem::WorldPose PhysicsSystem::worldPose(const Collider& c) {
         world.scale *= t.localScale;
     }
     return world;
-}
-
-void PhysicsSystem::syncCollider(Collider& c) {
-    auto& link = c.link_;
-    if (link.drivenBy) {
-        if (link.body != kNoBody) world_.destroyBody(link.body);
-        link.body = kNoBody;
-        return;
-    }
-    const SceneObject& obj = c.object();
-    // Looked at before anything is worked out from the transforms, whatever else decides.
-    const bool moved = obj.transform().changedAt(round_) > link.posedAt;
-    const BodyKind kind = c.isTrigger    ? BodyKind::Trigger
-                          : link.upright ? BodyKind::Kinematic
-                                         : BodyKind::Static;
-    if (moved || link.body == kNoBody || link.kind != kind || obj.layer != link.layer) {
-        poseCollider(c, kind);
-        return;
-    }
-    // The pose in the world is still right; only the collider's own size may have changed.
-    const Collider::ShapeSettings settings = c.shapeSettings();
-    if (std::memcmp(&c.center, &link.center, sizeof(Vector3)) != 0 || settings != link.settings)
-        reshapeCollider(c);
 }
 
 void PhysicsSystem::reshapeCollider(Collider& c) {
