@@ -218,9 +218,12 @@ TEST_F(PhysicsComponentsTest, EveryKindOfChangeReachesTheWorld) {
          }},
         {"a new parent, unmoved since the last sync, no value written",
          [](Rig& r) { r.ball->setParent(r.box, false); }},
-        {"box size and center",
+        {"box size",
          [](Rig& r) {
              r.box->getComponent<BoxCollider>()->size = {4, 1, 1};
+         }},
+        {"box center",
+         [](Rig& r) {
              r.box->getComponent<BoxCollider>()->center = {0, 1, 0};
          }},
         {"sphere radius", [](Rig& r) { r.ball->getComponent<SphereCollider>()->radius = 2; }},

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/engine/Engine.hpp"
 #include "platform/physics/CharacterController.hpp"
@@ -114,8 +113,7 @@ inline void PhysicsSystem::syncCollider(Collider& c) {
     }
     // The pose in the world is still right; only the collider's own size may have changed.
     const Collider::ShapeSettings settings = c.shapeSettings();
-    if (std::memcmp(&c.center, &link.center, sizeof(Vector3)) != 0 || settings != link.settings)
-        reshapeCollider(c);
+    if (Collider::bits(c.center) != link.center || settings != link.settings) reshapeCollider(c);
 }
 
 void PhysicsSystem::syncTransforms() {
@@ -262,7 +260,7 @@ PhysicsSystem::WorldPose PhysicsSystem::worldPose(const Collider& c) {
 
 void PhysicsSystem::reshapeCollider(Collider& c) {
     auto& link = c.link_;
-    link.center = c.center;
+    link.center = Collider::bits(c.center);
     link.settings = c.shapeSettings();
     updateShapeAndLayer(link, c.worldShape(link.lossyScale), c.object().layer);
 }
@@ -273,7 +271,7 @@ void PhysicsSystem::poseCollider(Collider& c, BodyKind kind) {
     const WorldPose world = worldPose(c);
     link.posedAt = round_;
     link.lossyScale = world.scale;
-    link.center = c.center;
+    link.center = Collider::bits(c.center);
     link.settings = c.shapeSettings();
     const PhysicsShape shape = c.worldShape(link.lossyScale);
     const Vector3 pos = world.position;

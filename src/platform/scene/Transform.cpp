@@ -1,7 +1,8 @@
 #include "platform/scene/Transform.hpp"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <bit>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/scene/SceneObject.hpp"
@@ -107,7 +108,8 @@ void Transform::lookAt(const Vector3& worldPoint, const Vector3& worldUp) {
 namespace {
 template <class T>
 bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    using Bits = std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)>;
+    return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
 }
 }  // namespace
 
