@@ -51,7 +51,6 @@ class Collider : public Component {
 
   protected:
     static std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-    static ShapeSettings bits(const Vector3& v) { return std::bit_cast<ShapeSettings>(v); }
 
   private:
     friend class PhysicsSystem;
@@ -73,8 +72,8 @@ class Collider : public Component {
         // object and its parents show no change since, the world holds the right pose.
         std::uint64_t posedAt = 0;
         Vector3 lossyScale{1.0f};
-        // What the shape in the world was made from: the bits of `center` and the settings.
-        ShapeSettings center{};
+        // What the shape in the world was made from.
+        Vector3 center{0.0f};
         ShapeSettings settings{};
     } link_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Engine.hpp"
 #include "platform/physics/CharacterController.hpp"
@@ -111,9 +112,12 @@ inline void PhysicsSystem::syncCollider(Collider& c) {
         poseCollider(c, kind);
         return;
     }
-    // The pose in the world is still right; only the collider's own size may have changed.
+    // The pose in the world is still right; only the collider's own size may have changed
+    // (its numbers compared as bits, as the transforms are).
     const Collider::ShapeSettings settings = c.shapeSettings();
-    if (Collider::bits(c.center) != link.center || settings != link.settings) reshapeCollider(c);
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bits are meant
+    const bool sameCenter = std::memcmp(&c.center, &link.center, sizeof(Vector3)) == 0;
+    if (!sameCenter || settings != link.settings) reshapeCollider(c);
 }
 
 void PhysicsSystem::syncTransforms() {
@@ -260,7 +264,7 @@ PhysicsSystem::WorldPose PhysicsSystem::worldPose(const Collider& c) {
 
 void PhysicsSystem::reshapeCollider(Collider& c) {
     auto& link = c.link_;
-    link.center = Collider::bits(c.center);
+    link.center = c.center;
     link.settings = c.shapeSettings();
     updateShapeAndLayer(link, c.worldShape(link.lossyScale), c.object().layer);
 }
@@ -271,7 +275,7 @@ void PhysicsSystem::poseCollider(Collider& c, BodyKind kind) {
     const WorldPose world = worldPose(c);
     link.posedAt = round_;
     link.lossyScale = world.scale;
-    link.center = Collider::bits(c.center);
+    link.center = c.center;
     link.settings = c.shapeSettings();
     const PhysicsShape shape = c.worldShape(link.lossyScale);
     const Vector3 pos = world.position;

@@ -1,8 +1,7 @@
 #include "platform/scene/Transform.hpp"
 
 #include <algorithm>
-#include <array>
-#include <bit>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/scene/SceneObject.hpp"
@@ -106,17 +105,17 @@ void Transform::lookAt(const Vector3& worldPoint, const Vector3& worldUp) {
 }
 
 namespace {
+// Bits, not values: a NaN stays what it was, and a sign flip of a zero counts as a change.
 template <class T>
 bool sameBits(const T& a, const T& b) {
-    using Bits = std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)>;
-    return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bits are meant
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace
 
 std::uint64_t Transform::look(std::uint64_t round) const {
     Seen& seen = seen_;
     const SceneObject* parent = owner_->parent();
-    // Bits, not values: a NaN stays what it was, and a sign flip of a zero counts as a change.
     if (seen.changed == 0 || seen.parent != parent || !sameBits(seen.position, localPosition) ||
         !sameBits(seen.rotation, localRotation) || !sameBits(seen.scale, localScale)) {
         seen.position = localPosition;
