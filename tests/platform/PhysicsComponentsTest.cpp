@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/CharacterController.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/physics/PhysicsSystem.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "support/SceneFixture.hpp"
@@ -176,6 +178,112 @@ TEST_F(PhysicsComponentsTest, CharacterStandsWalksAndStopsAtWalls) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast({player.transform().position().x, 1, -10}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider, &cc);
+}
+
+// A sync works again only what changed; whatever the change, the world then holds what a
+// collider made afresh at that moment would give it.
+TEST_F(PhysicsComponentsTest, EveryKindOfChangeReachesTheWorld) {
+    struct Rig {
+        SceneObject* root;
+        SceneObject* arm;  // holds the three colliders below and the character beside them
+        SceneObject* box;
+        SceneObject* ball;
+        SceneObject* pill;
+        SceneObject* walker;
+    };
+    struct Case {
+        std::string name;
+        std::function<void(Rig&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Rig&) {}},
+        {"own position", [](Rig& r) { r.box->transform().localPosition.x += 2; }},
+        {"own turn",
+         [](Rig& r) {
+             r.pill->transform().rotate({0, 0, 90});
+         }},
+        {"the arm turned",
+         [](Rig& r) {
+             r.arm->transform().rotate({0, 45, 0});
+         }},
+        {"the root scaled",
+         [](Rig& r) {
+             r.root->transform().localScale = {2, 1, 3};
+         }},
+        {"moved away and back over two syncs",
+         [](Rig& r) {
+             r.ball->transform().localPosition.y += 4;
+             Physics::syncTransforms();
+             r.ball->transform().localPosition.y -= 4;
+         }},
+        {"a new parent, unmoved since the last sync, no value written",
+         [](Rig& r) { r.ball->setParent(r.box, false); }},
+        {"box size",
+         [](Rig& r) {
+             r.box->getComponent<BoxCollider>()->size = {4, 1, 1};
+         }},
+        {"box center",
+         [](Rig& r) {
+             r.box->getComponent<BoxCollider>()->center = {0, 1, 0};
+         }},
+        {"sphere radius", [](Rig& r) { r.ball->getComponent<SphereCollider>()->radius = 2; }},
+        {"capsule height and axis",
+         [](Rig& r) {
+             r.pill->getComponent<CapsuleCollider>()->height = 5;
+             r.pill->getComponent<CapsuleCollider>()->direction = 0;
+         }},
+        {"made a trigger", [](Rig& r) { r.box->getComponent<BoxCollider>()->isTrigger = true; }},
+        {"another layer", [](Rig& r) { r.ball->layer = 9; }},
+        // The character's own sync looks at the arm in a round of its own: the colliders
+        // beside it must still see the arm's move at the next sync.
+        {"the arm moved, then the character walked",
+         [](Rig& r) {
+             r.arm->transform().localPosition.z += 3;
+             r.walker->getComponent<CharacterController>()->move({0.5f, 0, 0});
+         }},
+    };
+    PhysicsWorld& world = engine.system<PhysicsSystem>().world();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emptyScene();
+        Rig r{};
+        r.root = &scene().createObject("Root");
+        r.arm = &scene().createObject("Arm", r.root);
+        r.arm->transform().localPosition = {0, 3, 10};
+        r.box = &box("Box", {1, 0, 0}, {1, 2, 3});
+        r.box->setParent(r.arm, false);
+        r.ball = &scene().createObject("Ball", r.arm);
+        r.ball->transform().localPosition = {-1, 0, 0};
+        r.ball->addComponent<SphereCollider>().center = {0, 0.5f, 0};
+        r.pill = &scene().createObject("Pill", r.arm);
+        r.pill->transform().localPosition = {0, 0, 2};
+        r.pill->addComponent<CapsuleCollider>();
+        r.walker = &scene().createObject("Walker", r.arm);
+        r.walker->transform().localPosition = {0, 0, -4};
+        r.walker->addComponent<CharacterController>();
+        Physics::syncTransforms();
+        c.change(r);
+        Physics::syncTransforms();
+        for (SceneObject* o : {r.box, r.ball, r.pill}) {
+            SCOPED_TRACE(o->name);
+            const Collider& held = *o->getComponent<Collider>();
+            SceneObject& twin = scene().createObject("Twin", o->parent());
+            twin.transform().localPosition = o->transform().localPosition;
+            twin.transform().localRotation = o->transform().localRotation;
+            twin.transform().localScale = o->transform().localScale;
+            twin.layer = o->layer;
+            const auto& fresh = static_cast<const Collider&>(twin.addComponentCopy(held));
+            Physics::syncTransforms();
+            const BodyHandle a = held.bodyHandle();
+            const BodyHandle b = fresh.bodyHandle();
+            EXPECT_EQ(world.kind(a), world.kind(b));
+            EXPECT_EQ(world.layer(a), world.layer(b));
+            EXPECT_EQ(world.shape(a), world.shape(b));
+            EXPECT_EQ(world.position(a), world.position(b));
+            EXPECT_EQ(world.rotation(a), world.rotation(b));
+            scene().destroyNow(twin);
+        }
+    }
 }
 
 }  // namespace

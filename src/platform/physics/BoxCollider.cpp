@@ -6,4 +6,8 @@ PhysicsShape BoxCollider::worldShape(const Vector3& lossyScale) const {
     return PhysicsShape::box(glm::abs(size * lossyScale) * 0.5f, center * lossyScale);
 }
 
+Collider::ShapeSettings BoxCollider::shapeSettings() const {
+    return {bits(size.x), bits(size.y), bits(size.z)};
+}
+
 }  // namespace ef

@@ -9,6 +9,7 @@ class BoxCollider : public ComponentOf<BoxCollider, Collider> {
     Vector3 size{1.0f};  // full size in local space
 
     PhysicsShape worldShape(const Vector3& lossyScale) const override;
+    ShapeSettings shapeSettings() const override;
 };
 
 }  // namespace ef

@@ -13,4 +13,8 @@ PhysicsShape CapsuleCollider::worldShape(const Vector3& lossyScale) const {
                                  direction);  // the world reports a bad direction
 }
 
+Collider::ShapeSettings CapsuleCollider::shapeSettings() const {
+    return {bits(radius), bits(height), static_cast<std::uint32_t>(direction)};
+}
+
 }  // namespace ef

@@ -12,6 +12,7 @@ class CapsuleCollider : public ComponentOf<CapsuleCollider, Collider> {
 
     // The height scales with its own axis, the radius with the larger of the other two.
     PhysicsShape worldShape(const Vector3& lossyScale) const override;
+    ShapeSettings shapeSettings() const override;
 };
 
 }  // namespace ef

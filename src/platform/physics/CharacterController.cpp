@@ -16,6 +16,8 @@ PhysicsShape CharacterController::worldShape(const Vector3& lossyScale) const {
                                  center * lossyScale, 1);
 }
 
+Collider::ShapeSettings CharacterController::shapeSettings() const { return {bits(radius), bits(height), 0}; }
+
 int CharacterController::move(const Vector3& motion) {
     PhysicsSystem* system = PhysicsSystem::current();
     if (!system || !isActiveAndEnabled()) {

@@ -24,6 +24,7 @@ class CharacterController : public ComponentOf<CharacterController, Collider> {
     Vector3 velocity() const { return velocity_; }  // of the last move, per second of frame time
 
     PhysicsShape worldShape(const Vector3& lossyScale) const override;
+    ShapeSettings shapeSettings() const override;
     bool upright() const override { return true; }
 
   private:

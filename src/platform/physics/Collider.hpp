@@ -1,6 +1,8 @@
 #pragma once
 
-#include <vector>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 #include "platform/physics/Bounds.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -36,12 +38,19 @@ class Collider : public Component {
 
     // The shape in body space for an object of this world scale.
     virtual PhysicsShape worldShape(const Vector3& lossyScale) const = 0;
+    // The bits of every number of the collider's own that worldShape() reads, `center` aside:
+    // while they, `center` and the scale stay, the shape in the world is not worked out again.
+    using ShapeSettings = std::array<std::uint32_t, 3>;
+    virtual ShapeSettings shapeSettings() const = 0;
     // Keeps the shape upright whatever the object's rotation (character capsules).
     virtual bool upright() const { return false; }
 
     void onEnable() override;
     void onDisable() override;
     Collider* asCollider() override { return this; }
+
+  protected:
+    static std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
   private:
     friend class PhysicsSystem;
@@ -58,16 +67,14 @@ class Collider : public Component {
         Vector3 position{0.0f};
         Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
         Rigidbody* drivenBy = nullptr;  // the rigid body whose body is this collider's shape
-        // The local poses of the object and its parents at the last sync: while they and the
-        // collider's settings stay, the world holds the right pose.
-        struct Local {
-            const SceneObject* object;
-            Vector3 position;
-            Quaternion rotation;
-            Vector3 scale;
-        };
-        std::vector<Local> chain;
+        bool upright = false;
+        // The transform round the pose in the world was worked out at (0: none yet): while the
+        // object and its parents show no change since, the world holds the right pose.
+        std::uint64_t posedAt = 0;
         Vector3 lossyScale{1.0f};
+        // What the shape in the world was made from.
+        Vector3 center{0.0f};
+        ShapeSettings settings{};
     } link_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Engine.hpp"
 #include "platform/physics/CharacterController.hpp"
@@ -41,6 +42,7 @@ void PhysicsSystem::add(Collider& collider) {
     if (collider.link_.system == this) return;
     collider.link_ = Collider::Link{};
     collider.link_.system = this;
+    collider.link_.upright = collider.upright();
     colliders_.push_back(&collider);
     dirty_ = true;
 }
@@ -93,11 +95,37 @@ void PhysicsSystem::remove(Rigidbody& body) {
     dirty_ = true;
 }
 
+inline void PhysicsSystem::syncCollider(Collider& c) {
+    auto& link = c.link_;
+    if (link.drivenBy) {
+        if (link.body != kNoBody) world_.destroyBody(link.body);
+        link.body = kNoBody;
+        return;
+    }
+    const SceneObject& obj = c.object();
+    // Looked at before anything is worked out from the transforms, whatever else decides.
+    const bool moved = obj.transform().changedAt(round_) > link.posedAt;
+    const BodyKind kind = c.isTrigger    ? BodyKind::Trigger
+                          : link.upright ? BodyKind::Kinematic
+                                         : BodyKind::Static;
+    if (moved || link.body == kNoBody || link.kind != kind || obj.layer != link.layer) {
+        poseCollider(c, kind);
+        return;
+    }
+    // The pose in the world is still right; only the collider's own size may have changed
+    // (its numbers compared as bits, as the transforms are).
+    const Collider::ShapeSettings settings = c.shapeSettings();
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bits are meant
+    const bool sameCenter = std::memcmp(&c.center, &link.center, sizeof(Vector3)) == 0;
+    if (!sameCenter || settings != link.settings) reshapeCollider(c);
+}
+
 void PhysicsSystem::syncTransforms() {
     // Only the colliders that shaped a rigid body last time can have a stale mark: a pass over
     // every collider just to clear it would walk them all once more.
     for (Collider* c : driven_) c->link_.drivenBy = nullptr;
     driven_.clear();
+    round_ = Transform::newRound();
     for (Rigidbody* rb : rigidbodies_) syncRigidbody(*rb);
     for (Collider* c : colliders_) syncCollider(*c);
     dirty_ = false;
@@ -222,29 +250,11 @@ void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
     updatePose(link, pos, rot);  // moved by the game: a teleport
 }
 
-bool PhysicsSystem::sameChain(const Collider& c) {
-    const auto& chain = c.link_.chain;
-    std::size_t i = 0;
-    for (const SceneObject* o = &c.object(); o; o = o->parent(), ++i) {
-        if (i >= chain.size()) return false;
-        const auto& was = chain[i];
-        const Transform& t = o->transform();
-        if (was.object != o || was.position != t.localPosition || was.rotation != t.localRotation ||
-            was.scale != t.localScale)
-            return false;
-    }
-    return i == chain.size();
-}
-
-PhysicsSystem::WorldPose PhysicsSystem::recordChain(Collider& c) {
-    auto& chain = c.link_.chain;
-    chain.clear();
+PhysicsSystem::WorldPose PhysicsSystem::worldPose(const Collider& c) {
     const Transform& own = c.object().transform();
     WorldPose world{own.localPosition, own.localRotation, own.localScale};
-    chain.push_back({&c.object(), own.localPosition, own.localRotation, own.localScale});
     for (const SceneObject* o = c.object().parent(); o; o = o->parent()) {
         const Transform& t = o->transform();
-        chain.push_back({o, t.localPosition, t.localRotation, t.localScale});
         world.position = t.localPosition + t.localRotation * (t.localScale * world.position);
         world.rotation = t.localRotation * world.rotation;
         world.scale *= t.localScale;
@@ -252,28 +262,24 @@ PhysicsSystem::WorldPose PhysicsSystem::recordChain(Collider& c) {
     return world;
 }
 
-void PhysicsSystem::syncCollider(Collider& c) {
+void PhysicsSystem::reshapeCollider(Collider& c) {
     auto& link = c.link_;
-    if (link.drivenBy) {
-        if (link.body != kNoBody) world_.destroyBody(link.body);
-        link.body = kNoBody;
-        return;
-    }
-    SceneObject& obj = c.object();
-    const BodyKind kind = c.isTrigger   ? BodyKind::Trigger
-                          : c.upright() ? BodyKind::Kinematic
-                                        : BodyKind::Static;
-    if (link.body != kNoBody && link.kind == kind && obj.layer == link.layer && sameChain(c)) {
-        // Not moved: the pose in the world is still right; only the collider's own size may
-        // have changed.
-        updateShapeAndLayer(link, c.worldShape(link.lossyScale), obj.layer);
-        return;
-    }
-    const WorldPose world = recordChain(c);
+    link.center = c.center;
+    link.settings = c.shapeSettings();
+    updateShapeAndLayer(link, c.worldShape(link.lossyScale), c.object().layer);
+}
+
+void PhysicsSystem::poseCollider(Collider& c, BodyKind kind) {
+    auto& link = c.link_;
+    const SceneObject& obj = c.object();
+    const WorldPose world = worldPose(c);
+    link.posedAt = round_;
     link.lossyScale = world.scale;
+    link.center = c.center;
+    link.settings = c.shapeSettings();
     const PhysicsShape shape = c.worldShape(link.lossyScale);
     const Vector3 pos = world.position;
-    const Quaternion rot = c.upright() ? Quaternion(1.0f, 0.0f, 0.0f, 0.0f) : world.rotation;
+    const Quaternion rot = link.upright ? Quaternion(1.0f, 0.0f, 0.0f, 0.0f) : world.rotation;
 
     if (link.body == kNoBody || link.kind != kind) {
         if (link.body != kNoBody) world_.destroyBody(link.body);
@@ -299,6 +305,7 @@ void PhysicsSystem::syncCollider(Collider& c) {
 CapsuleMove PhysicsSystem::moveCharacter(CharacterController& controller, const Vector3& motion) {
     auto& link = controller.link_;
     if (link.system != this) return CapsuleMove{controller.transform().position()};
+    round_ = Transform::newRound();
     syncCollider(controller);
     CapsuleMove move = world_.moveCapsule(link.body, motion, controller.slopeLimit, controller.skinWidth);
     Transform& t = controller.transform();
@@ -309,7 +316,7 @@ CapsuleMove PhysicsSystem::moveCharacter(CharacterController& controller, const 
         link.position = t.position();
         world_.setPose(link.body, link.position, link.rotation);
     }
-    link.chain.clear();  // the body was moved here, not by a sync: check it at the next one
+    link.posedAt = 0;  // the body was moved here, not by a sync: check it at the next one
     return move;
 }
 

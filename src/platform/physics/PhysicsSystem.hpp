@@ -47,16 +47,18 @@ class PhysicsSystem : public EngineSystem {
   private:
     void syncRigidbody(Rigidbody& body);
     void syncCollider(Collider& collider);
-    // Whether the collider's object and its parents still have the local poses of its last sync.
-    static bool sameChain(const Collider& collider);
+    // The two ways a sync changes a collider's body: worked out again from its transforms, or
+    // only its shape made again from its own settings.
+    void poseCollider(Collider& collider, BodyKind kind);
+    void reshapeCollider(Collider& collider);
     struct WorldPose {
         Vector3 position;
         Quaternion rotation;
         Vector3 scale;  // lossy
     };
-    // Records the chain and works out the collider's world pose in the same walk, exactly as
-    // the transform's own position, rotation and lossy scale would.
-    static WorldPose recordChain(Collider& collider);
+    // The collider's world pose, exactly as the transform's own position, rotation and lossy
+    // scale would give it.
+    static WorldPose worldPose(const Collider& collider);
     void applySettings(Rigidbody& body);
     // Brings the world's body of a rigid body or a collider to the shape, layer or pose it was
     // given where that changed since the last sync.
@@ -84,6 +86,7 @@ class PhysicsSystem : public EngineSystem {
     std::vector<TriggerEvent> dispatching_;
     bool dirty_ = true;
     Phase synced_;
+    std::uint64_t round_ = 0;  // the transforms' round of the sync under way
 };
 
 }  // namespace ef

@@ -10,4 +10,6 @@ PhysicsShape SphereCollider::worldShape(const Vector3& lossyScale) const {
     return PhysicsShape::sphere(std::fabs(radius) * std::max({s.x, s.y, s.z}), center * lossyScale);
 }
 
+Collider::ShapeSettings SphereCollider::shapeSettings() const { return {bits(radius), 0, 0}; }
+
 }  // namespace ef

@@ -10,6 +10,7 @@ class SphereCollider : public ComponentOf<SphereCollider, Collider> {
 
     // The largest scale axis sets the radius: a sphere stays a sphere.
     PhysicsShape worldShape(const Vector3& lossyScale) const override;
+    ShapeSettings shapeSettings() const override;
 };
 
 }  // namespace ef

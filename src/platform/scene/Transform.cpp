@@ -1,5 +1,7 @@
 #include "platform/scene/Transform.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/scene/SceneObject.hpp"
@@ -100,6 +102,35 @@ void Transform::rotate(const Vector3& axis, float degrees, Space space) {
 void Transform::lookAt(const Vector3& worldPoint, const Vector3& worldUp) {
     const Vector3 d = worldPoint - position();
     if (glm::dot(d, d) > 1e-12f) setRotation(Math::lookRotation(d, worldUp));
+}
+
+namespace {
+// Bits, not values: a NaN stays what it was, and a sign flip of a zero counts as a change.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bits are meant
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+std::uint64_t Transform::look(std::uint64_t round) const {
+    Seen& seen = seen_;
+    const SceneObject* parent = owner_->parent();
+    if (seen.changed == 0 || seen.parent != parent || !sameBits(seen.position, localPosition) ||
+        !sameBits(seen.rotation, localRotation) || !sameBits(seen.scale, localScale)) {
+        seen.position = localPosition;
+        seen.rotation = localRotation;
+        seen.scale = localScale;
+        seen.parent = parent;
+        seen.changed = round;
+    }
+    // The parent is looked at even when this one changed, so its next look compares with
+    // this round's values.
+    std::uint64_t chain = seen.changed;
+    if (parent) chain = std::max(chain, parent->transform().changedAt(round));
+    seen.round = round;
+    seen.chain = chain;
+    return chain;
 }
 
 void Transform::setParent(Transform* p, bool worldPositionStays) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -59,8 +60,34 @@ class Transform {
 
     void setParent(Transform* parent, bool worldPositionStays = true);
 
+    // Change stamps, for whoever keeps what it worked out from a transform (the physics world's
+    // poses). The values are plain fields written anywhere, so a change is found by comparing
+    // with what the last look saw, once per round however many ask. newRound() is a moment
+    // later than every earlier one; changedAt(round) is the latest round at which this
+    // transform or one above it was seen to differ (in its values, bit for bit, or its parent)
+    // from the look before. What was worked out at round r still holds while
+    // changedAt(now) <= r. A write after a round began is seen by the next round.
+    static std::uint64_t newRound() { return ++rounds_; }
+    std::uint64_t changedAt(std::uint64_t round) const {
+        return seen_.round == round ? seen_.chain : look(round);
+    }
+
   private:
+    std::uint64_t look(std::uint64_t round) const;
+
     SceneObject* owner_;
+    // What the last look saw.
+    struct Seen {
+        Vector3 position{0};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1};
+        const SceneObject* parent = nullptr;
+        std::uint64_t round = 0;    // of the last look
+        std::uint64_t changed = 0;  // the round that last saw this transform's own values differ
+        std::uint64_t chain = 0;    // the latest such round here and above, as of the last look
+    };
+    mutable Seen seen_;
+    static inline std::uint64_t rounds_ = 0;
 };
 
 }  // namespace ef
