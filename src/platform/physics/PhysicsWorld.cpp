@@ -171,6 +171,30 @@ Body* bodyOf(const btBroadphaseProxy* proxy) {
     return proxy ? bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) : nullptr;
 }
 
+// The broadphase group and mask of a body, from its kind: a pair needs a trigger or a dynamic
+// body in it, so two colliders that only stand or are moved from outside (a flock of dragons
+// flying wing to wing) are told apart from the proxies alone, before either body is looked at.
+struct BroadphaseGroups {
+    int group;
+    int mask;
+};
+BroadphaseGroups broadphaseGroups(const Body& body) {
+    using Proxy = btBroadphaseProxy;
+    constexpr int kMoved = Proxy::StaticFilter | Proxy::KinematicFilter;
+    if (!body.detectable) return {0, 0};
+    switch (body.kind) {
+        case BodyKind::Trigger:
+            return {Proxy::SensorTrigger, Proxy::AllFilter};
+        case BodyKind::Dynamic:
+            return {Proxy::DefaultFilter, Proxy::AllFilter};
+        case BodyKind::Kinematic:
+            return {Proxy::KinematicFilter, Proxy::AllFilter & ~kMoved};
+        case BodyKind::Static:
+        default:
+            return {Proxy::StaticFilter, Proxy::AllFilter & ~kMoved};
+    }
+}
+
 }  // namespace
 
 PhysicsShape PhysicsShape::box(glm::vec3 halfExtents, glm::vec3 center) {
@@ -261,6 +285,9 @@ struct PhysicsWorld::Impl {
     struct PairFilter : btOverlapFilterCallback {
         const Impl* impl = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+                !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+                return false;
             const Body* a = bodyOf(p0);
             const Body* b = bodyOf(p1);
             if (!a || !b || a == b || !a->detectable || !b->detectable) return false;
@@ -335,12 +362,12 @@ struct PhysicsWorld::Impl {
 
     void addToWorld(Body& body) {
         if (body.inWorld || !body.enabled) return;
-        const int all = btBroadphaseProxy::AllFilter;
+        const BroadphaseGroups groups = broadphaseGroups(body);
         if (btRigidBody* rb = body.rigid()) {
-            world.addRigidBody(rb, all, all);
+            world.addRigidBody(rb, groups.group, groups.mask);
             if (body.kind == BodyKind::Dynamic && !body.useGravity) rb->setGravity(btVector3(0, 0, 0));
         } else {
-            world.addCollisionObject(body.object.get(), all, all);
+            world.addCollisionObject(body.object.get(), groups.group, groups.mask);
         }
         body.inWorld = true;
     }
