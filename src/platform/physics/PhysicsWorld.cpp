@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/Prefetch.hpp"
 #include "platform/physics/CapsuleSweep.hpp"
 #include "platform/physics/HandleIndex.hpp"
 #include "platform/physics/PhysicsMemory.hpp"
@@ -803,6 +804,14 @@ void PhysicsWorld::setPose(BodyHandle handle, glm::vec3 position, glm::quat rota
     if (body->inWorld && !(impl_->boxesLeftToStep && body->object->isActive())) {
         impl_->world.updateSingleAabb(body->object.get());
     }
+}
+
+void PhysicsWorld::prefetchRecord(BodyHandle handle) const { prefetch(impl_->find(handle), sizeof(Body)); }
+
+void PhysicsWorld::prefetchPose(BodyHandle handle) const {
+    const Body* body = impl_->find(handle);
+    // The pose, the pose it moves from, the box's handle and the activation state.
+    if (body && body->object) prefetch(body->object.get(), sizeof(btCollisionObject));
 }
 
 void PhysicsWorld::setBoxesLeftToStep(bool left) { impl_->boxesLeftToStep = left; }
