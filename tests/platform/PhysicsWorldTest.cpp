@@ -317,6 +317,58 @@ BodyHandle addDynamicSphere(PhysicsWorld& world, glm::vec3 position, float mass,
     return world.createBody(desc);
 }
 
+// Colliders that only stand or are moved from outside never pair with each other, however
+// closely they fly; every pair the game plays with still forms: each kind against a trigger,
+// and a simulated body against each solid kind.
+TEST(PhysicsWorldPairs, TriggersAndSimulatedBodiesMeetEveryKindInACloseFlock) {
+    for (const BodyKind kind :
+         {BodyKind::Static, BodyKind::Kinematic, BodyKind::Dynamic, BodyKind::Trigger}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        PhysicsWorld world;
+        BodyDesc gate;
+        gate.kind = BodyKind::Trigger;
+        gate.shape = PhysicsShape::box({2, 2, 2});
+        gate.position = {0, 50, 0};
+        const BodyHandle trigger = world.createBody(gate);
+
+        // Three overlapping boxes, wing to wing, moved together into the trigger.
+        std::vector<BodyHandle> flock;
+        for (int i = 0; i < 3; ++i) {
+            BodyDesc d;
+            d.kind = kind;
+            d.shape = PhysicsShape::box({1, 0.5f, 2});
+            d.position = {-20.0f + 0.5f * static_cast<float>(i), 50, 0};
+            d.useGravity = false;
+            flock.push_back(world.createBody(d));
+        }
+        std::set<BodyHandle> entered;
+        for (float x = -20.0f; x <= 0.0f; x += 0.5f) {
+            for (int i = 0; i < 3; ++i)
+                world.setPose(flock[i], {x + 0.5f * static_cast<float>(i), 50, 0}, kIdentity);
+            world.step(kStep);
+            for (const TriggerEvent& e : world.triggerEvents()) {
+                EXPECT_EQ(e.phase, TriggerEvent::Phase::Begin);
+                entered.insert(e.trigger == trigger ? e.other : e.trigger);
+            }
+        }
+        EXPECT_EQ(entered, std::set<BodyHandle>(flock.begin(), flock.end()));
+
+        if (kind == BodyKind::Trigger) continue;
+        // A falling ball lands on a solid of this kind instead of dropping through it.
+        BodyDesc floor;
+        floor.kind = kind;
+        floor.shape = PhysicsShape::box({10, 0.5f, 10});
+        floor.position = {0, -0.5f, 0};
+        floor.mass = 1000.0f;
+        floor.useGravity = false;
+        const BodyHandle ground = world.createBody(floor);
+        if (kind == BodyKind::Dynamic) world.setFreezeRotation(ground, true);
+        const BodyHandle ball = addDynamicSphere(world, {0, 3, 0}, 1.0f, true);
+        for (int i = 0; i < 200; ++i) world.step(kStep);
+        EXPECT_GT(world.position(ball).y - world.position(ground).y, 0.9f);
+    }
+}
+
 TEST(PhysicsWorldBody, FallsUnderGravityAndRestsOnTheGround) {
     PhysicsWorld world;
     const BodyHandle ball = addDynamicSphere(world, {0, 100, 0}, 2.0f, true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Prefetch.hpp"
 #include "platform/scene/SceneObject.hpp"
 
 namespace ef {
@@ -157,6 +158,22 @@ void AnimationMixer::resolve(Channel& ch, SceneObject& owner) {
     }
     ch.resolvedStructure = structure;
     ch.resolvedActivation = activation;
+}
+
+void AnimationMixer::prefetch(int turn) const {
+    if (turn == 0) {
+        ef::prefetch(channels_.data(), channels_.size() * sizeof(Channel));
+        return;
+    }
+    for (const Channel& ch : channels_) {
+        if (!(ch.weight > 0)) continue;
+        if (turn == 1) {
+            ef::prefetch(ch.targets.data(), ch.targets.size() * sizeof(SceneObject*));
+        } else {
+            for (const SceneObject* o : ch.targets)
+                if (o) ef::prefetch(&o->transform(), sizeof(Transform));
+        }
+    }
 }
 
 void AnimationMixer::applyPose(SceneObject& owner) {

@@ -65,6 +65,11 @@ class AnimationMixer {
     // Poses only (no clock change, no events).
     void applyPose(SceneObject& owner);
 
+    // Timing only: asks for what the next advance reads, in three turns taken a few owners
+    // ahead, each once the one before has come: the channels, the lists of their bound
+    // objects, the bound objects' transforms.
+    void prefetch(int turn) const;
+
     // Bumped by every playback change; lets the owner notice changes made by event handlers.
     std::uint64_t generation() const { return generation_; }
 

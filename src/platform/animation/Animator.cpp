@@ -4,6 +4,7 @@
 
 #include "platform/animation/AnimationSystem.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Prefetch.hpp"
 #include "platform/scene/SceneObject.hpp"
 
 namespace ef {
@@ -261,6 +262,15 @@ void Animator::evaluate(float dt) {
     const Ref<Object> self(this);
     tryTransitions();
     mixer_.advance(dt * speed, object(), self);
+}
+
+void Animator::prefetch(int turn) const {
+    if (turn == 0) {
+        ef::prefetch(params_.data(), params_.size() * sizeof(Param));
+        ef::prefetch(states.data(), states.size() * sizeof(AnimatorState));
+        ef::prefetch(transitions.data(), transitions.size() * sizeof(AnimatorTransition));
+    }
+    mixer_.prefetch(turn);
 }
 
 void Animator::onEnable() {

@@ -105,6 +105,8 @@ class Animator : public ComponentOf<Animator> {
 
     // Runs one evaluation of dt seconds (before `speed`); the engine calls it every frame.
     void evaluate(float dt);
+    // Timing only: asks for what the next evaluation reads, in the mixer's turns.
+    void prefetch(int turn) const;
 
     void onEnable() override;
     void onDisable() override;

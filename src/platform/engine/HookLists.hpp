@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Prefetch.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/SceneObject.hpp"
 
@@ -56,12 +57,21 @@ class HookLists {
         } leave{depth_};
         const std::size_t n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
+            prefetchAhead(list, i);
             Component* c = all_[list[i]];
             if (!c || !c->enabled_) continue;
             const SceneObject* o = c->owner_;
             if (!o->isLive() || o->destroyRequested() || !o->activeInHierarchy()) continue;
             fn(*c);
         }
+    }
+    // Asks for the components a few places on, then their objects: a walk over many small
+    // objects scattered over the heap then waits on several at once instead of each in turn.
+    void prefetchAhead(const std::vector<std::uint32_t>& list, std::size_t i) const {
+        const std::size_t n = list.size();
+        if (i + 8 < n) prefetch(all_[list[i + 8]], 128);
+        if (i + 4 < n)
+            if (const Component* c = all_[list[i + 4]]) prefetch(c->owner_, sizeof(SceneObject));
     }
     void add(Scene& scene);
     void dropStarted();

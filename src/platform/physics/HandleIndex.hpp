@@ -54,7 +54,10 @@ class HandleIndex {
         std::uint32_t handle = 0;
         T* value = nullptr;
     };
-    std::size_t home(std::uint32_t handle) const { return (handle * 2654435761u) & (slots_.size() - 1); }
+    // Handles are handed out in turn, so the bodies made one after another (a dragon's colliders,
+    // a flock of dragons) sit side by side and a pass over them walks the table in order; a
+    // scrambling hash would send each lookup to a line of its own.
+    std::size_t home(std::uint32_t handle) const { return handle & (slots_.size() - 1); }
     std::size_t next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
     void grow() {
         std::vector<Slot> old;

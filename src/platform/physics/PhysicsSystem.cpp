@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/Prefetch.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/physics/CharacterController.hpp"
 #include "platform/physics/Collider.hpp"
@@ -127,9 +128,31 @@ void PhysicsSystem::syncTransforms() {
     driven_.clear();
     round_ = Transform::newRound();
     for (Rigidbody* rb : rigidbodies_) syncRigidbody(*rb);
-    for (Collider* c : colliders_) syncCollider(*c);
+    const std::size_t n = colliders_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        prefetchAhead(i);
+        syncCollider(*colliders_[i]);
+    }
     dirty_ = false;
     synced_ = currentPhase();
+}
+
+void PhysicsSystem::prefetchAhead(std::size_t i) const {
+    // In three turns, each once the one before has come: the collider, then its object, the
+    // poses it was synced at and the world's record, then the library's pose and the parent.
+    const std::size_t n = colliders_.size();
+    if (i + 8 < n) prefetch(colliders_[i + 8], sizeof(Collider));
+    if (i + 4 < n) {
+        const Collider& c = *colliders_[i + 4];
+        prefetch(&c.object(), sizeof(SceneObject));
+        prefetch(c.link_.chain.data(), c.link_.chain.size() * sizeof(Collider::Link::Local));
+        world_.prefetchRecord(c.link_.body);
+    }
+    if (i + 2 < n) {
+        const Collider& c = *colliders_[i + 2];
+        world_.prefetchPose(c.link_.body);
+        if (c.link_.chain.size() > 1) prefetch(c.link_.chain[1].object, sizeof(SceneObject));
+    }
 }
 
 void PhysicsSystem::syncForQuery() {

@@ -45,6 +45,8 @@ class PhysicsSystem : public EngineSystem {
     void afterPhysicsStep() override;
 
   private:
+    // Asks for what the sync of the colliders a few places after i will read.
+    void prefetchAhead(std::size_t i) const;
     void syncRigidbody(Rigidbody& body);
     void syncCollider(Collider& collider);
     // The two ways a sync changes a collider's body: worked out again from its transforms, or

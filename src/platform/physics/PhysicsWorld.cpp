@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/Prefetch.hpp"
 #include "platform/physics/CapsuleSweep.hpp"
 #include "platform/physics/HandleIndex.hpp"
 #include "platform/physics/PhysicsMemory.hpp"
@@ -171,6 +172,30 @@ Body* bodyOf(const btBroadphaseProxy* proxy) {
     return proxy ? bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) : nullptr;
 }
 
+// The broadphase group and mask of a body, from its kind: a pair needs a trigger or a dynamic
+// body in it, so two colliders that only stand or are moved from outside (a flock of dragons
+// flying wing to wing) are told apart from the proxies alone, before either body is looked at.
+struct BroadphaseGroups {
+    int group;
+    int mask;
+};
+BroadphaseGroups broadphaseGroups(const Body& body) {
+    using Proxy = btBroadphaseProxy;
+    constexpr int kMoved = Proxy::StaticFilter | Proxy::KinematicFilter;
+    if (!body.detectable) return {0, 0};
+    switch (body.kind) {
+        case BodyKind::Trigger:
+            return {Proxy::SensorTrigger, Proxy::AllFilter};
+        case BodyKind::Dynamic:
+            return {Proxy::DefaultFilter, Proxy::AllFilter};
+        case BodyKind::Kinematic:
+            return {Proxy::KinematicFilter, Proxy::AllFilter & ~kMoved};
+        case BodyKind::Static:
+        default:
+            return {Proxy::StaticFilter, Proxy::AllFilter & ~kMoved};
+    }
+}
+
 }  // namespace
 
 PhysicsShape PhysicsShape::box(glm::vec3 halfExtents, glm::vec3 center) {
@@ -261,6 +286,9 @@ struct PhysicsWorld::Impl {
     struct PairFilter : btOverlapFilterCallback {
         const Impl* impl = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+                !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+                return false;
             const Body* a = bodyOf(p0);
             const Body* b = bodyOf(p1);
             if (!a || !b || a == b || !a->detectable || !b->detectable) return false;
@@ -335,12 +363,12 @@ struct PhysicsWorld::Impl {
 
     void addToWorld(Body& body) {
         if (body.inWorld || !body.enabled) return;
-        const int all = btBroadphaseProxy::AllFilter;
+        const BroadphaseGroups groups = broadphaseGroups(body);
         if (btRigidBody* rb = body.rigid()) {
-            world.addRigidBody(rb, all, all);
+            world.addRigidBody(rb, groups.group, groups.mask);
             if (body.kind == BodyKind::Dynamic && !body.useGravity) rb->setGravity(btVector3(0, 0, 0));
         } else {
-            world.addCollisionObject(body.object.get(), all, all);
+            world.addCollisionObject(body.object.get(), groups.group, groups.mask);
         }
         body.inWorld = true;
     }
@@ -776,6 +804,14 @@ void PhysicsWorld::setPose(BodyHandle handle, glm::vec3 position, glm::quat rota
     if (body->inWorld && !(impl_->boxesLeftToStep && body->object->isActive())) {
         impl_->world.updateSingleAabb(body->object.get());
     }
+}
+
+void PhysicsWorld::prefetchRecord(BodyHandle handle) const { prefetch(impl_->find(handle), sizeof(Body)); }
+
+void PhysicsWorld::prefetchPose(BodyHandle handle) const {
+    const Body* body = impl_->find(handle);
+    // The pose, the pose it moves from, the box's handle and the activation state.
+    if (body && body->object) prefetch(body->object.get(), sizeof(btCollisionObject));
 }
 
 void PhysicsWorld::setBoxesLeftToStep(bool left) { impl_->boxesLeftToStep = left; }

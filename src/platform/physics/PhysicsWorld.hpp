@@ -130,6 +130,10 @@ class PhysicsWorld {
     // While set, a pose change of an awake body leaves its broadphase box to the next step,
     // which refreshes awake bodies' boxes; a resting body's box is still refreshed at once.
     void setBoxesLeftToStep(bool left);
+    // Timing only, for long passes over many bodies: asks for the body's record, and once that
+    // has come, for the library's pose of it, a few bodies ahead of setPose.
+    void prefetchRecord(BodyHandle body) const;
+    void prefetchPose(BodyHandle body) const;
     // Kinematic bodies: moves to the pose over the next step, so it pushes what it meets.
     void moveKinematic(BodyHandle body, glm::vec3 position, glm::quat rotation);
     glm::vec3 position(BodyHandle body) const;
