@@ -138,20 +138,19 @@ void PhysicsSystem::syncTransforms() {
 }
 
 void PhysicsSystem::prefetchAhead(std::size_t i) const {
-    // In three turns, each once the one before has come: the collider, then its object, the
-    // poses it was synced at and the world's record, then the library's pose and the parent.
+    // In three turns, each once the one before has come: the collider, then its object and the
+    // world's record, then the library's pose and the parent's transform.
     const std::size_t n = colliders_.size();
     if (i + 8 < n) prefetch(colliders_[i + 8], sizeof(Collider));
     if (i + 4 < n) {
         const Collider& c = *colliders_[i + 4];
         prefetch(&c.object(), sizeof(SceneObject));
-        prefetch(c.link_.chain.data(), c.link_.chain.size() * sizeof(Collider::Link::Local));
         world_.prefetchRecord(c.link_.body);
     }
     if (i + 2 < n) {
         const Collider& c = *colliders_[i + 2];
         world_.prefetchPose(c.link_.body);
-        if (c.link_.chain.size() > 1) prefetch(c.link_.chain[1].object, sizeof(SceneObject));
+        if (const Transform* parent = c.object().transform().parent()) prefetch(parent, sizeof(Transform));
     }
 }
 
