@@ -18,9 +18,15 @@
 
 namespace {
 
-// Preprocessor lines of the four lit variants, in lit_ order.
-const char* const kLitDefines[] = {"", "#define POINT_LIGHTS\n", "#define TEXTURED\n",
-                                   "#define TEXTURED\n#define POINT_LIGHTS\n"};
+// Preprocessor lines of a lit variant.
+std::string litDefines(int variant) {
+    std::string d;
+    if (variant & 1) d += "#define POINT_LIGHTS\n";
+    if (variant & 2) d += "#define TEXTURED\n";
+    if (variant & 4) d += "#define VERTEX_LIGHT\n";
+    if (variant & 8) d += "#define UNLIT\n";
+    return d;
+}
 
 struct PackedVertex {
     float pos[3];
@@ -113,9 +119,10 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
     };
     // The other lit variants and the particles' program wait for their first use: each build
     // costs the first frame its compile and holds a few megabytes of driver memory.
-    Build builds[] = {{lit_[0], shaders::kLitVs, shaders::kLitFs, kLitDefines[0], "lit"},
+    Build builds[] = {{lit_[0], shaders::kLitVs, shaders::kLitFs, "", "lit"},
                       {sky_, shaders::kSkyVs, shaders::kSkyFs, "", "sky"},
-                      {ui_, ui_shaders::kVertex, ui_shaders::kFragment, "", "ui"}};
+                      {ui_[ui_shaders::Plain], ui_shaders::kVertex, ui_shaders::kFragment,
+                       ui_shaders::kVariantDefines[ui_shaders::Plain], "ui"}};
     for (Build& b : builds) {
         if (!b.p.build(b.vs, b.fs, gles, b.defines)) {
             ef::Log::write(std::string("renderer: the ") + b.name + " shader does not build: " + b.p.error());
@@ -179,14 +186,34 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
     return true;
 }
 
+int GlRenderer::litVariantOf(const ef::Material& material, bool points) {
+    const int textured = material.texture ? kLitTextured : 0;
+    if (material.unlit) return kLitUnlit | textured;
+    return textured | (points ? kLitPoints : 0) | (material.vertexLight ? kLitPerVertex : 0);
+}
+
 GlProgram* GlRenderer::litProgram(int variant) {
     GlProgram& p = lit_[variant];
     if (p.id() != 0) return &p;
     if (litFailed_[variant]) return nullptr;
-    if (!p.build(shaders::kLitVs, shaders::kLitFs, gles_, kLitDefines[variant])) {
+    if (!p.build(shaders::kLitVs, shaders::kLitFs, gles_, litDefines(variant))) {
         litFailed_[variant] = true;
         ef::Log::write(
             std::string("renderer: a lit shader variant does not build, its meshes are not drawn: ") +
+            p.error());
+        return nullptr;
+    }
+    return &p;
+}
+
+GlProgram* GlRenderer::uiProgram(ui_shaders::Variant variant) {
+    GlProgram& p = ui_[variant];
+    if (p.id() != 0) return &p;
+    if (uiFailed_[variant]) return nullptr;
+    if (!p.build(ui_shaders::kVertex, ui_shaders::kFragment, gles_, ui_shaders::kVariantDefines[variant])) {
+        uiFailed_[variant] = true;
+        ef::Log::write(
+            std::string("renderer: an interface shader variant does not build, its shapes are not drawn: ") +
             p.error());
         return nullptr;
     }
@@ -199,7 +226,7 @@ void GlRenderer::buildCloudMap() {
     glGenTextures(1, &cloudTex_);
     glBindTexture(GL_TEXTURE_2D, cloudTex_);
     uploadMipmapped(GL_R8, GL_RED, 1, kSize, kSize, ef::NoiseMaps::tiling(kSize, 5, 17));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -314,7 +341,7 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<const ef::Sprite>& sprite, b
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      img.rgba.data());
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // A mesh's texture also repeats for its fine grain (the lit shader keeps the main look-up inside).
     const GLint wrap = mipmapped ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -653,9 +680,9 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Lay
         GpuMesh* gm = meshFor(g.mesh);
         if (!gm || gm->indexCount == 0) continue;
         const ef::Material& mat = *g.material;
-        // Point lights cost every pixel a loop and textures a look-up: only the meshes that
-        // have them pay.
-        GlProgram* prog = litProgram((mat.texture ? 2 : 0) + (pass.list.points.empty() ? 0 : 1));
+        // Point lights cost every pixel a loop, textures a look-up and light its sums: only
+        // the meshes that have them pay.
+        GlProgram* prog = litProgram(litVariantOf(mat, !pass.list.points.empty()));
         if (!prog) continue;
         if (prog != current) {
             prog->use();
@@ -671,7 +698,6 @@ void GlRenderer::drawGroups(const std::vector<SceneDrawList::Group>& groups, Lay
         const ef::Vector3 colour = ef::linearOf(mat.color), glow = ef::linearOf(mat.emission);
         glUniform4f(prog->uniform("uColor"), colour.x, colour.y, colour.z, mat.color.a);
         glUniform3f(prog->uniform("uEmission"), glow.x, glow.y, glow.z);
-        glUniform1f(prog->uniform("uUnlit"), mat.unlit ? 1.0f : 0.0f);
         glUniform2f(prog->uniform("uSway"), mat.sway,
                     std::fmod(static_cast<float>(frames_) / 60.0f, 1000.0f));
         if (mat.doubleSided) {
@@ -733,21 +759,37 @@ void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    ui_.use();
-    glUniform2f(ui_.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(ui_.uniform("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     const auto& v = ui_batch_.vertices();
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiBatcher::Vertex)), v.data(),
                  GL_STREAM_DRAW);
+    GlProgram* current = nullptr;
     for (const auto& b : ui_batch_.batches()) {
         if (b.count == 0) continue;
         glBindTexture(GL_TEXTURE_2D, textureFor(b.sprite));
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
-        if (capturing_) captureUi(b.first, b.count, width, height);
-        ++stats_.drawCalls;
+        // Runs of triangles that need the same variant, one draw each.
+        const std::size_t end = std::min(b.first + b.count, v.size());
+        for (std::size_t first = b.first; first + 3 <= end;) {
+            const ui_shaders::Variant variant = ui_shaders::variantOf(v[first].shape[3]);
+            std::size_t last = first + 3;
+            while (last + 3 <= end && ui_shaders::variantOf(v[last].shape[3]) == variant) last += 3;
+            const std::size_t count = last - first;
+            GlProgram* prog = uiProgram(variant);
+            if (prog && prog != current) {
+                prog->use();
+                glUniform2f(prog->uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+                glUniform1i(prog->uniform("uTex"), 0);
+                current = prog;
+            }
+            if (prog) {
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+                if (capturing_) captureUi(first, count, width, height);
+                ++stats_.drawCalls;
+            }
+            first = last;
+        }
         ++stats_.uiBatches;
     }
 }

@@ -12,6 +12,7 @@
 #include "app/GlProgram.hpp"
 #include "app/SceneDrawList.hpp"
 #include "app/UiBatcher.hpp"
+#include "app/UiShaders.hpp"
 
 namespace ef {
 class Engine;
@@ -94,8 +95,13 @@ class GlRenderer {
     void drawParticles(const Pass& pass);
     void drawUi(ef::Engine& engine, int width, int height);
     void setLights(GlProgram& p, const Pass& pass);
-    // The lit program of a variant, built on first use; null when it does not build.
+    // The lit program of a variant (kLit* bits), built on first use; null when it does not build.
+    static constexpr int kLitPoints = 1, kLitTextured = 2, kLitPerVertex = 4, kLitUnlit = 8,
+                         kLitVariants = 16;
+    static int litVariantOf(const ef::Material& material, bool points);
     GlProgram* litProgram(int variant);
+    // The same for the interface's variants.
+    GlProgram* uiProgram(ui_shaders::Variant variant);
 
     void captureGroup(const SceneDrawList::Group& g, const Pass& pass);
     void captureSky(const ef::Matrix4& viewRotProj);
@@ -104,9 +110,11 @@ class GlRenderer {
 
     bool ready_ = false;
     bool gles_ = false;
-    GlProgram lit_[4];  // plain, with point lights, textured, textured with point lights
-    bool litFailed_[4] = {};
-    GlProgram sky_, particle_, ui_;
+    GlProgram lit_[kLitVariants];
+    bool litFailed_[kLitVariants] = {};
+    GlProgram sky_, particle_;
+    GlProgram ui_[ui_shaders::kVariants];  // plain shapes, with icons, with the scope
+    bool uiFailed_[ui_shaders::kVariants] = {};
     bool particleFailed_ = false;
     GLuint instanceVbo_ = 0;
     GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
@@ -132,11 +140,14 @@ class GlRenderer {
         float normalDepth[4];  // world normal and view depth, for the lit floor
     };
     bool capturing_ = false;
-    std::vector<RawVertex> raw_;
-    GlProgram rawProgram_[2];  // flat, lit
+    // Kept by how the world shades them, so the lit floor shades each the same way: per
+    // pixel, per vertex, unlit.
+    static constexpr std::size_t kRawShadings = 3;
+    std::array<std::vector<RawVertex>, kRawShadings> raw_;
+    GlProgram rawProgram_[1 + kRawShadings];  // flat, then lit in each shading
     std::array<ef::Vector3, 2> rawSun_{ef::Vector3(0, -1, 0), ef::Vector3(0)};
     GLuint rawVao_ = 0, rawVbo_ = 0;
-    GLsizei rawCount_ = 0;
+    std::array<GLsizei, kRawShadings> rawCount_{};
     std::vector<float> skyDirs_;
     std::vector<std::uint16_t> skyIndices_;
     std::uint64_t frames_ = 0;

@@ -4,9 +4,11 @@ namespace shaders {
 
 // Lit meshes: the sun and a sky/ground hemisphere per pixel, in linear space (a second
 // directional light, a fill, per vertex); point lights (fires) only in the variant that has
-// them. Colours come in display space and go linear here (squared: gamma 2, which a software
-// rasteriser does in one multiply), and the fragment turns the result back (a square root).
-// Fog by view depth toward the horizon's colour, exact across the ground's large triangles.
+// them. Broad, gently curved surfaces (the ground) take sun and sky per vertex instead
+// (VERTEX_LIGHT), and unlit ones (shadow discs) skip the light altogether (UNLIT). Colours come in display
+// space and go linear here (squared: gamma 2, which a software rasteriser does in one multiply), and the
+// fragment turns the result back (a square root). Fog by view depth toward the horizon's colour, exact across
+// the ground's large triangles.
 const char* const kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -23,6 +25,12 @@ uniform vec4 uColor;  // linear
 uniform vec2 uSway;   // how far, and the wind's clock
 uniform vec3 uFillDir;
 uniform vec3 uFillColor;
+#ifdef VERTEX_LIGHT
+uniform vec3 uSkyLight;
+uniform vec3 uGroundLight;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+#endif
 out vec4 vColor;
 out vec3 vFill;
 out vec3 vNormal;
@@ -42,7 +50,11 @@ void main() {
     wp.xz += vec2(1.0, 0.6) * (uSway.x * lift * lift * gust);
     // Exact for uniform scale, near enough for the stretched boxes of low-poly models.
     vNormal = mat3(model) * aNormal;
-    vFill = uFillColor * max(dot(normalize(vNormal), -uFillDir), 0.0);
+    vec3 n = normalize(vNormal);
+    vFill = uFillColor * max(dot(n, -uFillDir), 0.0);
+#ifdef VERTEX_LIGHT
+    vFill += mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, -uSunDir), 0.0);
+#endif
     vColor = vec4(aColor.rgb * aColor.rgb, aColor.a) * uColor;
     vDist = dot(wp.xyz - uEye, uEyeForward);
 #ifdef POINT_LIGHTS
@@ -61,7 +73,6 @@ in vec3 vNormal;
 in vec3 vFill;
 in float vDist;
 uniform vec3 uEmission;  // linear
-uniform float uUnlit;
 uniform vec3 uSkyLight;
 uniform vec3 uGroundLight;
 uniform vec3 uSunDir;  // the way the light travels; black colour for none
@@ -81,16 +92,23 @@ uniform float uDetail;
 #endif
 out vec4 fragColor;
 void main() {
+#if defined(VERTEX_LIGHT)
+    vec3 light = vFill;  // sun, sky and fill, from the vertices
+#elif !defined(UNLIT)
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;  // the far side of a thin, two-sided membrane
     vec3 light = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5) + vFill;
     light += uSunColor * max(dot(n, -uSunDir), 0.0);
-#ifdef POINT_LIGHTS
+#endif
+#if defined(POINT_LIGHTS) && !defined(UNLIT)
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPosRange[i].xyz - vWorld;
         float dist = length(d);
         float att = clamp(1.0 - dist / uPointPosRange[i].w, 0.0, 1.0);
         // Half-wrapped, so a fire also warms the walls that face away from it a little.
+#ifdef VERTEX_LIGHT
+        vec3 n = normalize(vNormal);
+#endif
         light += uPointColor[i] * att * att * (0.35 + 0.65 * max(dot(n, d / max(dist, 1e-4)), 0.0));
     }
 #endif
@@ -101,7 +119,11 @@ void main() {
     float grain = mix(1.0, 0.7 + 0.6 * texture(uTex, vUv * uDetail).a, min(uDetail, 1.0));
     base *= vec4(t.rgb * t.rgb * grain, uDetail > 0.0 ? 1.0 : t.a);
 #endif
-    vec3 c = base.rgb * mix(light, vec3(1.0), uUnlit) + uEmission;
+#ifdef UNLIT
+    vec3 c = base.rgb + uEmission;
+#else
+    vec3 c = base.rgb * light + uEmission;
+#endif
     float keep = clamp((uFog.x - vDist) * uFog.y, 0.0, 1.0);
     c = mix(uFogColor, c, keep);
     fragColor = vec4(sqrt(min(c, vec3(1.0))), base.a);

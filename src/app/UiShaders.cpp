@@ -8,6 +8,8 @@
 
 namespace ui_shaders {
 
+const char* const kVariantDefines[kVariants] = {"", "#define SHAPE_ICONS\n", "#define SHAPE_SCOPE\n"};
+
 const char* const kVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -44,6 +46,7 @@ float sdBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+#ifdef SHAPE_ICONS
 float sdSeg(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
     float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
@@ -164,6 +167,9 @@ float icon(int id, vec2 p) {
     return 1.0;
 }
 
+#endif
+
+#if defined(SHAPE_ICONS) || defined(SHAPE_SCOPE)
 float coverage(float d) {
     float aa = max(fwidth(d), 1e-4);
     return clamp(0.5 - d / aa, 0.0, 1.0);
@@ -175,6 +181,9 @@ vec4 over(vec4 top, vec4 under) {
     return vec4(c, a);
 }
 
+#endif
+
+#ifdef SHAPE_SCOPE
 // The rifle scope over the whole view: a round lens of clear, faintly tinted glass darkening
 // toward its rim, black beyond it, and a mil-dot reticle.
 vec4 scope(vec2 p, vec2 hs) {
@@ -199,6 +208,8 @@ vec4 scope(vec2 p, vec2 hs) {
     c = over(vec4(0.0, 0.0, 0.0, 0.97 * coverage(r + 5.0 * px - d)), c);
     return c;
 }
+
+#endif
 
 void main() {
     int kind = int(vShape.w + 0.5);
@@ -225,12 +236,13 @@ void main() {
         fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-s, s, d)));
         return;
     }
-    if (kind == 3) {
-        fragColor = scope(p, hs);
-        return;
-    }
+#ifdef SHAPE_SCOPE
+    fragColor = scope(p, hs);
+#endif
+#ifdef SHAPE_ICONS
     float d = icon(kind - 10, p / max(hs.y, 1.0));
     fragColor = vec4(vColor.rgb, vColor.a * coverage(d));
+#endif
 }
 )";
 

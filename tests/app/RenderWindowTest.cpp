@@ -22,6 +22,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiIcon.hpp"
 #include "scenes/BuildList.hpp"
 #include "shooting/FPSController.hpp"
 #include "shooting/Gun.hpp"
@@ -75,6 +76,12 @@ TEST_F(RenderWindowTest, ScreenshotIsUprightAndTheWorldIsNotMirrored) {
             look->detail = 4;
             look->sway = 0.2f;
             ground.addComponent<MeshRenderer>(Mesh::box(Vector3(1)), look);
+            SceneObject& broad = s.createObject("lit at its vertices");
+            broad.transform().localPosition = {2.5f, 3.5f, 10};
+            auto byVertex = Material::make("ground", {1, 1, 1, 1});
+            byVertex->texture = look->texture;
+            byVertex->vertexLight = true;
+            broad.addComponent<MeshRenderer>(Mesh::box(Vector3(1)), byVertex);
             SceneObject& lamp = s.createObject("lamp");
             lamp.transform().localPosition = {0, 0, 5};
             lamp.addComponent<Light>().type = LightType::Point;
@@ -119,6 +126,147 @@ TEST_F(RenderWindowTest, ScreenshotIsUprightAndTheWorldIsNotMirrored) {
         EXPECT_EQ(at(xr, h / 2), (std::vector<int>{255, 0, 0})) << "block on the right";
         EXPECT_NE(at(w - xr, h / 2), (std::vector<int>{255, 0, 0})) << "nothing on the left";
         stbi_image_free(px);
+    }
+}
+
+namespace {
+// Pixels of a screenshot taken by a few frames of `engine` (top row first, RGB).
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    std::vector<int> at(int x, int y) const {
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+Shot takeShot(Engine& engine, bool gles, const std::string& name) {
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::filesystem::remove(path);
+    Log::clearRecent();
+    PlayerApp app;
+    PlayerOptions o;
+    o.engine = &engine;
+    o.width = 640;
+    o.height = 360;
+    o.vsync = false;
+    o.maxFrames = 3;
+    o.gles = gles;
+    o.onFrame = [&](double) { app.screenshot(path); };
+    Shot shot;
+    if (app.run(o) != 0) return shot;
+    for (const std::string& line : Log::recent())
+        EXPECT_EQ(line.find("does not build"), std::string::npos) << line;
+    int n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &shot.w, &shot.h, &n, 3);
+    if (!px) return shot;
+    shot.rgb.assign(px, px + static_cast<std::size_t>(shot.w) * static_cast<std::size_t>(shot.h) * 3);
+    stbi_image_free(px);
+    return shot;
+}
+}  // namespace
+
+// The ground takes sun and sky at its vertices: on a level patch that must come out as the
+// per-pixel light does, under the sun and with a fire near (the point light stays per pixel).
+TEST_F(RenderWindowTest, LightAtTheVerticesMatchesLightPerPixelOnLevelGround) {
+    for (const bool gles : {false, true})
+        for (const bool fire : {false, true}) {
+            SCOPED_TRACE(std::string(gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                         (fire ? ", a fire near" : ""));
+            addScene("ground", [&](Scene& s) {
+                SceneObject& cam = s.createObject("cam");
+                cam.tag = "MainCamera";
+                cam.transform().localPosition = {0, 6, 0};
+                cam.transform().setRotation(glm::angleAxis(50 * Math::kDeg2Rad, Vector3(1, 0, 0)));
+                cam.addComponent<Camera>().clearFlags = CameraClearFlags::SolidColor;
+                SceneObject& sun = s.createObject("sun");
+                sun.transform().setRotation(glm::angleAxis(60 * Math::kDeg2Rad, Vector3(1, 0, 0)));
+                sun.addComponent<Light>().type = LightType::Directional;
+                // Two level patches side by side, alike but for where the light is summed.
+                for (const bool byVertex : {false, true}) {
+                    SceneObject& patch = s.createObject(byVertex ? "by vertex" : "per pixel");
+                    patch.transform().localPosition = {byVertex ? 2.2f : -2.2f, 0, 5};
+                    auto look = Material::make("ground", {0.6f, 0.7f, 0.4f, 1});
+                    look->vertexLight = byVertex;
+                    patch.addComponent<MeshRenderer>(Mesh::box(Vector3(4, 0.01f, 4)), look);
+                }
+                if (fire) {
+                    SceneObject& lamp = s.createObject("fire");
+                    lamp.transform().localPosition = {0, 1, 5};
+                    Light& l = lamp.addComponent<Light>();
+                    l.type = LightType::Point;
+                    l.range = 8;
+                }
+            });
+            const Shot shot = takeShot(engine, gles, "emberfall_vertex_light_test.png");
+            ASSERT_FALSE(shot.rgb.empty());
+            // Mirror pixels of the two patches (the fire sits between them).
+            for (const int dx : {60, 120})
+                for (const int y : {shot.h / 2 - 15, shot.h / 2 + 15}) {
+                    const std::vector<int> left = shot.at(shot.w / 2 - dx, y),
+                                           right = shot.at(shot.w / 2 + dx, y);
+                    EXPECT_NE(left, shot.at(2, 2)) << "the patch is drawn at " << dx << "," << y;
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_NEAR(left[c], right[c], 3) << "channel " << c << " at " << dx << "," << y;
+                }
+        }
+}
+
+// Panels, icons and the scope lens are drawn by separate shader variants: each shape still
+// shows, and what is drawn later still covers what came before across the variants.
+TEST_F(RenderWindowTest, InterfaceShapesKeepTheirOrderAcrossShaderVariants) {
+    for (const bool gles : {false, true}) {
+        SCOPED_TRACE(gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
+        addScene("ui", [](Scene& s) {
+            SceneObject& cam = s.createObject("cam");
+            cam.tag = "MainCamera";
+            Camera& c = cam.addComponent<Camera>();
+            c.clearFlags = CameraClearFlags::SolidColor;
+            c.backgroundColor = {0, 0, 1, 1};
+            SceneObject& canvas = s.createObject("canvas");
+            canvas.addComponent<Canvas>();
+            // A green square with a red pause sign, then yellow over its right half.
+            SceneObject& button = s.createObject("button", &canvas);
+            button.addComponent<RectTransform>().place({0, 1}, {0, 0}, {200, 200});
+            Image& face = button.addComponent<Image>(Color{0, 1, 0, 1});
+            face.look = ImageLook::Flat;
+            face.icon = UiIcon::Pause;
+            face.iconColor = {1, 0, 0, 1};
+            SceneObject& cover = s.createObject("cover", &canvas);
+            cover.addComponent<RectTransform>().place({0, 1}, {100, 0}, {100, 200});
+            cover.addComponent<Image>(Color{1, 1, 0, 1}).look = ImageLook::Flat;
+            // The lens in the bottom-right corner.
+            SceneObject& lens = s.createObject("lens", &canvas);
+            lens.addComponent<RectTransform>().place({1, 0}, {0, 0}, {200, 200});
+            lens.addComponent<Image>(Color{1, 1, 1, 1}).look = ImageLook::Scope;
+        });
+        const Shot shot = takeShot(engine, gles, "emberfall_ui_variants_test.png");
+        ASSERT_FALSE(shot.rgb.empty());
+        const std::vector<int> red{255, 0, 0}, green{0, 255, 0}, yellow{255, 255, 0};
+        // The canvas is laid out for 720 rows.
+        const int side = 200 * shot.h / 720, half = side / 2;
+        int redLeft = 0, redRight = 0, greenLeft = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const std::vector<int> p = shot.at(x, y);
+                if (x < half) {
+                    redLeft += p == red;
+                    greenLeft += p == green;
+                } else {
+                    redRight += p == red;
+                    EXPECT_EQ(p, yellow) << "the cover at " << x << "," << y;
+                    if (p != yellow) return;
+                }
+            }
+        EXPECT_GT(redLeft, side) << "the sign's left bar, over the square";
+        EXPECT_GT(greenLeft, half * half) << "the square round it";
+        EXPECT_EQ(redRight, 0);
+        // The lens: its red centre dot, dark glass edge beyond the rim.
+        const std::vector<int> centre = shot.at(shot.w - half, shot.h - half);
+        EXPECT_GT(centre[0], 180) << "the centre dot";
+        EXPECT_LT(centre[1], 80);
+        const std::vector<int> corner = shot.at(shot.w - 3, shot.h - 3);
+        EXPECT_LT(corner[0] + corner[1] + corner[2], 60) << "beyond the rim";
     }
 }
 

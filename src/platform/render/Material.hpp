@@ -17,6 +17,9 @@ struct Material {
     bool unlit = false;                     // ignores lights (still fogged)
     bool transparent = false;               // blended with color.a, drawn after opaque meshes
     bool doubleSided = false;               // no back-face culling (thin wings, flags)
+    // Sun and sky light taken at the vertices, not per pixel: for broad, gently curved
+    // surfaces (the ground), where the two look alike and the pixels are many.
+    bool vertexLight = false;
     // Wind: vertices move by about this many units per (height above the base / 10)^2, so a
     // tree's trunk stays put and its crown sways. Costs the simulation nothing.
     float sway = 0;

@@ -225,6 +225,7 @@ std::shared_ptr<ef::Material> Terrain::material() {
         auto mat = ef::Material::make("terrain", {1, 1, 1, 1});
         mat->texture = groundMap();
         mat->detail = 24;
+        mat->vertexLight = true;
         return mat;
     }();
     return m;
