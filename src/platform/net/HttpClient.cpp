@@ -54,17 +54,25 @@ struct ClientState {
     CURLM* multi = nullptr;
     // Node-based: a transfer's watch keeps its address while others come and go.
     std::unordered_map<CURL*, Transfer> active;
-    HttpClient::Timeouts timeouts;
     ClientState() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi = curl_multi_init();
     }
 };
 
-// Never destroyed: requests held in statics may still detach themselves at exit.
+// Made by the first request: a run that never goes online never starts curl and its TLS
+// library, which would touch megabytes of their pages. Never destroyed: requests held in
+// statics may still detach themselves at exit.
+ClientState* gState = nullptr;
+
 ClientState& state() {
-    static ClientState* s = new ClientState;
-    return *s;
+    if (gState == nullptr) gState = new ClientState;
+    return *gState;
+}
+
+HttpClient::Timeouts& limits() {
+    static HttpClient::Timeouts timeouts;
+    return timeouts;
 }
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -136,8 +144,9 @@ void HttpClient::start(const std::shared_ptr<WebRequest>& request) {
     t.easy = easy;
     t.body = &r.body_;
     t.maxBytes = r.maxBytes_;
-    t.watch.limit = s.timeouts.stall;
-    t.watch.total = s.timeouts.total;
+    const HttpClient::Timeouts& limit = limits();
+    t.watch.limit = limit.stall;
+    t.watch.total = limit.total;
     const char* protocols = plainAllowed ? "http,https" : "https";
 
     curl_easy_setopt(easy, CURLOPT_URL, r.url_.c_str());
@@ -158,11 +167,11 @@ void HttpClient::start(const std::shared_ptr<WebRequest>& request) {
     if (const std::string& ca = Settings::current().caBundle; !ca.empty()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
     }
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.timeouts.connect.count()));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limit.connect.count()));
     // The progress watch ends a transfer at the whole limit with its own log line; curl's own
     // limit, a little later, is the backstop should progress reports stop coming.
     const long backstop =
-        s.timeouts.total.count() > 0 ? static_cast<long>(s.timeouts.total.count()) + 2000 : 0;
+        limit.total.count() > 0 ? static_cast<long>(limit.total.count()) + 2000 : 0;
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, backstop);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
@@ -190,8 +199,8 @@ void HttpClient::cancel(WebRequest& request) {
 }
 
 void HttpClient::poll() {
-    ClientState& s = state();
-    if (s.active.empty()) return;
+    if (gState == nullptr || gState->active.empty()) return;
+    ClientState& s = *gState;
     int running = 0;
     curl_multi_perform(s.multi, &running);
     int queued = 0;
@@ -256,18 +265,17 @@ bool HttpClient::waitFor(const WebRequest& request, std::chrono::milliseconds de
     }
 }
 
-void HttpClient::setTimeouts(const Timeouts& timeouts) { state().timeouts = timeouts; }
+void HttpClient::setTimeouts(const Timeouts& timeouts) { limits() = timeouts; }
 
 void HttpClient::applySettings() {
     const Settings& settings = Settings::current();
-    Timeouts t = state().timeouts;
+    Timeouts& t = limits();
     t.stall = std::chrono::milliseconds(static_cast<long long>(settings.transferStallSeconds * 1000));
     t.total = std::chrono::milliseconds(static_cast<long long>(settings.transferMaxSeconds * 1000));
-    state().timeouts = t;
 }
 
-HttpClient::Timeouts HttpClient::timeouts() { return state().timeouts; }
+HttpClient::Timeouts HttpClient::timeouts() { return limits(); }
 
-std::size_t HttpClient::activeCount() { return state().active.size(); }
+std::size_t HttpClient::activeCount() { return gState == nullptr ? 0 : gState->active.size(); }
 
 }  // namespace ef
