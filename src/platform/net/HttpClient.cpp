@@ -170,8 +170,7 @@ void HttpClient::start(const std::shared_ptr<WebRequest>& request) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limit.connect.count()));
     // The progress watch ends a transfer at the whole limit with its own log line; curl's own
     // limit, a little later, is the backstop should progress reports stop coming.
-    const long backstop =
-        limit.total.count() > 0 ? static_cast<long>(limit.total.count()) + 2000 : 0;
+    const long backstop = limit.total.count() > 0 ? static_cast<long>(limit.total.count()) + 2000 : 0;
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, backstop);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
