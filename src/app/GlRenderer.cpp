@@ -122,6 +122,9 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
             return false;
         }
     }
+    // The driver's compiler keeps its library of built-in functions (megabytes) until told it is
+    // no longer needed; a later build makes it again for as long as that build takes.
+    glReleaseShaderCompiler();
     glGenBuffers(1, &instanceVbo_);
     buildSkyDome();
     buildCloudMap();
@@ -183,7 +186,9 @@ GlProgram* GlRenderer::litProgram(int variant) {
     GlProgram& p = lit_[variant];
     if (p.id() != 0) return &p;
     if (litFailed_[variant]) return nullptr;
-    if (!p.build(shaders::kLitVs, shaders::kLitFs, gles_, kLitDefines[variant])) {
+    const bool built = p.build(shaders::kLitVs, shaders::kLitFs, gles_, kLitDefines[variant]);
+    glReleaseShaderCompiler();
+    if (!built) {
         litFailed_[variant] = true;
         ef::Log::write(
             std::string("renderer: a lit shader variant does not build, its meshes are not drawn: ") +
@@ -703,11 +708,13 @@ void GlRenderer::drawParticles(const Pass& pass) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
-    if (particle_.id() == 0 &&
-        (particleFailed_ || !particle_.build(shaders::kParticleVs, shaders::kParticleFs, gles_))) {
-        if (!particleFailed_)
+    if (particle_.id() == 0 && !particleFailed_) {
+        particleFailed_ = !particle_.build(shaders::kParticleVs, shaders::kParticleFs, gles_);
+        glReleaseShaderCompiler();
+        if (particleFailed_)
             ef::Log::write("renderer: the particle shader does not build: " + particle_.error());
-        particleFailed_ = true;
+    }
+    if (particle_.id() == 0) {
         glDepthMask(GL_TRUE);
         return;
     }
