@@ -111,8 +111,8 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
         const char* defines;
         const char* name;
     };
-    // The other lit variants and the particles' program wait for their first use: each build
-    // costs the first frame its compile and holds a few megabytes of driver memory.
+    // The other lit variants and the particles' program wait until the first frame is out (or
+    // their first use, if sooner): each build costs the frame it falls in its compile.
     Build builds[] = {{lit_[0], shaders::kLitVs, shaders::kLitFs, kLitDefines[0], "lit"},
                       {sky_, shaders::kSkyVs, shaders::kSkyFs, "", "sky"},
                       {ui_, ui_shaders::kVertex, ui_shaders::kFragment, "", "ui"}};
@@ -186,16 +186,47 @@ GlProgram* GlRenderer::litProgram(int variant) {
     GlProgram& p = lit_[variant];
     if (p.id() != 0) return &p;
     if (litFailed_[variant]) return nullptr;
-    const bool built = p.build(shaders::kLitVs, shaders::kLitFs, gles_, kLitDefines[variant]);
+    buildLit(variant);
     glReleaseShaderCompiler();
-    if (!built) {
+    return p.id() != 0 ? &p : nullptr;
+}
+
+void GlRenderer::buildLit(int variant) {
+    if (!lit_[variant].build(shaders::kLitVs, shaders::kLitFs, gles_, kLitDefines[variant])) {
         litFailed_[variant] = true;
         ef::Log::write(
             std::string("renderer: a lit shader variant does not build, its meshes are not drawn: ") +
-            p.error());
-        return nullptr;
+            lit_[variant].error());
     }
-    return &p;
+}
+
+GlProgram* GlRenderer::particleProgram() {
+    if (particle_.id() == 0 && !particleFailed_) {
+        buildParticle();
+        glReleaseShaderCompiler();
+    }
+    return particle_.id() != 0 ? &particle_ : nullptr;
+}
+
+void GlRenderer::buildParticle() {
+    if (!particle_.build(shaders::kParticleVs, shaders::kParticleFs, gles_)) {
+        particleFailed_ = true;
+        ef::Log::write("renderer: the particle shader does not build: " + particle_.error());
+    }
+}
+
+void GlRenderer::buildRemaining() {
+    bool built = false;
+    for (int v = 0; v < 4; ++v)
+        if (lit_[v].id() == 0 && !litFailed_[v]) {
+            buildLit(v);
+            built = true;
+        }
+    if (particle_.id() == 0 && !particleFailed_) {
+        buildParticle();
+        built = true;
+    }
+    if (built) glReleaseShaderCompiler();
 }
 
 void GlRenderer::buildCloudMap() {
@@ -476,6 +507,10 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
     setDepthRange(0, 1);
     drawUi(engine, width, height);
     glBindVertexArray(0);
+    // The programs the first frame did not need are built right after it, while the menu is
+    // light: built at first use in the match, the compiler's library would be made again when
+    // the game holds the most memory.
+    if (frames_ == 2) buildRemaining();
 }
 
 void GlRenderer::clearFor(const Pass& pass, bool depthFresh) {
@@ -708,13 +743,7 @@ void GlRenderer::drawParticles(const Pass& pass) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
-    if (particle_.id() == 0 && !particleFailed_) {
-        particleFailed_ = !particle_.build(shaders::kParticleVs, shaders::kParticleFs, gles_);
-        glReleaseShaderCompiler();
-        if (particleFailed_)
-            ef::Log::write("renderer: the particle shader does not build: " + particle_.error());
-    }
-    if (particle_.id() == 0) {
+    if (particleProgram() == nullptr) {
         glDepthMask(GL_TRUE);
         return;
     }

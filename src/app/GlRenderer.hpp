@@ -96,6 +96,11 @@ class GlRenderer {
     void setLights(GlProgram& p, const Pass& pass);
     // The lit program of a variant, built on first use; null when it does not build.
     GlProgram* litProgram(int variant);
+    GlProgram* particleProgram();
+    void buildLit(int variant);
+    void buildParticle();
+    // Builds every program not built yet, then lets the driver's compiler go.
+    void buildRemaining();
 
     void captureGroup(const SceneDrawList::Group& g, const Pass& pass);
     void captureSky(const ef::Matrix4& viewRotProj);
