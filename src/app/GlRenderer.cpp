@@ -122,9 +122,6 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
             return false;
         }
     }
-    // The driver's compiler keeps its library of built-in functions (megabytes) until told it is
-    // no longer needed; a later build makes it again for as long as that build takes.
-    glReleaseShaderCompiler();
     glGenBuffers(1, &instanceVbo_);
     buildSkyDome();
     buildCloudMap();
@@ -187,7 +184,6 @@ GlProgram* GlRenderer::litProgram(int variant) {
     if (p.id() != 0) return &p;
     if (litFailed_[variant]) return nullptr;
     buildLit(variant);
-    glReleaseShaderCompiler();
     return p.id() != 0 ? &p : nullptr;
 }
 
@@ -201,10 +197,7 @@ void GlRenderer::buildLit(int variant) {
 }
 
 GlProgram* GlRenderer::particleProgram() {
-    if (particle_.id() == 0 && !particleFailed_) {
-        buildParticle();
-        glReleaseShaderCompiler();
-    }
+    if (particle_.id() == 0 && !particleFailed_) buildParticle();
     return particle_.id() != 0 ? &particle_ : nullptr;
 }
 
@@ -216,17 +209,12 @@ void GlRenderer::buildParticle() {
 }
 
 void GlRenderer::buildRemaining() {
-    bool built = false;
     for (int v = 0; v < 4; ++v)
-        if (lit_[v].id() == 0 && !litFailed_[v]) {
-            buildLit(v);
-            built = true;
-        }
-    if (particle_.id() == 0 && !particleFailed_) {
-        buildParticle();
-        built = true;
-    }
-    if (built) glReleaseShaderCompiler();
+        if (lit_[v].id() == 0 && !litFailed_[v]) buildLit(v);
+    if (particle_.id() == 0 && !particleFailed_) buildParticle();
+    // The driver's compiler keeps its library of built-in functions (megabytes) until told it is
+    // no longer needed. Nothing is built after this (a program that failed is not tried again).
+    glReleaseShaderCompiler();
 }
 
 void GlRenderer::buildCloudMap() {
@@ -507,9 +495,9 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
     setDepthRange(0, 1);
     drawUi(engine, width, height);
     glBindVertexArray(0);
-    // The programs the first frame did not need are built right after it, while the menu is
-    // light: built at first use in the match, the compiler's library would be made again when
-    // the game holds the most memory.
+    // The programs the first frames did not need are built right after them, while the menu is
+    // light, and the compiler is let go: built at first use in the match, they would make its
+    // library again when the game holds the most memory.
     if (frames_ == 2) buildRemaining();
 }
 

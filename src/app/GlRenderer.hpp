@@ -99,7 +99,7 @@ class GlRenderer {
     GlProgram* particleProgram();
     void buildLit(int variant);
     void buildParticle();
-    // Builds every program not built yet, then lets the driver's compiler go.
+    // Builds every program not built yet, then lets the driver's compiler go (second frame).
     void buildRemaining();
 
     void captureGroup(const SceneDrawList::Group& g, const Pass& pass);
