@@ -214,7 +214,10 @@ void GlRenderer::buildRemaining() {
     if (particle_.id() == 0 && !particleFailed_) buildParticle();
     // The driver's compiler keeps its library of built-in functions (megabytes) until told it is
     // no longer needed. Nothing is built after this (a program that failed is not tried again).
-    glReleaseShaderCompiler();
+    // The call is GL ES and GL 4.1; a 3.3 context has it with ARB_ES2_compatibility, and
+    // calling it without either would abort.
+    if (gles_ || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+        glReleaseShaderCompiler();
 }
 
 void GlRenderer::buildCloudMap() {
