@@ -117,8 +117,8 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
         const char* defines;
         const char* name;
     };
-    // The other lit variants and the particles' program wait for their first use: each build
-    // costs the first frame its compile and holds a few megabytes of driver memory.
+    // The other lit variants and the particles' program wait until the first frame is out (or
+    // their first use, if sooner): each build costs the frame it falls in its compile.
     Build builds[] = {{lit_[0], shaders::kLitVs, shaders::kLitFs, "", "lit"},
                       {sky_, shaders::kSkyVs, shaders::kSkyFs, "", "sky"},
                       {ui_[ui_shaders::Plain], ui_shaders::kVertex, ui_shaders::kFragment,
@@ -196,14 +196,57 @@ GlProgram* GlRenderer::litProgram(int variant) {
     GlProgram& p = lit_[variant];
     if (p.id() != 0) return &p;
     if (litFailed_[variant]) return nullptr;
-    if (!p.build(shaders::kLitVs, shaders::kLitFs, gles_, litDefines(variant))) {
+    buildLit(variant);
+    return p.id() != 0 ? &p : nullptr;
+}
+
+void GlRenderer::buildLit(int variant) {
+    if (!lit_[variant].build(shaders::kLitVs, shaders::kLitFs, gles_, litDefines(variant))) {
         litFailed_[variant] = true;
         ef::Log::write(
             std::string("renderer: a lit shader variant does not build, its meshes are not drawn: ") +
-            p.error());
-        return nullptr;
+            lit_[variant].error());
     }
-    return &p;
+}
+
+GlProgram* GlRenderer::particleProgram() {
+    if (particle_.id() == 0 && !particleFailed_) buildParticle();
+    return particle_.id() != 0 ? &particle_ : nullptr;
+}
+
+void GlRenderer::buildParticle() {
+    if (!particle_.build(shaders::kParticleVs, shaders::kParticleFs, gles_)) {
+        particleFailed_ = true;
+        ef::Log::write("renderer: the particle shader does not build: " + particle_.error());
+    }
+}
+
+bool GlRenderer::buildOneRemaining() {
+    // One program a frame, so the menu never stalls on a batch of builds.
+    for (int v = 0; v < kLitVariants; ++v)
+        if (lit_[v].id() == 0 && !litFailed_[v]) {
+            buildLit(v);
+            return true;
+        }
+    for (int v = 0; v < ui_shaders::kVariants; ++v)
+        if (ui_[v].id() == 0 && !uiFailed_[v]) {
+            uiProgram(static_cast<ui_shaders::Variant>(v));
+            return true;
+        }
+    if (particle_.id() == 0 && !particleFailed_) {
+        buildParticle();
+        return true;
+    }
+    return false;
+}
+
+void GlRenderer::releaseCompiler() {
+    // The driver's compiler keeps its library of built-in functions (megabytes) until told it is
+    // no longer needed. Nothing is built after this (a program that failed is not tried again).
+    // The call is GL ES and GL 4.1; a 3.3 context has it with ARB_ES2_compatibility, and
+    // calling it without either would abort.
+    if (gles_ || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+        glReleaseShaderCompiler();
 }
 
 GlProgram* GlRenderer::uiProgram(ui_shaders::Variant variant) {
@@ -498,6 +541,13 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
     setDepthRange(0, 1);
     drawUi(engine, width, height);
     glBindVertexArray(0);
+    // The programs the first frame did not need are built after it, one a frame while the menu
+    // is light, and then the compiler is let go: built at first use in the match, they would
+    // make its library again when the game holds the most memory.
+    if (frames_ >= 2 && !compilerReleased_ && !buildOneRemaining()) {
+        releaseCompiler();
+        compilerReleased_ = true;
+    }
 }
 
 void GlRenderer::clearFor(const Pass& pass, bool depthFresh) {
@@ -729,11 +779,7 @@ void GlRenderer::drawParticles(const Pass& pass) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
-    if (particle_.id() == 0 &&
-        (particleFailed_ || !particle_.build(shaders::kParticleVs, shaders::kParticleFs, gles_))) {
-        if (!particleFailed_)
-            ef::Log::write("renderer: the particle shader does not build: " + particle_.error());
-        particleFailed_ = true;
+    if (particleProgram() == nullptr) {
         glDepthMask(GL_TRUE);
         return;
     }

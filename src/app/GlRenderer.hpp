@@ -102,6 +102,12 @@ class GlRenderer {
     GlProgram* litProgram(int variant);
     // The same for the interface's variants.
     GlProgram* uiProgram(ui_shaders::Variant variant);
+    GlProgram* particleProgram();
+    void buildLit(int variant);
+    void buildParticle();
+    // Builds one program not built yet; false when none is left.
+    bool buildOneRemaining();
+    void releaseCompiler();
 
     void captureGroup(const SceneDrawList::Group& g, const Pass& pass);
     void captureSky(const ef::Matrix4& viewRotProj);
@@ -151,4 +157,5 @@ class GlRenderer {
     std::vector<float> skyDirs_;
     std::vector<std::uint16_t> skyIndices_;
     std::uint64_t frames_ = 0;
+    bool compilerReleased_ = false;
 };

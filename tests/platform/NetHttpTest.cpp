@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +40,45 @@ class NetHttpTest : public ::testing::Test {
     ef::HttpClient::Timeouts saved_;
     ef::Settings savedSettings_;
 };
+
+// Whether libcurl is mapped into this process.
+bool curlMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libcurl") != std::string::npos) return true;
+    return false;
+}
+
+// In a fresh process (the test re-runs itself): limits, polls and counts leave libcurl unloaded;
+// the first request loads it and goes through, with the limits set before it applying.
+TEST_F(NetHttpTest, CurlIsLoadedByTheFirstRequestOnly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ef::HttpClient::applySettings();
+            ef::HttpClient::setTimeouts({.connect = 2000ms, .stall = 300ms, .total = 0ms});
+            ef::HttpClient::poll();
+            if (ef::HttpClient::activeCount() != 0 || curlMapped()) {
+                std::fprintf(stderr, "loaded before any request\n");
+                std::exit(1);
+            }
+            LocalHttpServer server;
+            server.serve("/ok", "hello");
+            server.serve("/stalled", std::string(5000, 'b'));
+            server.stallAfter("/stalled", 100);
+            auto ok = ef::WebRequest::get(server.url("/ok"));
+            auto stalled = ef::WebRequest::get(server.url("/stalled"));
+            const bool done = ef::HttpClient::waitFor(*ok, 15s) && ef::HttpClient::waitFor(*stalled, 15s);
+            if (!done || ok->text() != "hello" || stalled->error().find("over 300 ms") == std::string::npos ||
+                !curlMapped()) {
+                std::fprintf(stderr, "requests: %s / %s\n", ok->error().c_str(), stalled->error().c_str());
+                std::exit(2);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(NetHttpTest, StatusCodesAndBodiesOfRequestsRunningTogether) {
     LocalHttpServer server;

@@ -1,7 +1,5 @@
 #include "platform/net/HttpClient.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/net/WebRequest.hpp"
+#include "platform/outside/CurlLibrary.hpp"
 #include "platform/settings/Settings.hpp"
 
 namespace ef {
@@ -51,20 +50,29 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 struct ClientState {
+    const CurlLibrary* curl = nullptr;  // null when the library cannot be loaded
+    std::string failure;                // why not
     CURLM* multi = nullptr;
     // Node-based: a transfer's watch keeps its address while others come and go.
     std::unordered_map<CURL*, Transfer> active;
-    HttpClient::Timeouts timeouts;
-    ClientState() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
+    ClientState() : curl(CurlLibrary::get(&failure)) {
+        if (curl != nullptr) multi = curl->multi_init();
     }
 };
 
-// Never destroyed: requests held in statics may still detach themselves at exit.
+// Made by the first request: a run that never goes online never loads curl and its TLS
+// library, which would touch megabytes of their pages. Never destroyed: requests held in
+// statics may still detach themselves at exit.
+ClientState* gState = nullptr;
+
 ClientState& state() {
-    static ClientState* s = new ClientState;
-    return *s;
+    if (gState == nullptr) gState = new ClientState;
+    return *gState;
+}
+
+HttpClient::Timeouts& limits() {
+    static HttpClient::Timeouts timeouts;
+    return timeouts;
 }
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -104,7 +112,7 @@ int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off
 int onConnected(void* user, char* remoteIp, char*, int, int) {
     auto* t = static_cast<Transfer*>(user);
     const char* scheme = nullptr;
-    curl_easy_getinfo(t->easy, CURLINFO_SCHEME, &scheme);
+    gState->curl->easy_getinfo(t->easy, CURLINFO_SCHEME, &scheme);
     if (scheme && startsWithNoCase(scheme, "http") && !startsWithNoCase(scheme, "https") &&
         !isLoopback(remoteIp)) {
         t->plainRefused = true;
@@ -117,16 +125,20 @@ int onConnected(void* user, char* remoteIp, char*, int, int) {
 
 void HttpClient::start(const std::shared_ptr<WebRequest>& request) {
     ClientState& s = state();
-    CURL* easy = curl_easy_init();
-    if (easy == nullptr || s.multi == nullptr) {
-        if (easy != nullptr) curl_easy_cleanup(easy);
+    if (s.curl == nullptr || s.multi == nullptr) {
+        request->fail("cannot start HTTP transfer" + (s.failure.empty() ? "" : ": " + s.failure));
+        return;
+    }
+    const CurlLibrary& c = *s.curl;
+    CURL* easy = c.easy_init();
+    if (easy == nullptr) {
         request->fail("cannot start HTTP transfer");
         return;
     }
     WebRequest& r = *request;
     const bool plainAllowed = Settings::current().plainHttpToLoopback;
     if (!startsWithNoCase(r.url_, "https://") && !(plainAllowed && startsWithNoCase(r.url_, "http://"))) {
-        curl_easy_cleanup(easy);
+        c.easy_cleanup(easy);
         request->fail("Refused " + r.url_ + ": fetched over HTTPS only");
         Log::write("Web request refused: " + r.url_ + " is not an HTTPS address");
         return;
@@ -136,44 +148,43 @@ void HttpClient::start(const std::shared_ptr<WebRequest>& request) {
     t.easy = easy;
     t.body = &r.body_;
     t.maxBytes = r.maxBytes_;
-    t.watch.limit = s.timeouts.stall;
-    t.watch.total = s.timeouts.total;
+    const HttpClient::Timeouts& limit = limits();
+    t.watch.limit = limit.stall;
+    t.watch.total = limit.total;
     const char* protocols = plainAllowed ? "http,https" : "https";
 
-    curl_easy_setopt(easy, CURLOPT_URL, r.url_.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    c.easy_setopt(easy, CURLOPT_URL, r.url_.c_str());
+    c.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    c.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    c.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+    c.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     if (plainAllowed) {
-        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onConnected);
-        curl_easy_setopt(easy, CURLOPT_PREREQDATA, &t);
+        c.easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onConnected);
+        c.easy_setopt(easy, CURLOPT_PREREQDATA, &t);
     }
-    if (r.maxBytes_ > 0)
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes_));
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (r.maxBytes_ > 0) c.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes_));
+    c.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    c.easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    c.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    c.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (const std::string& ca = Settings::current().caBundle; !ca.empty()) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
+        c.easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
     }
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.timeouts.connect.count()));
+    c.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limit.connect.count()));
     // The progress watch ends a transfer at the whole limit with its own log line; curl's own
     // limit, a little later, is the backstop should progress reports stop coming.
-    const long backstop =
-        s.timeouts.total.count() > 0 ? static_cast<long>(s.timeouts.total.count()) + 2000 : 0;
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, backstop);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t.watch);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Emberfall/" EMBERFALL_VERSION);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer_.data());
-    if (curl_multi_add_handle(s.multi, easy) != CURLM_OK) {
+    const long backstop = limit.total.count() > 0 ? static_cast<long>(limit.total.count()) + 2000 : 0;
+    c.easy_setopt(easy, CURLOPT_TIMEOUT_MS, backstop);
+    c.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    c.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    c.easy_setopt(easy, CURLOPT_XFERINFODATA, &t.watch);
+    c.easy_setopt(easy, CURLOPT_USERAGENT, "Emberfall/" EMBERFALL_VERSION);
+    c.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
+    c.easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    c.easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer_.data());
+    if (c.multi_add_handle(s.multi, easy) != CURLM_OK) {
         s.active.erase(easy);
-        curl_easy_cleanup(easy);
+        c.easy_cleanup(easy);
         request->fail("cannot start HTTP transfer");
         return;
     }
@@ -182,20 +193,22 @@ void HttpClient::start(const std::shared_ptr<WebRequest>& request) {
 
 void HttpClient::cancel(WebRequest& request) {
     ClientState& s = state();
+    const CurlLibrary& c = *s.curl;  // a started transfer means the library is there
     auto* easy = static_cast<CURL*>(request.easy_);
-    curl_multi_remove_handle(s.multi, easy);
-    curl_easy_cleanup(easy);
+    c.multi_remove_handle(s.multi, easy);
+    c.easy_cleanup(easy);
     s.active.erase(easy);
     request.easy_ = nullptr;
 }
 
 void HttpClient::poll() {
-    ClientState& s = state();
-    if (s.active.empty()) return;
+    if (gState == nullptr || gState->active.empty()) return;
+    ClientState& s = *gState;
+    const CurlLibrary& c = *s.curl;
     int running = 0;
-    curl_multi_perform(s.multi, &running);
+    c.multi_perform(s.multi, &running);
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(s.multi, &queued)) {
+    while (CURLMsg* msg = c.multi_info_read(s.multi, &queued)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* easy = msg->easy_handle;
         const CURLcode result = msg->data.result;  // read before the handle is removed
@@ -205,13 +218,13 @@ void HttpClient::poll() {
         const Transfer t = it->second;
         const StallWatch& watch = t.watch;
         long redirects = 0;
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+        c.easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        c.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         r.status_ = status;
         s.active.erase(it);
-        curl_multi_remove_handle(s.multi, easy);
-        curl_easy_cleanup(easy);
+        c.multi_remove_handle(s.multi, easy);
+        c.easy_cleanup(easy);
         r.easy_ = nullptr;
         if (result != CURLE_OK) {
             std::string detail;
@@ -230,8 +243,8 @@ void HttpClient::poll() {
             } else if (result == CURLE_UNSUPPORTED_PROTOCOL && redirects > 0) {
                 detail = "Refused a redirect away from HTTPS";
             } else {
-                detail = r.errorBuffer_[0] != '\0' ? std::string(r.errorBuffer_.data())
-                                                   : curl_easy_strerror(result);
+                detail =
+                    r.errorBuffer_[0] != '\0' ? std::string(r.errorBuffer_.data()) : c.easy_strerror(result);
             }
             if (detail.starts_with("Transfer cut off") || detail.starts_with("Refused"))
                 Log::write("Web request " + r.url_ + ": " + detail);
@@ -252,22 +265,22 @@ bool HttpClient::waitFor(const WebRequest& request, std::chrono::milliseconds de
         poll();
         if (request.isDone()) return true;
         if (Clock::now() >= until) return false;
-        curl_multi_poll(state().multi, nullptr, 0, 10, nullptr);
+        if (const ClientState& s = state(); s.curl != nullptr)
+            s.curl->multi_poll(s.multi, nullptr, 0, 10, nullptr);
     }
 }
 
-void HttpClient::setTimeouts(const Timeouts& timeouts) { state().timeouts = timeouts; }
+void HttpClient::setTimeouts(const Timeouts& timeouts) { limits() = timeouts; }
 
 void HttpClient::applySettings() {
     const Settings& settings = Settings::current();
-    Timeouts t = state().timeouts;
+    Timeouts& t = limits();
     t.stall = std::chrono::milliseconds(static_cast<long long>(settings.transferStallSeconds * 1000));
     t.total = std::chrono::milliseconds(static_cast<long long>(settings.transferMaxSeconds * 1000));
-    state().timeouts = t;
 }
 
-HttpClient::Timeouts HttpClient::timeouts() { return state().timeouts; }
+HttpClient::Timeouts HttpClient::timeouts() { return limits(); }
 
-std::size_t HttpClient::activeCount() { return state().active.size(); }
+std::size_t HttpClient::activeCount() { return gState == nullptr ? 0 : gState->active.size(); }
 
 }  // namespace ef

@@ -1,12 +1,12 @@
 #include "platform/storage/AssetBundle.hpp"
 
 #include <stb_image.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/core/Log.hpp"
+#include "platform/outside/ZipLibrary.hpp"
 #include "platform/storage/FileAccess.hpp"
 
 namespace ef {
@@ -48,30 +48,37 @@ std::unique_ptr<AssetBundle> AssetBundle::fromMemory(std::vector<std::uint8_t> b
                    std::to_string(kMaxBundleBytes));
         return nullptr;
     }
+    std::string failure;
+    const ZipLibrary* lib = ZipLibrary::get(&failure);
+    if (lib == nullptr) {
+        Log::write("Asset bundle cannot be opened: " + failure);
+        return nullptr;
+    }
+    const ZipLibrary& z = *lib;
     std::unique_ptr<AssetBundle> bundle(new AssetBundle());
     bundle->bytes_ = std::move(bytes);
 
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bundle->bytes_.data(), bundle->bytes_.size(), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    z.error_init(&error);
+    zip_source_t* source = z.source_buffer_create(bundle->bytes_.data(), bundle->bytes_.size(), 0, &error);
+    zip_t* archive = source ? z.open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!archive) {
-        Log::write(std::string("Asset bundle is not a readable zip: ") + zip_error_strerror(&error));
-        if (source) zip_source_free(source);
-        zip_error_fini(&error);
+        Log::write(std::string("Asset bundle is not a readable zip: ") + z.error_strerror(&error));
+        if (source) z.source_free(source);
+        z.error_fini(&error);
         return nullptr;
     }
-    zip_error_fini(&error);
+    z.error_fini(&error);
     bundle->archive_ = archive;
 
-    zip_int64_t count = zip_get_num_entries(archive, 0);
+    zip_int64_t count = z.get_num_entries(archive, 0);
     if (count > kMaxEntries) {
         Log::write("Asset bundle refused: " + std::to_string(count) + " entries, over the limit of " +
                    std::to_string(kMaxEntries));
         return nullptr;
     }
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const char* name = z.get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!name) continue;
         if (std::optional<std::string> sprite = spriteName(name)) {
             bundle->entries_.emplace(std::move(*sprite), static_cast<std::uint64_t>(i));
@@ -95,10 +102,11 @@ std::unique_ptr<AssetBundle> AssetBundle::fromMemory(std::vector<std::uint8_t> b
 bool AssetBundle::headerSize(std::uint64_t index, int& width, int& height) const {
     // Signature, chunk header and IHDR: the first 33 bytes of a PNG hold its size.
     std::uint8_t head[33];
-    zip_file_t* file = zip_fopen_index(archive_, index, 0);
+    const ZipLibrary& z = *ZipLibrary::get();  // an open archive means the library is there
+    zip_file_t* file = z.fopen_index(archive_, index, 0);
     if (!file) return false;
-    const zip_int64_t n = zip_fread(file, head, sizeof head);
-    zip_fclose(file);
+    const zip_int64_t n = z.fread(file, head, sizeof head);
+    z.fclose(file);
     if (n != static_cast<zip_int64_t>(sizeof head) ||
         std::memcmp(head, kPngSignature, sizeof kPngSignature) != 0)
         return false;
@@ -107,7 +115,7 @@ bool AssetBundle::headerSize(std::uint64_t index, int& width, int& height) const
 }
 
 AssetBundle::~AssetBundle() {
-    if (archive_) zip_discard(archive_);
+    if (archive_) ZipLibrary::get()->discard(archive_);
 }
 
 std::vector<std::string> AssetBundle::names() const {
@@ -131,36 +139,37 @@ std::optional<ImageData> AssetBundle::loadSprite(std::string_view name) const {
         return std::nullopt;
     };
 
+    const ZipLibrary& z = *ZipLibrary::get();
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive_, it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-        return broken(zip_strerror(archive_));
+    z.stat_init(&st);
+    if (z.stat_index(archive_, it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        return broken(z.strerror(archive_));
     }
     if (st.size > kMaxEntryBytes) return broken("too large");
 
     std::vector<std::uint8_t> png(static_cast<std::size_t>(st.size));
-    zip_file_t* file = zip_fopen_index(archive_, it->second, 0);
-    if (!file) return broken(zip_strerror(archive_));
+    zip_file_t* file = z.fopen_index(archive_, it->second, 0);
+    if (!file) return broken(z.strerror(archive_));
     std::size_t got = 0;
     for (;;) {
         // Reading one byte past the stated size lets libzip check the CRC and catch a short entry.
         std::uint8_t spare = 0;
         std::uint8_t* into = got < png.size() ? png.data() + got : &spare;
         std::size_t room = got < png.size() ? png.size() - got : 1;
-        zip_int64_t n = zip_fread(file, into, room);
+        zip_int64_t n = z.fread(file, into, room);
         if (n < 0) {
-            std::string why = zip_file_strerror(file);
-            zip_fclose(file);
+            std::string why = z.file_strerror(file);
+            z.fclose(file);
             return broken(why);
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
         if (got > png.size()) {
-            zip_fclose(file);
+            z.fclose(file);
             return broken("entry longer than its stated size");
         }
     }
-    zip_fclose(file);
+    z.fclose(file);
     if (got != png.size()) return broken("entry shorter than its stated size");
 
     if (png.size() < sizeof kPngSignature ||

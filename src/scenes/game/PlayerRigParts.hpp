@@ -55,7 +55,6 @@ void buildPracticeTargets(ef::Scene& scene, const Templates& templates);
 
 // Pictures drawn in code.
 std::shared_ptr<const ef::Sprite> crosshairSprite();
-std::shared_ptr<const ef::Sprite> scopeLensSprite();
 
 }  // namespace player_rig
 

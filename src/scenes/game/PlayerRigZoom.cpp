@@ -97,44 +97,6 @@ std::shared_ptr<const ef::Sprite> crosshairSprite() {
     return p.sprite("crosshair");
 }
 
-std::shared_ptr<const ef::Sprite> scopeLensSprite() {
-    // Drawn 16:9 so it fits a landscape screen: clear glass in a dark ring, cross hairs with
-    // thick outer posts and a red centre dot.
-    constexpr int w = 640, h = 360;
-    Picture p(w, h);
-    const float cx = w * 0.5f, cy = h * 0.5f, r = h * 0.47f;
-    const float far = std::sqrt(cx * cx + cy * cy);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
-            if (d > r + 6) {
-                // Darker near the glass, lighter toward the corners where the knob sits.
-                p.put(x, y, Color{0, 0, 0, 0.92f - 0.4f * (d - r) / (far - r)});
-            } else if (d > r) {
-                p.put(x, y, Color{0.05f, 0.05f, 0.05f, 1});
-            }
-        }
-    const Color hair{0, 0, 0, 0.95f};
-    p.fill(static_cast<int>(cx) - 1, static_cast<int>(cy - r), static_cast<int>(cx) + 1,
-           static_cast<int>(cy + r), hair);
-    p.fill(static_cast<int>(cx - r), static_cast<int>(cy) - 1, static_cast<int>(cx + r),
-           static_cast<int>(cy) + 1, hair);
-    p.fill(static_cast<int>(cx) - 4, static_cast<int>(cy + r * 0.45f), static_cast<int>(cx) + 4,
-           static_cast<int>(cy + r), hair);
-    p.fill(static_cast<int>(cx - r), static_cast<int>(cy) - 4, static_cast<int>(cx - r * 0.45f),
-           static_cast<int>(cy) + 4, hair);
-    p.fill(static_cast<int>(cx + r * 0.45f), static_cast<int>(cy) - 4, static_cast<int>(cx + r),
-           static_cast<int>(cy) + 4, hair);
-    for (int k = 1; k <= 4; ++k) {
-        const int off = static_cast<int>(r * 0.09f * static_cast<float>(k));
-        p.fill(static_cast<int>(cx) - 3, static_cast<int>(cy) + off - 1, static_cast<int>(cx) + 3,
-               static_cast<int>(cy) + off + 1, hair);
-    }
-    p.fill(static_cast<int>(cx) - 2, static_cast<int>(cy) - 2, static_cast<int>(cx) + 2,
-           static_cast<int>(cy) + 2, Color{0.9f, 0.1f, 0.05f, 1});
-    return p.sprite("scope lens");
-}
-
 namespace {
 
 // Gold corner brackets round the aim while the scope is up: a box about the crosshair in the
@@ -176,8 +138,9 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
     shooting.screenMatch = ef::Canvas::ScreenMatch::Shrink;  // laid out in the HUD's own units
     canvas.addComponent<ef::RectTransform>().stretch();
     canvas.addComponent<HiddenWhenCovered>().underModals = false;  // the movie's view is not scoped
-    ef::SceneObject& lens = overlay(scene, canvas, "ScopeLens", scopeLensSprite());
     // The renderer draws the lens itself, round at every aspect: rim, vignette, tint, mil-dots.
+    // No picture behind it, so none is painted.
+    ef::SceneObject& lens = overlay(scene, canvas, "ScopeLens", nullptr);
     lens.getComponent<ef::Image>()->look = ef::ImageLook::Scope;
     ef::SceneObject& frame = buildZoomFrame(scene, canvas);
     rig.rifle->zoomLence = lens;
