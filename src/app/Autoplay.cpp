@@ -64,7 +64,7 @@ bool Autoplay::shown(const ef::Scene& scene, const char* name) const {
 bool Autoplay::takesTap(ef::Engine& engine, const char* name) const {
     ef::Button* b = ef::ui::findButton(engine.scenes().active(), name);
     if (!b) b = ef::ui::findButton(engine.scenes().survivors(), name);
-    return b && b->acceptsClicks();
+    return b && b->tappable();
 }
 
 void Autoplay::tap(const std::string& name, std::vector<InputAction>& out) {

@@ -31,7 +31,7 @@ bool InputAction::apply(ef::Engine& engine) const {
         case Kind::Press: {
             ef::Button* b = ef::ui::findButton(engine.scenes().active(), name);
             if (!b) b = ef::ui::findButton(engine.scenes().survivors(), name);
-            if (b && b->click()) return true;
+            if (b && b->press()) return true;
             ef::Log::write("input: no button named " + name + " takes a tap");
             return false;
         }

@@ -272,10 +272,10 @@ void ScriptPlayer::run(ef::Engine& engine, const ScriptStep& s, double runTime) 
         case ScriptStep::Kind::Press: {
             ef::Button* b = ef::ui::findButton(ef::SceneManager::activeScene(), s.name);
             if (!b) b = ef::ui::findButton(engine.scenes().survivors(), s.name);
-            if (b) {
-                b->click();
-            } else {
+            if (!b) {
                 ef::Log::write("script: no active button named " + s.name);
+            } else if (!b->press()) {
+                ef::Log::write("script: " + s.name + " cannot be tapped now");
             }
             break;
         }

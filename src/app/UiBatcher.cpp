@@ -351,7 +351,12 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int screenWidth
     shownNext_.clear();
     const auto elements = ef::UiInputSystem::visibleElements(engine);
     const bool modal = ef::UiInputSystem::modalShown(elements);
+    if (animate_) {
+        markDrawn(elements);
+        keepGhosts(now);
+    }
     bool listDrawn = false;
+    const ef::SceneObject* lastPanel = nullptr;
     for (const auto& el : elements) {
         // The view's overlays go over the HUD and under the modal panels.
         if (!listDrawn && el.canvas->sortingOrder >= ef::Canvas::kModalOrder) {
@@ -369,6 +374,11 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int screenWidth
         if (panelIn < 1 && !covers(r, screenWidth, screenHeight)) {
             if (auto* panelRect = panel->getComponent<ef::RectTransform>())
                 r = shrunk(r, panelRect->screenRect().center(), 0.92f + 0.08f * panelIn);
+        }
+        // A panel that left keeps fading out where it was drawn, under what was over it.
+        if (animate_ && panel != lastPanel) {
+            addGhosts(now, panel);
+            lastPanel = panel;
         }
         const std::size_t firstVertex = vertices_.size();
         const ef::Button* owner = owningButton(el);
@@ -393,16 +403,17 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int screenWidth
         if (auto* t = el.object->getComponent<ef::Text>(); t && t->enabled())
             addText(*t, r, scale, font, alpha * dim);
         if (animate_) {
-            auto [it, fresh] = spans_.try_emplace(panel, Span{firstVertex, vertices_.size()});
-            if (!fresh) it->second.end = vertices_.size();
+            Span& span = spans_[panel];
+            if (span.first == Span::kNone) span.first = firstVertex;
+            span.end = vertices_.size();
         }
     }
     if (!listDrawn) addCommands(ef::UiDraw::commands(), screenHeight, font, !modal);
+    if (animate_) addGhosts(now, nullptr);
     addFocusRing(engine, font);
     shownSince_.swap(shownNext_);
     if (animate_) {
-        keepGhosts(now);
-        addGhosts(now);
+        endGhosts();
         // A new scene comes up out of the dark.
         const float t = static_cast<float>(now - sceneSince_) / UiSkin::kSceneFadeSeconds;
         if (t < 1) {
@@ -434,10 +445,20 @@ void UiBatcher::addFocusRing(ef::Engine& engine, const FontAtlas& font) {
               ef::UiFocus::kRingColor, radius, width, 0, ui_shaders::Panel, font);
 }
 
+void UiBatcher::markDrawn(const std::vector<ef::UiInputSystem::Element>& elements) {
+    for (const auto& el : elements) {
+        const ef::Rect r = el.rect->screenRect();
+        if (r.width >= 0.5f && r.height >= 0.5f) spans_.try_emplace(panelOf(el));
+    }
+}
+
 void UiBatcher::keepGhosts(double now) {
+    std::erase_if(ghosts_, [now](const Ghost& g) { return now - g.since >= UiSkin::kPanelFadeSeconds; });
     // Panels drawn last frame and gone now: their last look stays a moment, fading.
     for (const auto& [key, span] : lastSpans_) {
-        if (spans_.count(key) || span.end <= span.first || span.end > lastVertices_.size()) continue;
+        if (spans_.count(key) || span.first == Span::kNone || span.end <= span.first ||
+            span.end > lastVertices_.size())
+            continue;
         Ghost g;
         g.since = now;
         g.vertices.assign(lastVertices_.begin() + static_cast<std::ptrdiff_t>(span.first),
@@ -446,14 +467,19 @@ void UiBatcher::keepGhosts(double now) {
             const std::size_t lo = std::max(b.first, span.first), hi = std::min(b.first + b.count, span.end);
             if (lo < hi) g.batches.push_back({b.sprite, lo - span.first, hi - lo});
         }
+        std::vector<std::pair<std::size_t, const ef::SceneObject*>> above;
+        for (const auto& [other, o] : lastSpans_)
+            if (o.first != Span::kNone && o.first >= span.end) above.emplace_back(o.first, other);
+        std::sort(above.begin(), above.end());
+        for (const auto& a : above) g.over.push_back(a.second);
         ghosts_.push_back(std::move(g));
     }
-    lastSpans_.swap(spans_);
 }
 
-void UiBatcher::addGhosts(double now) {
-    std::erase_if(ghosts_, [now](const Ghost& g) { return now - g.since >= UiSkin::kPanelFadeSeconds; });
-    for (const Ghost& g : ghosts_) {
+void UiBatcher::addGhosts(double now, const ef::SceneObject* panel) {
+    for (Ghost& g : ghosts_) {
+        if (g.drawn || (panel && std::find(g.over.begin(), g.over.end(), panel) == g.over.end())) continue;
+        g.drawn = true;
         const float t = static_cast<float>(now - g.since) / UiSkin::kPanelFadeSeconds;
         const float k = 1 - t * t * (3 - 2 * t);
         for (const Batch& b : g.batches) {
@@ -467,6 +493,11 @@ void UiBatcher::addGhosts(double now) {
             batches_.back().count += b.count;
         }
     }
+}
+
+void UiBatcher::endGhosts() {
+    for (Ghost& g : ghosts_) g.drawn = false;
+    lastSpans_.swap(spans_);
     // What is drawn now, before the scene's fade, is what a panel leaving next frame looks like.
     lastVertices_ = vertices_;
     lastBatches_ = batches_;

@@ -7,6 +7,7 @@
 #include "platform/render/Sprite.hpp"
 #include "platform/ui/UiDraw.hpp"
 #include "platform/ui/UiIcon.hpp"
+#include "platform/ui/UiInputSystem.hpp"
 
 class FontAtlas;
 struct UiSkin;
@@ -90,15 +91,25 @@ class UiBatcher {
     // Where each panel's vertices went this frame and last; a panel gone since last frame
     // leaves a copy of its last look that fades out.
     struct Span {
-        std::size_t first = 0, end = 0;
+        static constexpr std::size_t kNone = ~std::size_t{0};  // marked drawn, nothing drawn yet
+        std::size_t first = kNone, end = kNone;
     };
     struct Ghost {
         std::vector<Vertex> vertices;
         std::vector<Batch> batches;  // first counts from the ghost's own vertices
         double since = 0;
+        // The panels drawn over it when it left: it keeps its place under whichever of them
+        // is drawn first now.
+        std::vector<const ef::SceneObject*> over;
+        bool drawn = false;  // this frame
     };
+    // Marks the panels this frame draws, so the ones gone since last frame turn into ghosts
+    // before anything is drawn.
+    void markDrawn(const std::vector<ef::UiInputSystem::Element>& elements);
     void keepGhosts(double now);
-    void addGhosts(double now);
+    // The ghosts that lie under `panel`, drawn now, in its place (null: all left, on top).
+    void addGhosts(double now, const ef::SceneObject* panel);
+    void endGhosts();
     std::unordered_map<const ef::SceneObject*, Span> spans_, lastSpans_;
     std::vector<Vertex> lastVertices_;
     std::vector<Batch> lastBatches_;

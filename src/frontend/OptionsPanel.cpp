@@ -27,6 +27,7 @@ ef::UiFocus* focusSystem() {
 
 void OptionsPanel::awake() {
     instance = this;
+    GameOptions::forgetPage();
     GameOptions::applyAudio();
 }
 

@@ -142,6 +142,8 @@ std::uint64_t GameOptions::revision() { return revisionCounter(); }
 
 bool GameOptions::pageOwnsBackKey() { return page().shown || page().closedFrame == ef::Time::frameCount(); }
 
+void GameOptions::forgetPage() { page() = PageState{}; }
+
 void GameOptions::setPageShown(bool shown) {
     if (page().shown && !shown) page().closedFrame = ef::Time::frameCount();
     page().shown = shown;

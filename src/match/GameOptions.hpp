@@ -54,4 +54,7 @@ class GameOptions {
     // it does not also reach the panel under it).
     static bool pageOwnsBackKey();
     static void setPageShown(bool shown);
+    // A new page starts with none shown: what an earlier run left (a page destroyed open, a
+    // close counted in that run's frames) must not take this run's back key.
+    static void forgetPage();
 };

@@ -202,6 +202,62 @@ TEST_F(RenderUiSceneTest, OverlaysHideUnderAModalPanelAndPanelsFadeIn) {
     EXPECT_FLOAT_EQ(coverAlpha(), 0.5f);
 }
 
+// A panel that leaves fades out in its own place: the scope's lens, hidden by a shot, stays
+// under the HUD drawn over it, and a modal panel leaving stays over the HUD.
+TEST_F(RenderUiSceneTest, APanelFadingOutKeepsItsPlaceInTheDrawOrder) {
+    auto panel = [&](const char* canvasName, int order, Color color) -> SceneObject& {
+        SceneObject& c = scene().createObject(canvasName);
+        c.addComponent<Canvas>().sortingOrder = order;
+        SceneObject& p = scene().createObject(std::string(canvasName) + " panel", &c);
+        p.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {400, 300});
+        p.addComponent<Image>(color).look = ImageLook::Flat;
+        return c;
+    };
+    const Color lensColor{1, 0, 0, 1}, hudColor{0, 1, 0, 1}, modalColor{0, 0, 1, 1};
+    SceneObject& lens = panel("ShootingCanvas", 1, lensColor);
+    panel("HudCanvas", 2, hudColor);
+    SceneObject& modal = panel("PauseCanvas", 3, modalColor);
+    stepFrames(1);
+    UiBatcher u;
+    // Where the first vertex of each colour lies in the draw order; -1 when not drawn.
+    auto place = [&](Color c) {
+        const auto& v = u.vertices();
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (v[i].r == c.r && v[i].g == c.g && v[i].b == c.b) return static_cast<long>(i);
+        return -1L;
+    };
+    stepSeconds(1);  // past the scene's own fade-in
+    u.build(engine, font(), 1280, 720, true);
+    ASSERT_LT(place(lensColor), place(hudColor));
+    ASSERT_LT(place(hudColor), place(modalColor));
+
+    struct Case {
+        const char* what;
+        SceneObject* leaving;
+        Color color;
+        bool under;  // the HUD
+    };
+    const Case cases[] = {{"the lens", &lens, lensColor, true},
+                          {"the modal panel", &modal, modalColor, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.leaving->getComponent<Canvas>()->setEnabled(false);
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            stepSeconds(0.05f);
+            u.build(engine, font(), 1280, 720, true);
+            ASSERT_GE(place(c.color), 0) << "still fading out";
+            EXPECT_EQ(place(c.color) < place(hudColor), c.under);
+        }
+        stepSeconds(1);
+        u.build(engine, font(), 1280, 720, true);
+        EXPECT_EQ(place(c.color), -1) << "gone once faded";
+        c.leaving->getComponent<Canvas>()->setEnabled(true);
+        stepSeconds(1);
+        u.build(engine, font(), 1280, 720, true);
+    }
+}
+
 TEST_F(RenderUiSceneTest, ThePadsFocusRingGoesAroundTheFocusedButtonOverEveryPanel) {
     // A modal page with one button, the pad's focus on it.
     SceneObject& modalCanvas = scene().createObject("OptionsCanvas");

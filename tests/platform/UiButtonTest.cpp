@@ -6,6 +6,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/CanvasInputReceiver.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiInputSystem.hpp"
@@ -82,6 +83,56 @@ TEST_F(UiButtonTest, ButtonThatCannotTakeClicksIgnoresClickAndTap) {
     EXPECT_TRUE(ok.click());
     tap({640, 360});
     EXPECT_EQ(clicks, (std::vector<std::string>{"ok", "ok"}));
+}
+
+// A script's or a recording's press goes by a finger's rule: what a tap at the button's centre
+// cannot reach, a press does not click either.
+TEST_F(UiButtonTest, APressClicksOnlyWhatAFingerCouldTapNow) {
+    struct Case {
+        const char* what;
+        void (*change)(SceneObject& ownCanvas, SceneObject& cover);
+        bool tappable;
+    };
+    const Case cases[] = {
+        {"shown and free", [](SceneObject&, SceneObject&) {}, true},
+        {"its canvas not drawn",
+         [](SceneObject& c, SceneObject&) { c.getComponent<Canvas>()->setEnabled(false); }, false},
+        {"its canvas not taking taps",
+         [](SceneObject& c, SceneObject&) { c.getComponent<CanvasInputReceiver>()->setEnabled(false); },
+         false},
+        {"under a panel that takes taps", [](SceneObject&, SceneObject& cover) { cover.setActive(true); },
+         false},
+        {"under a panel that lets taps through",
+         [](SceneObject&, SceneObject& cover) {
+             cover.setActive(true);
+             cover.getComponent<Image>()->raycastTarget = false;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& own = scene().createObject(std::string("HudCanvas ") + c.what);
+        own.addComponent<Canvas>();
+        own.addComponent<RectTransform>();
+        own.addComponent<CanvasInputReceiver>();
+        Button& b = makeButton(c.what, {640, 360}, &own);
+        SceneObject& over = scene().createObject(std::string("ModalCanvas ") + c.what);
+        over.addComponent<Canvas>().sortingOrder = 10;
+        over.addComponent<RectTransform>();
+        SceneObject& cover = scene().createObject("cover", &over);
+        cover.addComponent<RectTransform>().stretch();
+        cover.addComponent<Image>(Color{0, 0, 0, 0.5f});
+        cover.setActive(false);
+        stepFrames(1);
+        c.change(own, cover);
+        clicks.clear();
+        EXPECT_EQ(b.tappable(), c.tappable);
+        EXPECT_EQ(b.press(), c.tappable);
+        tap({640, 360});
+        EXPECT_EQ(clicks.size(), c.tappable ? 2u : 0u) << "a press and a finger's tap agree";
+        scene().destroyNow(over);
+        scene().destroyNow(own);
+    }
 }
 
 TEST_F(UiButtonTest, TapOnOverlappingButtonsHitsTheTopOne) {

@@ -233,6 +233,27 @@ TEST_F(OptionsScenario, OverTheMenuBackReturnsToTheMenuPage) {
     EXPECT_TRUE(ef::ui::findButton(scene(), "invertLookToggle")->getComponent<ef::Toggle>()->isOn());
 }
 
+// What an earlier run in the same process left of its page (one still open when its scene
+// went) does not take the back key of a new scene's.
+TEST_F(OptionsScenario, APageLeftOpenByAnEarlierRunDoesNotTakeTheBackKey) {
+    ef::Prefs::setInt(PrefKeys::SC, 1);
+    for (int sceneIndex : {0, 1}) {
+        SCOPED_TRACE(sceneIndex);
+        GameOptions::setPageShown(true);
+        engine.scenes().loadNow(sceneIndex);
+        stepSeconds(2);
+        EXPECT_FALSE(GameOptions::pageOwnsBackKey());
+        back();
+        if (sceneIndex == 0) {
+            ASSERT_NE(MainUI::instance, nullptr);
+            EXPECT_TRUE(shown(MainUI::instance->exitPanel)) << "the back key asks to leave";
+        } else {
+            ASSERT_NE(GameManager::instance, nullptr);
+            EXPECT_TRUE(GameManager::instance->gamePaused) << "the back key pauses";
+        }
+    }
+}
+
 TEST_F(OptionsScenario, ThePadFiresAndZoomsOnlyWhereATapWouldAndPausesOnStartAndOnDisconnect) {
     startMatch();
     GameManager& gm = *GameManager::instance;

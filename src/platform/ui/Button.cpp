@@ -4,6 +4,7 @@
 #include "platform/scene/Ref.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiFocus.hpp"
 #include "platform/ui/UiInputSystem.hpp"
 
@@ -35,6 +36,15 @@ bool Button::click() {
     if (const auto& f = clickFeedback(); f && self && self->feedback) f(*self);
     return true;
 }
+
+bool Button::tappable() const {
+    Engine* engine = Engine::currentOrNull();
+    auto* rt = getComponent<RectTransform>();
+    if (!engine || !rt || !acceptsClicks()) return false;
+    return UiInputSystem::hitTest(*engine, rt->screenRect().center()) == this;
+}
+
+bool Button::press() { return tappable() && click(); }
 
 void Button::setPressed(bool on) {
     if (pressed_ && !on) releasedAt_ = Time::unscaledTime();

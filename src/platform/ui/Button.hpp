@@ -43,6 +43,11 @@ class Button : public ComponentOf<Button> {
     // What a tap does: runs the listeners when the button takes clicks; returns whether it did.
     bool click();
     bool acceptsClicks() const;
+    // Whether a finger could tap it now: it takes clicks and a tap at its centre reaches it
+    // (its canvas drawn and taking taps, nothing that takes taps over it).
+    bool tappable() const;
+    // A script's or a recording's press: clicks only what a finger could tap now.
+    bool press();
     // True while a pointer that went down on this button is held.
     bool pressed() const { return pressed_; }
     void setPressed(bool on);

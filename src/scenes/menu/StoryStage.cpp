@@ -124,6 +124,8 @@ void buildCameras(ef::Scene& scene, StoryStage& stage) {
     lookFrom(shopCam, kRifleStand + Vector3(0, 0.3f, -2.6f), kRifleStand);
     ef::Camera& cam = shopCam.addComponent<ef::Camera>();
     cam.fieldOfView = 40;
+    // The display only: from down here the fogged far terrain showed as thin lines above it.
+    cam.farClip = 30;
     cam.depth = 3;
     cam.clearFlags = ef::CameraClearFlags::SolidColor;
     cam.backgroundColor = {0.08f, 0.07f, 0.07f, 1};
