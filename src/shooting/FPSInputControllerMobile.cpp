@@ -92,7 +92,7 @@ ef::Vector2 FPSInputControllerMobile::keyboardAim() const {
 // button, zoom knob and zoom button, so the HUD lock and "No Bullets" behave alike.
 void FPSInputControllerMobile::desktopControls() {
     auto press = [](const ef::Ref<ef::SceneObject>& o) {
-        if (auto* b = o ? o->getComponent<ef::Button>() : nullptr) b->click();
+        if (auto* b = o ? o->getComponent<ef::Button>() : nullptr) b->press();
     };
     if (ef::Input::getKeyDown(ef::Key::Space) && GameUI::instance) press(GameUI::instance->fireButton);
     if (ef::Input::getMouseButtonDown(1) && GameUI::instance) press(GameUI::instance->zoomButton);

@@ -12,16 +12,9 @@ using ef::GamePad;
 using ef::PadAxis;
 using ef::PadButton;
 
-bool PadMatchControls::reachable(const ef::Button& b) {
-    ef::Engine* engine = ef::Engine::currentOrNull();
-    auto* rt = b.getComponent<ef::RectTransform>();
-    if (!engine || !rt || !b.isActiveAndEnabled()) return false;
-    return ef::UiInputSystem::hitTest(*engine, rt->screenRect().center()) == &b;
-}
-
 void PadMatchControls::update() {
     auto press = [](const ef::Ref<ef::Button>& b) {
-        if (b && reachable(*b)) b->click();
+        if (b) b->press();
     };
     if (GamePad::triggerPulled(PadAxis::TriggerRight)) press(fireButton);
     if (GamePad::triggerPulled(PadAxis::TriggerLeft)) press(zoomButton);
@@ -30,5 +23,5 @@ void PadMatchControls::update() {
                      (GamePad::getButtonDown(PadButton::LeftShoulder) ? 1 : 0);
     // The zoom steps as the knob does, and only while the scope is up and its button takes taps.
     auto* look = FPSInputControllerMobile::instance;
-    if (step != 0 && look && look->zooming && zoomButton && reachable(*zoomButton)) look->lenceZooming(step);
+    if (step != 0 && look && look->zooming && zoomButton && zoomButton->tappable()) look->lenceZooming(step);
 }

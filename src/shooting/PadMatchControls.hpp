@@ -18,6 +18,4 @@ class PadMatchControls : public ef::ComponentOf<PadMatchControls> {
     ef::Ref<ef::Button> pauseButton;
 
     void update() override;
-    // True when a tap at the button's centre would click it now.
-    static bool reachable(const ef::Button& b);
 };
