@@ -198,6 +198,8 @@ void AS_Bullet::spend() {
 }
 
 void AS_Bullet::detectAlong(float length, bool running) {
+    // Nothing along the ray could be told: a ray cast for no answer costs a whole query.
+    if (!actionPreset || firsthited || (running && targetdetected)) return;
     const std::vector<ef::RaycastHit> hits =
         ef::Physics::raycastAll(transform().position(), transform().forward(), length, kDetectLayers);
     for (const ef::RaycastHit& h : hits) {
