@@ -198,6 +198,8 @@ void AS_Bullet::spend() {
 }
 
 void AS_Bullet::detectAlong(float length, bool running) {
+    // Once a target was seen, or struck at launch, nothing met along the ray is told any more.
+    if (!actionPreset || firsthited || (running && targetdetected)) return;
     const std::vector<ef::RaycastHit> hits =
         ef::Physics::raycastAll(transform().position(), transform().forward(), length, kDetectLayers);
     for (const ef::RaycastHit& h : hits) {
