@@ -168,7 +168,7 @@ void AnimationMixer::prefetch(int turn) const {
     for (const Channel& ch : channels_) {
         if (!(ch.weight > 0)) continue;
         if (turn == 1) {
-            ef::prefetch(ch.targets.data(), ch.targets.size() * sizeof(SceneObject*));
+            ef::prefetch(ch.targets.data(), ch.targets.size() * sizeof(void*));
         } else {
             for (const SceneObject* o : ch.targets)
                 if (o) ef::prefetch(&o->transform(), sizeof(Transform));
