@@ -192,6 +192,11 @@ int GlRenderer::litVariantOf(const ef::Material& material, bool points) {
     return textured | (points ? kLitPoints : 0) | (material.vertexLight ? kLitPerVertex : 0);
 }
 
+bool GlRenderer::litVariantReachable(int variant) {
+    // An unlit material takes no light of any kind: only its texture bit goes with it.
+    return (variant & kLitUnlit) == 0 || (variant & ~(kLitUnlit | kLitTextured)) == 0;
+}
+
 GlProgram* GlRenderer::litProgram(int variant) {
     GlProgram& p = lit_[variant];
     if (p.id() != 0) return &p;
@@ -224,7 +229,7 @@ void GlRenderer::buildParticle() {
 bool GlRenderer::buildOneRemaining() {
     // One program a frame, so the menu never stalls on a batch of builds.
     for (int v = 0; v < kLitVariants; ++v)
-        if (lit_[v].id() == 0 && !litFailed_[v]) {
+        if (litVariantReachable(v) && lit_[v].id() == 0 && !litFailed_[v]) {
             buildLit(v);
             return true;
         }

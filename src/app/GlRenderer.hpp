@@ -99,6 +99,8 @@ class GlRenderer {
     static constexpr int kLitPoints = 1, kLitTextured = 2, kLitPerVertex = 4, kLitUnlit = 8,
                          kLitVariants = 16;
     static int litVariantOf(const ef::Material& material, bool points);
+    // Whether litVariantOf can give it (the others are never built).
+    static bool litVariantReachable(int variant);
     GlProgram* litProgram(int variant);
     // The same for the interface's variants.
     GlProgram* uiProgram(ui_shaders::Variant variant);

@@ -46,13 +46,16 @@ void AnimationSystem::afterTick() {
     walking_ = true;
     // Ones that join during the walk (an event enabling another animator) wait a frame.
     const std::size_t na = animators_.size();
+    const bool ahead = lookAheadPays(na);
     for (std::size_t i = 0; i < na; ++i) {
         // A flock's animators and the parts they pose lie all over the heap: ask for them a
         // few animators ahead, so the waits overlap.
-        if (i + 8 < na) prefetch(animators_[i + 8], sizeof(Animator));
-        for (int turn = 0; turn < 3; ++turn)
-            if (const std::size_t j = i + 6 - 2 * static_cast<std::size_t>(turn); j < na && animators_[j])
-                animators_[j]->prefetch(turn);
+        if (ahead) {
+            if (i + 8 < na) prefetch(animators_[i + 8], sizeof(Animator));
+            for (int turn = 0; turn < 3; ++turn)
+                if (const std::size_t j = i + 6 - 2 * static_cast<std::size_t>(turn); j < na && animators_[j])
+                    animators_[j]->prefetch(turn);
+        }
         Animator* a = animators_[i];
         if (!a) continue;
         a->evaluate(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);

@@ -56,8 +56,9 @@ class HookLists {
             ~Leave() { --depth; }
         } leave{depth_};
         const std::size_t n = list.size();
+        const bool ahead = lookAheadPays(n);
         for (std::size_t i = 0; i < n; ++i) {
-            prefetchAhead(list, i);
+            if (ahead) prefetchAhead(list, i);
             Component* c = all_[list[i]];
             if (!c || !c->enabled_) continue;
             const SceneObject* o = c->owner_;

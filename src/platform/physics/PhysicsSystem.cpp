@@ -129,8 +129,9 @@ void PhysicsSystem::syncTransforms() {
     round_ = Transform::newRound();
     for (Rigidbody* rb : rigidbodies_) syncRigidbody(*rb);
     const std::size_t n = colliders_.size();
+    const bool ahead = lookAheadPays(n);
     for (std::size_t i = 0; i < n; ++i) {
-        prefetchAhead(i);
+        if (ahead) prefetchAhead(i);
         syncCollider(*colliders_[i]);
     }
     dirty_ = false;
