@@ -20,6 +20,7 @@
 #include "scenes/game/DragonEffects.hpp"
 #include "scenes/menu/MenuTimeline.hpp"
 #include "scenes/meshes/MeshLibrary.hpp"
+#include "scenes/meshes/RifleMesh.hpp"
 #include "scenes/meshes/Terrain.hpp"
 #include "scenes/meshes/VillageMeshes.hpp"
 #include "scenes/sounds/GameSounds.hpp"
@@ -362,11 +363,12 @@ SceneObject& buildDragon(ef::Scene& scene, StoryStage& stage, SceneObject& paths
 
 // --- the shop's rifle ---
 void buildRifleDisplay(ef::Scene& scene, StoryStage& stage) {
+    // The match's own rifle; a finish tints its walnut and blued steel, so the tints stay light.
     stage.finishes = {
-        ef::Material::make("Gunmetal", {0.42f, 0.44f, 0.48f, 1}),
-        ef::Material::make("Desert Tan", {0.80f, 0.68f, 0.50f, 1}),
-        ef::Material::make("Ember Red", {0.72f, 0.20f, 0.12f, 1}),
-        ef::Material::make("Dragon Gold", {0.92f, 0.74f, 0.26f, 1}),
+        ef::Material::make("Gunmetal", {0.86f, 0.90f, 1.0f, 1}),
+        ef::Material::make("Desert Tan", {1.0f, 0.86f, 0.62f, 1}),
+        ef::Material::make("Ember Red", {1.0f, 0.50f, 0.40f, 1}),
+        ef::Material::make("Dragon Gold", {1.0f, 0.88f, 0.45f, 1}),
     };
     stage.finishes.back()->emission = {0.12f, 0.08f, 0.0f, 1};
 
@@ -381,7 +383,10 @@ void buildRifleDisplay(ef::Scene& scene, StoryStage& stage) {
     SceneObject& rifle = scene.createObject("Rifle", &display);
     rifle.transform().localRotation = ef::Math::euler(0, 90, 0);  // barrel to the right
     SceneObject& body = scene.createObject("RifleBody", &rifle);
-    body.addComponent<ef::MeshRenderer>(MeshLibrary::rifle(), stage.finishes.front());
+    body.addComponent<ef::MeshRenderer>(RifleMesh::rifle(), stage.finishes.front());
+    SceneObject& bolt = scene.createObject("RifleBolt", &body);
+    bolt.transform().localPosition = RifleMesh::boltOffset();
+    bolt.addComponent<ef::MeshRenderer>(RifleMesh::bolt(), MeshLibrary::vertexColored());
     stage.rifleDisplay = &display;
     stage.rifle = &rifle;
     stage.rifleBody = &body;

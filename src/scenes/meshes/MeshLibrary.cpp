@@ -41,8 +41,6 @@ enum Kind : int {
     kWingR,
     kTail,
     kAttack,
-    kRifle,
-    kBolt,
     kBullet,
     kCase,
     kWalker = 80,
@@ -214,39 +212,6 @@ MeshLibrary::MaterialPtr MeshLibrary::attackDragonSkin() {
     }();
     return m;
 }
-
-MeshLibrary::MeshPtr MeshLibrary::rifle() {
-    return once(kRifle, [] {
-        MeshBuilder b;
-        const Color wood{0.46f, 0.28f, 0.14f, 1}, metal{0.20f, 0.20f, 0.22f, 1},
-            black{0.08f, 0.08f, 0.09f, 1};
-        box(b, {0, -0.03f, -0.32f}, {0.07f, 0.15f, 0.42f}, wood);
-        box(b, {0, -0.09f, -0.05f}, {0.06f, 0.16f, 0.09f}, wood, ef::Math::euler(-20, 0, 0));
-        box(b, {0, 0.04f, 0.12f}, {0.075f, 0.085f, 0.36f}, metal);
-        box(b, {0, 0.0f, 0.5f}, {0.08f, 0.075f, 0.42f}, wood);
-        frustum(b, {0, 0.055f, 0.28f}, {0, 0.055f, 1.08f}, 0.022f, 0.016f, metal, 8);
-        box(b, {0, -0.035f, 0.06f}, {0.015f, 0.06f, 0.07f}, black);
-        // Scope with its mounts.
-        frustum(b, {0, 0.155f, -0.02f}, {0, 0.155f, 0.36f}, 0.026f, 0.026f, black, 10);
-        frustum(b, {0, 0.155f, 0.30f}, {0, 0.155f, 0.44f}, 0.03f, 0.042f, black, 10);
-        frustum(b, {0, 0.155f, -0.10f}, {0, 0.155f, 0.0f}, 0.036f, 0.028f, black, 10);
-        for (float z : {0.04f, 0.26f}) box(b, {0, 0.105f, z}, {0.03f, 0.05f, 0.03f}, metal);
-        return b.build("rifle");
-    });
-}
-
-MeshLibrary::MeshPtr MeshLibrary::rifleBolt() {
-    return once(kBolt, [] {
-        MeshBuilder b;
-        const Color steel{0.58f, 0.58f, 0.62f, 1};
-        frustum(b, {0, 0, -0.07f}, {0, 0, 0.07f}, 0.013f, 0.013f, steel, 6);
-        frustum(b, {0, 0, -0.03f}, {0.07f, -0.035f, -0.03f}, 0.008f, 0.008f, steel, 5);
-        ellipsoid(b, {0.075f, -0.038f, -0.03f}, Vector3(0.018f), steel);
-        return b.build("rifle bolt");
-    });
-}
-
-Vector3 MeshLibrary::rifleBoltOffset() { return {0.045f, 0.06f, 0.02f}; }
 
 MeshLibrary::MeshPtr MeshLibrary::bullet() {
     return once(kBullet, [] {

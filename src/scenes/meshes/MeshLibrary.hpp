@@ -33,12 +33,8 @@ class MeshLibrary {
     static MeshPtr attackDragon();
     static MaterialPtr attackDragonSkin();  // soot-black with glowing eyes
 
-    // The rifle, barrel along +Z, grip near the origin; the bolt moves on its own object.
-    static MeshPtr rifle();
-    static MeshPtr rifleBolt();            // handle with its origin at the bolt's rest place
-    static ef::Vector3 rifleBoltOffset();  // where the bolt object sits on the rifle
-    static MeshPtr bullet();               // 0.3 long along +Z, tip forward
-    static MeshPtr bulletCase();           // ejected brass case
+    static MeshPtr bullet();      // 0.3 long along +Z, tip forward
+    static MeshPtr bulletCase();  // ejected brass case
 
     // People, about 1.8 tall.
     static MeshPtr walker(int variant = 0);  // villagers: variants 0..2
