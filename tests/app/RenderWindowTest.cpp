@@ -48,6 +48,43 @@ class RenderWindowTest : public SceneFixture {
     }
 };
 
+namespace {
+// Pixels of a screenshot taken by a few frames of `engine` (top row first, RGB).
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    std::vector<int> at(int x, int y) const {
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+Shot takeShot(Engine& engine, bool gles, const std::string& name) {
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::filesystem::remove(path);
+    Log::clearRecent();
+    PlayerApp app;
+    PlayerOptions o;
+    o.engine = &engine;
+    o.width = 640;
+    o.height = 360;
+    o.vsync = false;
+    o.maxFrames = 3;
+    o.gles = gles;
+    o.onFrame = [&](double) { app.screenshot(path); };
+    Shot shot;
+    if (app.run(o) != 0) return shot;
+    for (const std::string& line : Log::recent())
+        EXPECT_EQ(line.find("does not build"), std::string::npos) << line;
+    int n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &shot.w, &shot.h, &n, 3);
+    if (!px) return shot;
+    shot.rgb.assign(px, px + static_cast<std::size_t>(shot.w) * static_cast<std::size_t>(shot.h) * 3);
+    stbi_image_free(px);
+    return shot;
+}
+}  // namespace
+
 // Desktop GL 3.3 core and the OpenGL ES 3.0 context phones have: every shader builds in both
 // and the same picture comes out (the read-back too, which ES allows only as RGBA).
 TEST_F(RenderWindowTest, ScreenshotIsUprightAndTheWorldIsNotMirrored) {
@@ -92,79 +129,23 @@ TEST_F(RenderWindowTest, ScreenshotIsUprightAndTheWorldIsNotMirrored) {
             patch.addComponent<RectTransform>().place({0, 1}, {0, 0}, {100, 60});
             patch.addComponent<Image>(Color{0, 1, 0, 1});
         });
-        const std::string path =
-            (std::filesystem::temp_directory_path() / "emberfall_render_test.png").string();
-        std::filesystem::remove(path);
-        PlayerApp app;
-        PlayerOptions o;
-        o.engine = &engine;
-        o.width = 640;
-        o.height = 360;
-        o.vsync = false;
-        o.maxFrames = 3;
-        o.gles = gles;
-        o.onFrame = [&](double) { app.screenshot(path); };
-        ASSERT_EQ(app.run(o), 0);
+        const Shot shot = takeShot(engine, gles, "emberfall_render_test.png");
+        ASSERT_FALSE(shot.rgb.empty()) << "the player ran and wrote its screenshot";
         bool saidEs = false;
         for (const std::string& line : Log::recent())
             saidEs = saidEs || line.find("player: drawing with OpenGL ES") != std::string::npos;
         EXPECT_EQ(saidEs, gles) << "the context asked for";
-        for (const std::string& line : Log::recent())
-            EXPECT_EQ(line.find("does not build"), std::string::npos) << line;
 
-        int w = 0, h = 0, n = 0;
-        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-        ASSERT_NE(px, nullptr);
-        auto at = [&](int x, int y) {
-            const unsigned char* p = px + (static_cast<std::size_t>(y) * w + x) * 4;
-            return std::vector<int>{p[0], p[1], p[2]};
-        };
+        const int w = shot.w, h = shot.h;
+        auto at = [&](int x, int y) { return shot.at(x, y); };
         EXPECT_EQ(at(10, 10), (std::vector<int>{0, 255, 0})) << "top-left patch";
         EXPECT_EQ(at(10, h - 10), at(w / 4, h / 2)) << "bottom-left is background";
         const int xr =
             w / 2 + static_cast<int>(0.4f * h / (2 * std::tan(30 * Math::kDeg2Rad)));  // x of the block
         EXPECT_EQ(at(xr, h / 2), (std::vector<int>{255, 0, 0})) << "block on the right";
         EXPECT_NE(at(w - xr, h / 2), (std::vector<int>{255, 0, 0})) << "nothing on the left";
-        stbi_image_free(px);
     }
 }
-
-namespace {
-// Pixels of a screenshot taken by a few frames of `engine` (top row first, RGB).
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    std::vector<int> at(int x, int y) const {
-        const std::size_t i =
-            (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-Shot takeShot(Engine& engine, bool gles, const std::string& name) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    std::filesystem::remove(path);
-    Log::clearRecent();
-    PlayerApp app;
-    PlayerOptions o;
-    o.engine = &engine;
-    o.width = 640;
-    o.height = 360;
-    o.vsync = false;
-    o.maxFrames = 3;
-    o.gles = gles;
-    o.onFrame = [&](double) { app.screenshot(path); };
-    Shot shot;
-    if (app.run(o) != 0) return shot;
-    for (const std::string& line : Log::recent())
-        EXPECT_EQ(line.find("does not build"), std::string::npos) << line;
-    int n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &shot.w, &shot.h, &n, 3);
-    if (!px) return shot;
-    shot.rgb.assign(px, px + static_cast<std::size_t>(shot.w) * static_cast<std::size_t>(shot.h) * 3);
-    stbi_image_free(px);
-    return shot;
-}
-}  // namespace
 
 // The ground takes sun and sky at its vertices: on a level patch that must come out as the
 // per-pixel light does, under the sun and with a fire near (the point light stays per pixel).
