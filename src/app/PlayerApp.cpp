@@ -158,9 +158,12 @@ FrameCosts PlayerApp::benchmark(const PlayerOptions& o, int frames, int warmupFr
     quiet.vsync = false;  // timing the work, not the display's rate
     if (!openWindow(quiet)) return costs;
     ef::Engine& engine = *o.engine;
+    // A closed window or a SIGTERM (SDL makes it a quit event) ends the run early, as in play.
+    bool stopped = false;
     auto pump = [&] {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) input_->handle(e, *window_, engine);
+        while (SDL_PollEvent(&e))
+            if (!input_->handle(e, *window_, engine)) stopped = true;
     };
     std::vector<Stamp> empty, sim, ren, raw, rawLit;
     Stamp draw{};
@@ -173,6 +176,7 @@ FrameCosts PlayerApp::benchmark(const PlayerOptions& o, int frames, int warmupFr
     for (int i = 0; i < warmupFrames + frames && !engine.quitRequested(); ++i) {
         const bool timed = i >= warmupFrames;
         pump();
+        if (stopped) break;
         Stamp t0 = Stamp::now();
         renderer_->renderEmpty(window_->width(), window_->height());
         window_->swap();

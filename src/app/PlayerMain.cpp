@@ -79,6 +79,11 @@ int runPlayer(const CliOptions& o) {
         // Frame costs of the running scene (the match with --scene 1), interleaved round by round
         // with an empty clear-and-swap and a raw draw of the same triangles.
         const FrameCosts c = app->benchmark(po, o.benchFrames, 600);
+        if (c.frames == 0) {
+            std::fprintf(stderr, "bench: stopped before the first timed round\n");
+            closeGame(*rt, std::move(app));
+            return 1;
+        }
         auto row = [](const char* what, const FrameCosts::Cost& k, const FrameCosts::Cost& p99) {
             std::printf("%-22s wall %7.3f ms (p99 %7.3f)   main-thread CPU %7.3f ms   process CPU %7.3f ms\n",
                         what, k.wallMs, p99.wallMs, k.threadCpuMs, k.processCpuMs);
@@ -101,7 +106,7 @@ int runPlayer(const CliOptions& o) {
         if (c.render.wallMs > 0)
             std::printf("%-26s %.2fx\n", "render p99 / median:", c.renderP99.wallMs / c.render.wallMs);
         closeGame(*rt, std::move(app));
-        return c.frames > 0 ? 0 : 1;
+        return 0;
     }
     if (ScriptPlayer* script = inputs->script()) {
         script->onScreenshot = [&app](const std::string& path) { app->screenshot(path); };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -100,6 +101,21 @@ TEST_F(WindowOptionsTest, OpenLeavesTheGameAloneAndRunDrawsInThatWindow) {
     o.onFrame = [&](double) { widths.push_back(ef::Screen::width()); };
     EXPECT_EQ(app.run(o), 0);
     EXPECT_EQ(widths, (std::vector<int>{640, 640}));
+}
+
+// A frame-cost run is long; a SIGTERM (a quit event once the window is open) must end it at the
+// next round, as it ends play, instead of running every round first.
+TEST_F(WindowOptionsTest, ATerminatedFrameCostRunStopsAtTheNextRound) {
+    PlayerApp app;
+    PlayerOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.vsync = false;
+    ASSERT_TRUE(app.open(o));
+    o.engine = &engine;
+    std::raise(SIGTERM);
+    const FrameCosts c = app.benchmark(o, 1000000, 1000000);
+    EXPECT_EQ(c.frames, 0);
 }
 
 // The player's stored full-screen and vsync options fold into the command line's: full screen
