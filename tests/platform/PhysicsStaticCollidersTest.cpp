@@ -74,15 +74,20 @@ TEST_F(PhysicsStaticCollidersTest, StaticCollidersStayRightWhileOthersComeGoAndM
     slab->getComponent<Collider>()->setEnabled(true);
     EXPECT_EQ(below(0, 10), "Slab");
 
-    // A rigid body takes the static slab as its shape, then goes: the slab needs its own body
-    // again, though nothing of it changed.
+    // A rigid body takes the static slab as its shape (the slab's own body goes), then goes
+    // itself: the slab needs its own body again, though nothing of it changed.
+    const std::size_t bodies = physics().world().bodyCount();
     auto& rb = slab->addComponent<Rigidbody>();
     rb.isKinematic = true;
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::raycast({0, 50, 10}, {0, -1, 0}, hit, 100));
-    EXPECT_EQ(hit.rigidbody, &rb);
+    Physics::syncTransforms();
+    EXPECT_EQ(physics().world().bodyCount(), bodies);
+    EXPECT_EQ(slab->getComponent<Collider>()->bodyHandle(), rb.bodyHandle());
+    EXPECT_EQ(below(0, 10), "Slab");
     expectMoverFollows(40);
     slab->removeComponent(rb);
+    Physics::syncTransforms();
+    EXPECT_EQ(physics().world().bodyCount(), bodies);
+    RaycastHit hit;
     ASSERT_TRUE(Physics::raycast({0, 50, 10}, {0, -1, 0}, hit, 100));
     EXPECT_EQ(hit.collider, slab->getComponent<Collider>());
     EXPECT_EQ(hit.rigidbody, nullptr);
