@@ -163,4 +163,15 @@ TEST_F(PhysicsStaticCollidersTest, EveryChangeToAStaticColliderIsFoundAndNothing
     }
 }
 
+// Debug builds look at the static colliders at every sync and stop at the first one changed.
+TEST_F(PhysicsStaticCollidersTest, DebugBuildsStopAtTheSyncAfterAStaticColliderChanged) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check runs in debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    slab->transform().localPosition.x = 3;
+    EXPECT_DEATH(Physics::syncTransforms(), "Slab is marked static");
+#endif
+}
+
 }  // namespace
