@@ -60,6 +60,14 @@ class Collider : public Component {
 
   private:
     friend class PhysicsSystem;
+    // attachedRigidbody()'s last answer, good while no object, component or parent came, went
+    // or moved anywhere since (ray hits ask it for every collider they meet).
+    struct Above {
+        Rigidbody* rigidbody = nullptr;
+        std::uint64_t structure = ~0ull;
+        std::uint64_t activation = ~0ull;
+    };
+    mutable Above above_;
     // What the world holds for this collider; never copied to clones.
     struct Link {
         Link() = default;
