@@ -89,6 +89,60 @@ TEST_F(PhysicsComponentsTest, RaysReportTheColliderAndFollowTheScene) {
     EXPECT_TRUE(Physics::raycast({50, 0, 0}, {0, 0, 1}, hit));
 }
 
+// The rigid body a ray hit reports is the nearest one above the collider as the scene stands
+// now: asked once before each change and once after it.
+TEST_F(PhysicsComponentsTest, AttachedRigidbodyIsTheNearestAboveAfterEveryChange) {
+    struct Rig {
+        SceneObject* top;
+        SceneObject* mid;
+        SceneObject* part;  // carries the collider
+        SceneObject* other;
+    };
+    struct Case {
+        std::string name;
+        std::function<void(Rig&)> change;
+        std::string expected;  // the object of the rigid body found, or ""
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Rig&) {}, "Top"},
+        {"a body on the middle object", [](Rig& r) { r.mid->addComponent<Rigidbody>(); }, "Mid"},
+        {"the top's body removed", [](Rig& r) { r.top->removeComponent(*r.top->getComponent<Rigidbody>()); },
+         ""},
+        {"the top's body disabled", [](Rig& r) { r.top->getComponent<Rigidbody>()->setEnabled(false); },
+         "Top"},
+        {"the part moved under another body", [](Rig& r) { r.part->setParent(r.other); }, "Other"},
+        {"the middle moved under another body",
+         [](Rig& r) {
+             r.top->removeComponent(*r.top->getComponent<Rigidbody>());
+             r.mid->setParent(r.other);
+         },
+         "Other"},
+        {"the part taken out of the chain", [](Rig& r) { r.part->setParent(nullptr); }, ""},
+        {"the top's object destroyed with the chain under another body",
+         [this](Rig& r) {
+             r.mid->setParent(r.other);
+             scene().destroyNow(*r.top);
+         },
+         "Other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emptyScene();
+        Rig r{};
+        r.top = &scene().createObject("Top");
+        r.top->addComponent<Rigidbody>().isKinematic = true;
+        r.mid = &scene().createObject("Mid", r.top);
+        r.part = &scene().createObject("Part", r.mid);
+        const Collider& collider = r.part->addComponent<SphereCollider>();
+        r.other = &scene().createObject("Other");
+        r.other->addComponent<Rigidbody>().isKinematic = true;
+        ASSERT_EQ(collider.attachedRigidbody(), r.top->getComponent<Rigidbody>());
+        c.change(r);
+        const Rigidbody* found = collider.attachedRigidbody();
+        EXPECT_EQ(found ? found->object().name : "", c.expected);
+    }
+}
+
 TEST_F(PhysicsComponentsTest, TriggerCallsReachBothObjectsOnceEachWay) {
     std::vector<std::string> log;
     SceneObject& end = box("End", {0, 0, 0}, {2, 2, 2});

@@ -18,7 +18,13 @@ void Collider::onDisable() {
     if (link_.system) link_.system->remove(*this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return object().getComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    const std::uint64_t structure = SceneObject::structureVersion();
+    const std::uint64_t activation = SceneObject::activationEpoch();
+    if (above_.structure != structure || above_.activation != activation)
+        above_ = Above{object().getComponentInParent<Rigidbody>(), structure, activation};
+    return above_.rigidbody;
+}
 
 BodyHandle Collider::bodyHandle() const {
     if (link_.drivenBy) return link_.drivenBy->bodyHandle();

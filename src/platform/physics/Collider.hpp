@@ -24,11 +24,17 @@ class Rigidbody;
 class Collider : public Component {
   public:
     Collider() = default;
-    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
+    Collider(const Collider& o)
+        : Component(o), isTrigger(o.isTrigger), isStatic(o.isStatic), center(o.center) {}
     ~Collider() override;
 
     bool isTrigger = false;  // overlaps are reported; nothing collides with it
-    Vector3 center{0.0f};    // in the object's local space
+    // Built once and never moved: the object, its parents, its layer and this collider's own
+    // settings stay as they were when it joined the world (ground, houses). The world poses it
+    // then and leaves it out of later syncs; a change to it is a programming error that
+    // PhysicsSystem::movedStatics() finds (debug builds look at every sync).
+    bool isStatic = false;
+    Vector3 center{0.0f};  // in the object's local space
 
     Rigidbody* attachedRigidbody() const;
     // World box around the shape; a zero box at the object's position while out of the world.
@@ -54,6 +60,14 @@ class Collider : public Component {
 
   private:
     friend class PhysicsSystem;
+    // attachedRigidbody()'s last answer, good while no object, component or parent came, went
+    // or moved anywhere since (ray hits ask it for every collider they meet).
+    struct Above {
+        Rigidbody* rigidbody = nullptr;
+        std::uint64_t structure = ~0ull;
+        std::uint64_t activation = ~0ull;
+    };
+    mutable Above above_;
     // What the world holds for this collider; never copied to clones.
     struct Link {
         Link() = default;

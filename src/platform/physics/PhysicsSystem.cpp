@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/core/Log.hpp"
 #include "platform/core/Prefetch.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/physics/CharacterController.hpp"
@@ -65,6 +68,7 @@ void PhysicsSystem::remove(Collider& collider) {
     }
     collider.link_ = Collider::Link{};
     std::erase(colliders_, &collider);
+    std::erase(moving_, &collider);
     std::erase(driven_, &collider);
     dirty_ = true;
 }
@@ -106,9 +110,7 @@ inline void PhysicsSystem::syncCollider(Collider& c) {
     const SceneObject& obj = c.object();
     // Looked at before anything is worked out from the transforms, whatever else decides.
     const bool moved = obj.transform().changedAt(round_) > link.posedAt;
-    const BodyKind kind = c.isTrigger    ? BodyKind::Trigger
-                          : link.upright ? BodyKind::Kinematic
-                                         : BodyKind::Static;
+    const BodyKind kind = kindOf(c);
     if (moved || link.body == kNoBody || link.kind != kind || obj.layer != link.layer) {
         poseCollider(c, kind);
         return;
@@ -128,28 +130,66 @@ void PhysicsSystem::syncTransforms() {
     driven_.clear();
     round_ = Transform::newRound();
     for (Rigidbody* rb : rigidbodies_) syncRigidbody(*rb);
-    const std::size_t n = colliders_.size();
-    const bool ahead = lookAheadPays(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (ahead) prefetchAhead(i);
-        syncCollider(*colliders_[i]);
+    if (dirty_) {
+        moving_.clear();
+        syncColliders(colliders_, true);
+    } else {
+#ifndef NDEBUG
+        const std::vector<const Collider*> moved = movedStatics();
+        for (const Collider* c : moved)
+            Log::write("PhysicsSystem: " + c->object().name +
+                       " is marked static but was changed in the world");
+        if (!moved.empty()) std::abort();
+#endif
+        syncColliders(moving_, false);
     }
     dirty_ = false;
     synced_ = currentPhase();
 }
 
-void PhysicsSystem::prefetchAhead(std::size_t i) const {
+void PhysicsSystem::syncColliders(const std::vector<Collider*>& walk, bool whole) {
+    const std::size_t n = walk.size();
+    const bool ahead = lookAheadPays(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (ahead) prefetchAhead(walk, i);
+        Collider& c = *walk[i];
+        syncCollider(c);
+        if (whole && !c.isStatic) moving_.push_back(&c);
+    }
+}
+
+BodyKind PhysicsSystem::kindOf(const Collider& c) {
+    return c.isTrigger ? BodyKind::Trigger : c.link_.upright ? BodyKind::Kinematic : BodyKind::Static;
+}
+
+std::vector<const Collider*> PhysicsSystem::movedStatics() const {
+    std::vector<const Collider*> out;
+    for (const Collider* c : colliders_) {
+        const auto& link = c->link_;
+        if (!c->isStatic || link.drivenBy || link.body == kNoBody) continue;
+        // What poseCollider would give the world now.
+        const WorldPose world = worldPose(*c);
+        const Quaternion rot = link.upright ? Quaternion(1.0f, 0.0f, 0.0f, 0.0f) : world.rotation;
+        if (kindOf(*c) != link.kind || c->object().layer != link.layer ||
+            !(c->worldShape(world.scale) == link.shape) || world.position != link.position ||
+            rot != link.rotation)
+            out.push_back(c);
+    }
+    return out;
+}
+
+void PhysicsSystem::prefetchAhead(const std::vector<Collider*>& walk, std::size_t i) const {
     // In three turns, each once the one before has come: the collider, then its object and the
     // world's record, then the library's pose and the parent's transform.
-    const std::size_t n = colliders_.size();
-    if (i + 8 < n) prefetch(colliders_[i + 8], sizeof(Collider));
+    const std::size_t n = walk.size();
+    if (i + 8 < n) prefetch(walk[i + 8], sizeof(Collider));
     if (i + 4 < n) {
-        const Collider& c = *colliders_[i + 4];
+        const Collider& c = *walk[i + 4];
         prefetch(&c.object(), sizeof(SceneObject));
         world_.prefetchRecord(c.link_.body);
     }
     if (i + 2 < n) {
-        const Collider& c = *colliders_[i + 2];
+        const Collider& c = *walk[i + 2];
         world_.prefetchPose(c.link_.body);
         if (const Transform* parent = c.object().transform().parent()) prefetch(parent, sizeof(Transform));
     }

@@ -38,6 +38,10 @@ class PhysicsSystem : public EngineSystem {
     // The same, unless nothing can have changed since the last one (same frame phase, same
     // set of colliders): queries call this.
     void syncForQuery();
+    // The colliders marked static whose object, parents, layer or own settings would now give
+    // their body another shape, layer, kind or pose than the world holds: each is a write that
+    // should not have been made. Changes nothing.
+    std::vector<const Collider*> movedStatics() const;
     // Character move: sweeps the controller's capsule and moves its object.
     CapsuleMove moveCharacter(CharacterController& controller, const Vector3& motion);
 
@@ -45,8 +49,12 @@ class PhysicsSystem : public EngineSystem {
     void afterPhysicsStep() override;
 
   private:
-    // Asks for what the sync of the colliders a few places after i will read.
-    void prefetchAhead(std::size_t i) const;
+    // Asks for what the sync of the colliders a few places after i of the walk will read.
+    void prefetchAhead(const std::vector<Collider*>& walk, std::size_t i) const;
+    // Every collider, or all but the static ones: the static ones need a look only after
+    // colliders or rigid bodies came or went.
+    void syncColliders(const std::vector<Collider*>& walk, bool whole);
+    static BodyKind kindOf(const Collider& collider);
     void syncRigidbody(Rigidbody& body);
     void syncCollider(Collider& collider);
     // The two ways a sync changes a collider's body: worked out again from its transforms, or
@@ -81,6 +89,7 @@ class PhysicsSystem : public EngineSystem {
 
     PhysicsWorld world_;
     std::vector<Collider*> colliders_;
+    std::vector<Collider*> moving_;  // colliders_ but the static ones, in the same order
     std::vector<Rigidbody*> rigidbodies_;
     std::vector<Collider*> driven_;  // colliders marked as a rigid body's shape by the last sync
     // Two lists that trade places each step and keep their capacity: a steady step allocates nothing.

@@ -55,6 +55,7 @@ Village buildVillage(ef::Scene& scene) {
     auto& groundBox = ground.addComponent<ef::BoxCollider>();
     groundBox.size = {4000, 2, 4000};
     groundBox.center = {0, -1, 0};
+    groundBox.isStatic = true;
     for (const Terrain::Slab& slab : Terrain::colliderSlabs()) {
         ef::SceneObject& o = scene.createObject("GroundSlab", &ground);
         o.tag = "scene";
@@ -63,6 +64,7 @@ Village buildVillage(ef::Scene& scene) {
         auto& box = o.addComponent<ef::BoxCollider>();
         box.size = {slab.size, 4, slab.size};
         box.center = {0, -2, 0};
+        box.isStatic = true;
     }
 
     std::vector<village_props::Footprint> taken;
@@ -88,6 +90,7 @@ Village buildVillage(ef::Scene& scene) {
         auto& box = house.addComponent<ef::BoxCollider>();
         box.size = {size.x + 1, tall, size.z + 1};
         box.center = {0, tall * 0.5f, 0};
+        box.isStatic = true;
         village.houses.push_back(&house);
         taken.push_back({{at.x, at.z}, std::max(size.x, size.z) * 0.5f + 6});
         if (h.pathEnd == 0) continue;
@@ -117,6 +120,7 @@ Village buildVillage(ef::Scene& scene) {
         end.transform().setPosition(at + ef::Vector3(0, tall + 10, 0) - heading * (size.z * 0.5f + 10));
         auto& trigger = end.addComponent<ef::BoxCollider>();
         trigger.size = {10, 10, 10};
+        trigger.isStatic = true;
         end.addComponent<PathEnd>().homeFire = fire;
         village.pathEnds[static_cast<std::size_t>(h.pathEnd - 1)] = &end;
         village.approachYaw[static_cast<std::size_t>(h.pathEnd - 1)] = h.approachYaw;
