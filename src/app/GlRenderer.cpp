@@ -118,11 +118,12 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
         const char* name;
     };
     // The other lit variants and the particles' program wait until the first frame is out (or
-    // their first use, if sooner): each build costs the frame it falls in its compile.
+    // their first use, if sooner): each build costs the frame it falls in its compile. The
+    // interface's icons variant is the one a first frame with icons draws (see drawUi).
     Build builds[] = {{lit_[0], shaders::kLitVs, shaders::kLitFs, "", "lit"},
                       {sky_, shaders::kSkyVs, shaders::kSkyFs, "", "sky"},
-                      {ui_[ui_shaders::Plain], ui_shaders::kVertex, ui_shaders::kFragment,
-                       ui_shaders::kVariantDefines[ui_shaders::Plain], "ui"}};
+                      {ui_[ui_shaders::Icons], ui_shaders::kVertex, ui_shaders::kFragment,
+                       ui_shaders::kVariantDefines[ui_shaders::Icons], "ui"}};
     for (Build& b : builds) {
         if (!b.p.build(b.vs, b.fs, gles, b.defines)) {
             ef::Log::write(std::string("renderer: the ") + b.name + " shader does not build: " + b.p.error());
