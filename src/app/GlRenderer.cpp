@@ -118,11 +118,12 @@ bool GlRenderer::init(bool gles, std::unique_ptr<FontAtlas> font) {
         const char* name;
     };
     // The other lit variants and the particles' program wait until the first frame is out (or
-    // their first use, if sooner): each build costs the frame it falls in its compile.
+    // their first use, if sooner): each build costs the frame it falls in its compile. The
+    // interface's icons variant is the one a first frame with icons draws (see drawUi).
     Build builds[] = {{lit_[0], shaders::kLitVs, shaders::kLitFs, "", "lit"},
                       {sky_, shaders::kSkyVs, shaders::kSkyFs, "", "sky"},
-                      {ui_[ui_shaders::Plain], ui_shaders::kVertex, ui_shaders::kFragment,
-                       ui_shaders::kVariantDefines[ui_shaders::Plain], "ui"}};
+                      {ui_[ui_shaders::Icons], ui_shaders::kVertex, ui_shaders::kFragment,
+                       ui_shaders::kVariantDefines[ui_shaders::Icons], "ui"}};
     for (Build& b : builds) {
         if (!b.p.build(b.vs, b.fs, gles, b.defines)) {
             ef::Log::write(std::string("renderer: the ") + b.name + " shader does not build: " + b.p.error());
@@ -816,6 +817,20 @@ void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {
     const auto& v = ui_batch_.vertices();
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiBatcher::Vertex)), v.data(),
                  GL_STREAM_DRAW);
+    // The driver makes each variant's machine code at its first draw, and the first frame is
+    // the one the player waits for: when it shows icons, its plain shapes go with them (that
+    // variant draws them the same). The plain variant's own code waits for the next frame.
+    bool plainWithIcons = false;
+    if (frames_ == 1)
+        for (const UiBatcher::Vertex& x : v)
+            if (ui_shaders::variantOf(x.shape[3]) == ui_shaders::Icons) {
+                plainWithIcons = true;
+                break;
+            }
+    auto variantAt = [&](std::size_t i) {
+        const ui_shaders::Variant own = ui_shaders::variantOf(v[i].shape[3]);
+        return plainWithIcons && own == ui_shaders::Plain ? ui_shaders::Icons : own;
+    };
     GlProgram* current = nullptr;
     for (const auto& b : ui_batch_.batches()) {
         if (b.count == 0) continue;
@@ -823,9 +838,9 @@ void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {
         // Runs of triangles that need the same variant, one draw each.
         const std::size_t end = std::min(b.first + b.count, v.size());
         for (std::size_t first = b.first; first + 3 <= end;) {
-            const ui_shaders::Variant variant = ui_shaders::variantOf(v[first].shape[3]);
+            const ui_shaders::Variant variant = variantAt(first);
             std::size_t last = first + 3;
-            while (last + 3 <= end && ui_shaders::variantOf(v[last].shape[3]) == variant) last += 3;
+            while (last + 3 <= end && variantAt(last) == variant) last += 3;
             const std::size_t count = last - first;
             GlProgram* prog = uiProgram(variant);
             if (prog && prog != current) {

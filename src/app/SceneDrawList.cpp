@@ -29,6 +29,13 @@ std::array<ef::Vector4, 6> frustumPlanes(const ef::Matrix4& m) {
     for (auto& v : p) v /= glm::length(ef::Vector3(v));
     return p;
 }
+
+// Whether a sphere reaches into the view volume (or may: near a corner it can lie just outside).
+bool sphereInView(const std::array<ef::Vector4, 6>& planes, const ef::Vector3& centre, float radius) {
+    for (const auto& p : planes)
+        if (glm::dot(ef::Vector3(p), centre) + p.w < -radius) return false;
+    return true;
+}
 }  // namespace
 
 const std::pair<ef::Vector3, ef::Vector3>& SceneDrawList::boundsOf(const ef::Mesh& mesh) {
@@ -97,13 +104,7 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
     std::vector<bool> isTransparent;
     for (const Item& it : items_) {
         if (!camera.showsLayer(it.layer)) continue;
-        bool inside = true;
-        for (const auto& p : planes)
-            if (glm::dot(ef::Vector3(p), it.center) + p.w < -it.radius) {
-                inside = false;
-                break;
-            }
-        if (!inside) continue;
+        if (!sphereInView(planes, it.center, it.radius)) continue;
         shown.push_back(&it);
         const float d = glm::length(it.center - eye);
         const ef::MeshRenderer& r = *it.renderer;
@@ -134,9 +135,15 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
         });
 
     // Lights: the brightest directional ones, and the point lights that matter most here.
+    // A point light lights nothing past its range: one whose reach lies wholly outside the
+    // view lights nothing the camera sees, and would only cost every lit pixel its loop.
     std::vector<const LightItem*> dirs, points;
     for (const LightItem& l : lights_) {
-        (l.light->type == ef::LightType::Directional ? dirs : points).push_back(&l);
+        if (l.light->type == ef::LightType::Directional) {
+            dirs.push_back(&l);
+        } else if (sphereInView(planes, l.position, std::max(0.01f, l.light->range))) {
+            points.push_back(&l);
+        }
     }
     std::sort(dirs.begin(), dirs.end(),
               [](auto* a, auto* b) { return a->light->intensity > b->light->intensity; });

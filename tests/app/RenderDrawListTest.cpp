@@ -6,6 +6,7 @@
 #include "app/SceneDrawList.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/Light.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleEmitter.hpp"
 #include "support/SceneFixture.hpp"
@@ -195,6 +196,47 @@ TEST_F(RenderDrawListTest, ScreenPointsFollowTheEngineAxes) {
     const float narrow = cam->worldToScreenPoint(right).x;
     cam->fieldOfView = 90;
     EXPECT_LT(cam->worldToScreenPoint(right).x, narrow);
+}
+
+TEST_F(RenderDrawListTest, PointLightsCountOnlyWhereTheirReachMeetsTheView) {
+    // The camera at the origin looks along +z with a 60 degree view; far off-view lamps near
+    // the eye outweigh a visible one unless the unseen ones are left out.
+    struct Case {
+        const char* name;
+        Vector3 position;
+        float range;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 20}, 5, true},
+        {"behind the eye, reaching past it", {0, 0, -3}, 5, true},
+        {"off to the side, reaching in", {40, 0, 20}, 30, true},
+        {"off to the side, short", {40, 0, 20}, 10, false},
+        {"behind, short", {0, 0, -20}, 5, false},
+        {"far below, as a stand kept out of sight", {0, -200, 0}, 8, false},
+        {"behind, bright and near", {0, 0, -12}, 10, false},
+        {"above the eye, bright and near", {0, 12, -1}, 10, false},
+        {"below the eye, bright and near", {0, -12, -1}, 10, false},
+        {"left, bright and near", {-14, 0, -1}, 10, false},
+    };
+    for (const Case& c : cases) {
+        SceneObject& o = scene().createObject(c.name);
+        o.transform().localPosition = c.position;
+        Light& l = o.addComponent<Light>();
+        l.type = LightType::Point;
+        l.range = c.range;
+        l.intensity = c.counts ? 1.0f : 5.0f;
+    }
+    stepFrames(1);
+    SceneDrawList list;
+    list.collect(engine);
+    list.buildFor(*cam, cam->aspect());
+    for (const Case& c : cases) {
+        bool listed = false;
+        for (const auto& p : list.pointLights())
+            listed = listed || (p.position == c.position && p.range == c.range);
+        EXPECT_EQ(listed, c.counts) << c.name;
+    }
 }
 
 TEST_F(RenderDrawListTest, MainCameraIsTheTaggedEnabledOne) {

@@ -22,6 +22,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
 #include "platform/ui/UiIcon.hpp"
 #include "scenes/BuildList.hpp"
 #include "shooting/FPSController.hpp"
@@ -59,7 +60,8 @@ struct Shot {
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
 };
-Shot takeShot(Engine& engine, bool gles, const std::string& name) {
+// `frame`: which frame's picture (the first is 1).
+Shot takeShot(Engine& engine, bool gles, const std::string& name, int frame = 3) {
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
     std::filesystem::remove(path);
     Log::clearRecent();
@@ -71,7 +73,9 @@ Shot takeShot(Engine& engine, bool gles, const std::string& name) {
     o.vsync = false;
     o.maxFrames = 3;
     o.gles = gles;
-    o.onFrame = [&](double) { app.screenshot(path); };
+    o.onFrame = [&, n = 0](double) mutable {
+        if (++n == frame) app.screenshot(path);
+    };
     Shot shot;
     if (app.run(o) != 0) return shot;
     for (const std::string& line : Log::recent())
@@ -248,6 +252,53 @@ TEST_F(RenderWindowTest, InterfaceShapesKeepTheirOrderAcrossShaderVariants) {
         EXPECT_LT(centre[1], 80);
         const std::vector<int> corner = shot.at(shot.w - 3, shot.h - 3);
         EXPECT_LT(corner[0] + corner[1] + corner[2], 60) << "beyond the rim";
+    }
+}
+
+// The first frame draws its plain shapes with the icons' variant; the next ones with their own.
+// Both must give the same picture: skinned panels with their border and shadow, text, icons.
+TEST_F(RenderWindowTest, FirstFrameShowsTheInterfaceAsTheFramesAfterIt) {
+    for (const bool gles : {false, true}) {
+        SCOPED_TRACE(gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
+        addScene("ui", [](Scene& s) {
+            SceneObject& cam = s.createObject("cam");
+            cam.tag = "MainCamera";
+            Camera& c = cam.addComponent<Camera>();
+            c.clearFlags = CameraClearFlags::SolidColor;
+            c.backgroundColor = {0.2f, 0.3f, 0.5f, 1};
+            SceneObject& canvas = s.createObject("canvas");
+            canvas.addComponent<Canvas>();
+            const UiIcon icons[] = {UiIcon::Pause, UiIcon::Options, UiIcon::SoundOn};
+            for (int i = 0; i < 3; ++i) {
+                SceneObject& button = s.createObject("button" + std::to_string(i), &canvas);
+                button.addComponent<RectTransform>().place({0, 1}, {40.0f + 300.0f * float(i), -60},
+                                                           {260, 110});
+                Image& face = button.addComponent<Image>(Color{0.9f, 0.45f, 0.1f, 1});
+                face.look = ImageLook::Panel;
+                if (i != 1) face.icon = icons[i];
+                SceneObject& label = s.createObject("label" + std::to_string(i), &button);
+                label.addComponent<RectTransform>().place({0, 0}, {0, 0}, {260, 110});
+                label.addComponent<Text>("PLAY " + std::to_string(i), 40);
+            }
+            SceneObject& sign = s.createObject("sign", &canvas);
+            sign.addComponent<RectTransform>().place({0, 0}, {100, 60}, {120, 120});
+            Image& cog = sign.addComponent<Image>(Color{0, 0, 0, 0});
+            cog.look = ImageLook::Flat;
+            cog.icon = icons[1];
+            cog.iconColor = {1, 1, 1, 1};
+        });
+        const Shot first = takeShot(engine, gles, "emberfall_ui_first_frame_test.png", 1);
+        const Shot later = takeShot(engine, gles, "emberfall_ui_later_frame_test.png", 3);
+        ASSERT_FALSE(first.rgb.empty());
+        ASSERT_EQ(first.rgb.size(), later.rgb.size());
+        std::size_t differ = 0, shaped = 0;
+        for (std::size_t i = 0; i < first.rgb.size(); i += 3) {
+            differ += first.rgb[i] != later.rgb[i] || first.rgb[i + 1] != later.rgb[i + 1] ||
+                      first.rgb[i + 2] != later.rgb[i + 2];
+            shaped += first.rgb[i] > 200;  // the orange panels and the white icons
+        }
+        EXPECT_EQ(differ, 0u);
+        EXPECT_GT(shaped, first.rgb.size() / 3 / 20) << "the panels and icons show";
     }
 }
 
