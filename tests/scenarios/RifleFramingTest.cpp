@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "match/PrefKeys.hpp"
@@ -9,6 +10,7 @@
 #include "platform/scene/SceneManager.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/storage/Prefs.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/meshes/RifleMesh.hpp"
@@ -71,6 +73,41 @@ TEST_F(RifleFraming, TheScopeAndBoltKeepClearOfTheFireButtonAtEveryAspect) {
         }
         EXPECT_GT(parts, 0);
     }
+}
+
+// The spent case the bolt throws out is a cartridge beside the rifle, well under the scope's
+// width as drawn, not a brass tin flying past the eye.
+TEST_F(RifleFraming, TheSpentCaseIsSmallBesideTheScope) {
+    engine.scenes().loadNow(1);
+    stepSeconds(3);
+    ef::Button* fire = ef::ui::findButton(scene(), "fireButton");
+    ASSERT_TRUE(fire && fire->click());
+    const ef::SceneObject* spent = nullptr;
+    for (int i = 0; i < 300 && !spent; ++i) {
+        stepFrames(1);
+        for (const auto& o : scene().objects())
+            if (o->isLive() && o->name.rfind("BulletCase", 0) == 0) spent = o.get();
+    }
+    ASSERT_NE(spent, nullptr) << "the bolt throws out a case";
+    const ef::Camera* world = ef::Camera::main();
+    const ef::SceneObject* gunCam = scene().findAny("GunCamera");
+    const ef::SceneObject* body = scene().findAny("RifleBody");
+    ASSERT_TRUE(world && gunCam && body);
+    // Across the screen, in pixels, of a sphere of `radius` at `centre` seen by `cam`.
+    auto across = [](const ef::Camera& cam, ef::Vector3 centre, float radius) {
+        const ef::Vector3 a = cam.worldToScreenPoint(centre);
+        const ef::Vector3 b = cam.worldToScreenPoint(centre + cam.transform().right() * radius);
+        return 2 * std::abs(b.x - a.x);
+    };
+    const ef::Mesh& caseMesh = *spent->getComponent<ef::MeshRenderer>()->mesh;
+    const float caseRadius =
+        0.5f * (caseMesh.boundsMax().x - caseMesh.boundsMin().x) * spent->transform().lossyScale().x;
+    const float caseWidth = across(*world, spent->transform().position(), caseRadius);
+    const float scopeWidth =
+        across(*gunCam->getComponent<ef::Camera>(), body->transform().transformPoint({0, 0.09f, 0.1f}),
+               0.0155f * body->transform().lossyScale().x);
+    EXPECT_GT(caseWidth, 2.0f) << "the case shows";
+    EXPECT_LT(caseWidth, 0.6f * scopeWidth) << "case " << caseWidth << " px across, the scope " << scopeWidth;
 }
 
 }  // namespace
