@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,12 +20,14 @@
 #include "platform/render/Sprite.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/storage/Prefs.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiIcon.hpp"
 #include "scenes/BuildList.hpp"
+#include "scenes/meshes/RifleMesh.hpp"
 #include "shooting/FPSController.hpp"
 #include "shooting/Gun.hpp"
 #include "support/SceneFixture.hpp"
@@ -493,6 +496,69 @@ TEST_F(RenderWindowTest, DesktopKeysPlayTheGameScene) {
     key(SDLK_SPACE, false);
     EXPECT_EQ(Gun::instance->AmmoIn, ammo - 1) << "Space fires";
     engine.scenes().reset();
+    PreferencesStore::resetShared();
+}
+
+// The rifle as drawn in the match (power-gun finish, afternoon sun, its own camera) and in the
+// shop (a finish, the dusk sun and a warm lamp): the scope reads as black steel beside the
+// walnut, not one brown with it, and the bolt as grey steel, not pink.
+TEST_F(RenderWindowTest, TheRifleReadsAsWalnutAndSteelInTheMatchAndTheShop) {
+    struct Case {
+        const char* where;
+        int scene;
+        const char* camera;  // the camera that draws the rifle
+    };
+    for (const Case& c : {Case{"match", 1, "GunCamera"}, Case{"shop", 0, "SecondCamera"}}) {
+        SCOPED_TRACE(c.where);
+        PreferencesStore::resetShared();
+        registerBuildList(engine.scenes());
+        engine.scenes().loadNow(c.scene);
+        stepSeconds(2.5f);
+        if (c.scene == 0) {
+            Button* shop = ui::findButton(scene(), "shopButton");
+            ASSERT_TRUE(shop && shop->click());
+            stepSeconds(1);
+        }
+        const Shot shot = takeShot(engine, false, std::string("emberfall_rifle_") + c.where + ".png");
+        ASSERT_FALSE(shot.rgb.empty());
+        SceneObject* camObject = scene().findAny(c.camera);
+        SceneObject* body = scene().findAny("RifleBody");
+        ASSERT_TRUE(camObject && body);
+        SceneObject* bolt = nullptr;
+        for (SceneObject* o : body->children())  // the bolt hangs on the body
+            if (o->getComponent<MeshRenderer>() && o->getComponent<MeshRenderer>()->mesh == RifleMesh::bolt())
+                bolt = o;
+        ASSERT_NE(bolt, nullptr);
+        Screen::setSize(shot.w, shot.h);
+        const Camera& cam = *camObject->getComponent<Camera>();
+        auto pixel = [&](const SceneObject& o, Vector3 local) {
+            const Vector3 p = cam.worldToScreenPoint(o.transform().transformPoint(local));
+            EXPECT_TRUE(cam.viewportContains(p)) << local.x << " " << local.y << " " << local.z;
+            const std::vector<int> rgb =
+                shot.at(std::clamp(static_cast<int>(p.x), 0, shot.w - 1),
+                        std::clamp(shot.h - 1 - static_cast<int>(p.y), 0, shot.h - 1));
+            return rgb;
+        };
+        auto luma = [](const std::vector<int>& v) { return 0.3f * v[0] + 0.59f * v[1] + 0.11f * v[2]; };
+        auto cast = [](const std::vector<int>& v) {  // how far from grey: brightest over darkest channel
+            return static_cast<float>(*std::max_element(v.begin(), v.end())) /
+                   static_cast<float>(std::max(1, *std::min_element(v.begin(), v.end())));
+        };
+        // Inside the scope's tube, the fore-end on the side the player sees, the bolt's knob.
+        const std::vector<int> scope = pixel(*body, {0, 0.09f, 0.15f});
+        const std::vector<int> walnut = pixel(*body, {c.scene == 1 ? -0.02f : 0.02f, 0, 0.3f});
+        const std::vector<int> knob = pixel(*bolt, {0.07f, -0.025f, -0.06f});
+        const auto show = [](const std::vector<int>& v) {
+            return std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]);
+        };
+        SCOPED_TRACE("scope " + show(scope) + " walnut " + show(walnut) + " knob " + show(knob));
+        EXPECT_LT(luma(scope), 0.55f * luma(walnut)) << "the scope stands out dark against the stock";
+        EXPECT_LT(cast(scope), 1.8f) << "the scope is near black, not brown";
+        EXPECT_GT(walnut[0], walnut[2] + 30) << "the stock is wood";
+        EXPECT_LT(cast(knob), 1.2f) << "the bolt is grey steel";
+        EXPECT_GT(luma(knob), luma(scope) + 40) << "the bright bolt shows against the dark receiver";
+        engine.scenes().reset();
+    }
     PreferencesStore::resetShared();
 }
 

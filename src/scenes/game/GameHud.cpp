@@ -138,9 +138,10 @@ void buildGameHud(ef::Scene& scene) {
     buildGameOverScreen(scene, gm, ui);
     buildReviveOffer(scene, gm, ui);
 
-    // The power gun's look on the rifle (the rifle itself is the player rig's).
-    auto powerGun = ef::Material::make("PowerGun", {0.85f, 0.66f, 0.18f, 1});
-    powerGun->emission = {0.25f, 0.12f, 0.02f, 1};
+    // The power gun's look on the rifle (the rifle itself is the player rig's): a light gold
+    // sheen over its walnut and steel. A strong tint or glow drowns the parts in one brown.
+    auto powerGun = ef::Material::make("PowerGun", {1.0f, 0.92f, 0.74f, 1});
+    powerGun->emission = {0.03f, 0.02f, 0.0f, 1};
     gm.gunMaterial = powerGun;
 
     buildMatchScenery(scene);

@@ -16,6 +16,7 @@
 #include "shooting/FPSInputControllerMobile.hpp"
 #include "shooting/Gun.hpp"
 #include "shooting/GunHanddle.hpp"
+#include "shooting/GunViewFit.hpp"
 
 namespace player_rig {
 
@@ -95,7 +96,7 @@ Gun& buildRifle(ef::Scene& scene, ef::SceneObject& cameraObject, const Templates
     // At 1280x720 the muzzle ends a hand's width below and right of the crosshair, the receiver
     // and its bolt sit left of the fire button, the butt runs off the corner as if at the
     // shoulder, and the rifle covers well under a fifth of the screen.
-    ef::SceneObject& rifle = child(scene, cameraObject, "Rifle", {0.11f, -0.17f, 0.45f}, kRifleLayer);
+    ef::SceneObject& rifle = child(scene, cameraObject, "Rifle", {0.10f, -0.17f, 0.45f}, kRifleLayer);
     rifle.transform().localRotation = ef::Math::euler(-2, 0, 0);
     rifle.transform().localScale = Vector3(0.55f);
     ef::SceneObject& body = child(scene, rifle, "RifleBody", {0, 0, 0}, kRifleLayer);
@@ -160,6 +161,7 @@ Rig buildRig(ef::Scene& scene, const Templates& templates) {
     gunCamera.depth = 1;
     gunCamera.clearFlags = ef::CameraClearFlags::DepthOnly;
     gunCamera.cullingMask = 1 << kRifleLayer;
+    gunCameraObject.addComponent<GunViewFit>().referenceFieldOfView = gunCamera.fieldOfView;
 
     Gun& gun = buildRifle(scene, cameraObject, templates);
 

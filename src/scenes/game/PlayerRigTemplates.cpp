@@ -62,7 +62,8 @@ ef::SceneObject& bulletTemplate(ef::Scene& scene, ef::SceneObject* impact) {
 ef::SceneObject& caseTemplate(ef::Scene& scene) {
     ef::SceneObject& t = scene.createTemplate("BulletCase");
     t.layer = kCaseLayer;
-    t.transform().localScale = ef::Vector3(0.35f);  // cartridge size beside the rifle, not a tin can
+    // Cartridge size beside the drawn rifle (itself held small and close), not a tin can.
+    t.transform().localScale = ef::Vector3(0.12f);
     t.addComponent<ef::MeshRenderer>(MeshLibrary::bulletCase(), MeshLibrary::vertexColored());
     t.addComponent<ef::BoxCollider>().size = {0.08f, 0.08f, 0.2f};
     auto& body = t.addComponent<ef::Rigidbody>();

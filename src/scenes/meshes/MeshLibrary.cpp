@@ -216,8 +216,14 @@ MeshLibrary::MaterialPtr MeshLibrary::attackDragonSkin() {
 MeshLibrary::MeshPtr MeshLibrary::bullet() {
     return once(kBullet, [] {
         MeshBuilder b;
-        frustum(b, {0, 0, -0.15f}, {0, 0, 0.05f}, 0.04f, 0.04f, {0.80f, 0.62f, 0.26f, 1}, 8);
-        frustum(b, {0, 0, 0.05f}, {0, 0, 0.15f}, 0.04f, 0.0f, {0.76f, 0.42f, 0.22f, 1}, 8);
+        // A copper jacket: boat tail, body, a pointed nose. The bullet camera sees it from
+        // behind, where the tapered tail rings a darker base instead of one flat yellow disc.
+        const Color jacket{0.80f, 0.50f, 0.28f, 1}, base{0.42f, 0.27f, 0.16f, 1};
+        frustum(b, {0, 0, -0.152f}, {0, 0, -0.15f}, 0.028f, 0.028f, base, 16, true);
+        frustum(b, {0, 0, -0.15f}, {0, 0, -0.1f}, 0.028f, 0.04f, jacket, 16, false);
+        frustum(b, {0, 0, -0.1f}, {0, 0, 0.05f}, 0.04f, 0.04f, jacket, 16, false);
+        frustum(b, {0, 0, 0.05f}, {0, 0, 0.11f}, 0.04f, 0.026f, jacket, 16, false);
+        frustum(b, {0, 0, 0.11f}, {0, 0, 0.16f}, 0.026f, 0.0f, jacket, 16, false);
         return b.build("bullet");
     });
 }

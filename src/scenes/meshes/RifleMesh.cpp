@@ -14,7 +14,8 @@ const Color kWalnut{0.34f, 0.19f, 0.09f, 1};
 const Color kWalnutDark{0.24f, 0.13f, 0.06f, 1};
 const Color kBlued{0.22f, 0.24f, 0.28f, 1};
 const Color kBlack{0.09f, 0.09f, 0.11f, 1};
-const Color kSteel{0.72f, 0.72f, 0.75f, 1};
+// Cool, so the bolt stays steel under a warm lamp or the low sun.
+const Color kSteel{0.50f, 0.56f, 0.58f, 1};
 const Color kGlass{0.30f, 0.48f, 0.62f, 1};
 
 void tube(MeshBuilder& b, std::initializer_list<LoftRing> rings, Color c, int segments = 12) {
