@@ -3,7 +3,7 @@
 #include "platform/scene/SceneObject.hpp"
 #include "services/CrossPromotionAds.hpp"
 
-void ShowCrossPromoGames::onEnable() {
+void ShowCrossPromoGames::open() {
     missedOpening_ = CrossPromotionAds::instance == nullptr;
     if (missedOpening_) return;
     CrossPromotionAds::instance->Show(ef::Ref<ef::SceneObject>(object()), PrototypeButton, PrototypeContent,
@@ -11,5 +11,5 @@ void ShowCrossPromoGames::onEnable() {
 }
 
 void ShowCrossPromoGames::start() {
-    if (missedOpening_ && CrossPromotionAds::instance != nullptr) onEnable();
+    if (missedOpening_ && CrossPromotionAds::instance != nullptr) open();
 }

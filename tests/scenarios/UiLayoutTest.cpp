@@ -28,6 +28,7 @@
 #include "platform/ui/UiInputSystem.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/menu/MenuTexts.hpp"
+#include "services/CrossPromoNotice.hpp"
 #include "services/RewardVideoAds.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
 #include "support/SceneFixture.hpp"
@@ -171,6 +172,11 @@ class UiLayout : public SceneFixture {
                     std::vector<std::string> texts{t->text};
                     if (auto it = played.find(o->name); it != played.end())
                         texts.insert(texts.end(), it->second.begin(), it->second.end());
+                    if (auto* notice = o->getComponent<CrossPromoNotice>())
+                        for (auto reason :
+                             {CrossPromoNotice::Reason::loading, CrossPromoNotice::Reason::offline,
+                              CrossPromoNotice::Reason::failed})
+                            texts.push_back(notice->textFor(reason));
                     const float scale = rt->canvas()->scaleFactor();
                     for (const std::string& text : texts) {
                         if (text.empty()) continue;

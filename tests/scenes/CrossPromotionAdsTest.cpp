@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "match/PrefKeys.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/Network.hpp"
 #include "platform/net/UrlOpener.hpp"
@@ -21,6 +22,7 @@
 #include "platform/ui/Text.hpp"
 #include "scenes/game/ServicePanelsPromo.hpp"
 #include "services/CrossPromoCatalogue.hpp"
+#include "services/CrossPromoNotice.hpp"
 #include "services/CrossPromotionAds.hpp"
 #include "services/ServicesTestSupport.hpp"
 #include "support/LocalHttpServer.hpp"
@@ -389,6 +391,80 @@ TEST_F(CrossPromotionTest, RefusedConnectionShowsTheLoadingIndicator) {
     EXPECT_TRUE(loadingShown());
     EXPECT_FALSE(ef::FileAccess::exists(jsonFile()));
     EXPECT_TRUE(buttons().empty());
+}
+
+// What the strip says while it has no games: loading while a download is on its way (a tap
+// passes through), and once the games could not be had, why, with a tap that asks again.
+TEST_F(CrossPromotionTest, TheIndicatorSaysWhyThereAreNoGamesAndATapOnItAsksAgain) {
+    using Reason = CrossPromoNotice::Reason;
+    std::string gone;
+    {
+        LocalHttpServer closed;
+        gone = closed.baseUrl();
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        Reason said;
+        bool catalogueKept;  // by the failed run
+    };
+    const std::vector<Case> cases{
+        {"offline, nothing cached", [] { setOnline(false); }, Reason::offline, false},
+        {"server down", [&] { pointAt(gone); }, Reason::failed, false},
+        {"catalogue 404", [&] { server.remove(CrossPromotionAds::kCataloguePath); }, Reason::failed, false},
+        {"catalogue not JSON",
+         [&] { server.serve(CrossPromotionAds::kCataloguePath, "<html>maintenance</html>"); }, Reason::failed,
+         false},
+        {"catalogue stalls", [&] { server.stallAfter(CrossPromotionAds::kCataloguePath, 10); },
+         Reason::failed, false},
+        {"bundle 500", [&] { server.serve(CrossPromotionAds::kBundlePath, "oops", 500); }, Reason::failed,
+         true},
+        {"bundle not a zip", [&] { server.serve(CrossPromotionAds::kBundlePath, "<html>502</html>"); },
+         Reason::failed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshInstall();
+        pointAt(server.baseUrl());
+        setOnline(true);
+        serve(kCatalogueV3, kBundle);
+        c.setUp();
+        launch();
+        ef::SceneObject& indicator = *scene().findAny("CrossPromoLoading");
+        auto& notice = *indicator.getComponent<CrossPromoNotice>();
+        auto& text = *indicator.getComponent<ef::Text>();
+        auto& button = *indicator.getComponent<ef::Button>();
+        if (c.said != Reason::offline) {
+            EXPECT_EQ(text.text, notice.loadingText);
+            EXPECT_FALSE(button.tappable());
+        }
+        settle();
+        EXPECT_TRUE(loadingShown());
+        EXPECT_TRUE(buttons().empty());
+        EXPECT_EQ(text.text, notice.textFor(c.said));
+        EXPECT_NE(text.text, notice.loadingText);
+        EXPECT_TRUE(button.tappable());
+        const int catalogueBefore = catalogueGets();
+
+        // The network and the server mend; a finger on the words asks again at once.
+        setOnline(true);
+        CrossPromotionAds::instance->androidJSONUrl = server.url(CrossPromotionAds::kCataloguePath);
+        CrossPromotionAds::instance->bundleURL = server.url(CrossPromotionAds::kBundlePath);
+        serve(kCatalogueV3, kBundle);
+        const ef::Rect r = indicator.getComponent<ef::RectTransform>()->screenRect();
+        const ef::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        ef::Input::fingerDown(0, centre);
+        stepFrames(1);
+        ef::Input::fingerUp(0, centre);
+        stepFrames(1);
+        EXPECT_EQ(text.text, notice.loadingText);
+        settle();
+        EXPECT_EQ(titles(), (Titles{"Sniper", "Dragon Hunt"}));
+        EXPECT_FALSE(loadingShown());
+        EXPECT_EQ(versionOnDevice(), 3);
+        // The retry fetches only what is missing: a catalogue the failed run cached is not fetched again.
+        EXPECT_EQ(catalogueGets() - catalogueBefore, c.catalogueKept ? 0 : 1);
+    }
 }
 
 TEST_F(CrossPromotionTest, MalformedCataloguesNeverReplaceAGoodCache) {

@@ -8,7 +8,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
-#include "scenes/menu/MenuTexts.hpp"
+#include "services/CrossPromoNotice.hpp"
 #include "services/CrossPromotionAds.hpp"
 #include "services/PromoButtonRow.hpp"
 #include "services/ShowCrossPromoGames.hpp"
@@ -42,6 +42,23 @@ ef::SceneObject& buildButtonTemplate(ef::Scene& scene, ef::Vector2 size) {
     return tmpl;
 }
 
+// The loading indicator over the row: it says why there are no games yet, and once they could
+// not be had a tap on it asks again.
+CrossPromoNotice& buildNotice(ef::Scene& scene, ef::SceneObject& panel, ef::Vector2 rowSize) {
+    ef::SceneObject& loading = rectObject(scene, &panel, "CrossPromoLoading", {0.5f, 0.0f}, {0, 3}, rowSize);
+    loading.addComponent<ef::Text>("", 24, ef::Color{0.78f, 0.74f, 0.70f, 1}).alignment =
+        ef::TextAnchor::MiddleCenter;
+    ef::Button& retry = loading.addComponent<ef::Button>();
+    CrossPromoNotice& notice = loading.addComponent<CrossPromoNotice>();
+    retry.onClick.addListener([ref = ef::Ref<CrossPromoNotice>(notice)] {
+        if (ref) ref->retry();
+    });
+    // Offline with nothing cached the strip says so from the start instead of loading for ever.
+    notice.say(ef::Network::isOnline() ? CrossPromoNotice::Reason::loading
+                                       : CrossPromoNotice::Reason::offline);
+    return notice;
+}
+
 }  // namespace
 
 ef::SceneObject& buildCrossPromoPanel(ef::Scene& scene, ef::SceneObject& parent, ef::Vector2 anchor,
@@ -59,16 +76,12 @@ ef::SceneObject& buildCrossPromoPanel(ef::Scene& scene, ef::SceneObject& parent,
     ef::SceneObject& content = rectObject(scene, &panel, "CrossPromoContent", {0.5f, 0.0f}, {0, 3}, rowSize);
     content.addComponent<PromoButtonRow>().spacing = buttonSize.x * 0.1f;
 
-    ef::SceneObject& loading = rectObject(scene, &panel, "CrossPromoLoading", {0.5f, 0.0f}, {0, 3}, rowSize);
-    // Offline with nothing cached the strip says so instead of loading for ever.
-    const std::string waiting =
-        ef::Network::isOnline() ? "Loading..." : std::string(MenuTexts::kOfflineStrip);
-    loading.addComponent<ef::Text>(waiting, 24, ef::Color{0.78f, 0.74f, 0.70f, 1}).alignment =
-        ef::TextAnchor::MiddleCenter;
+    CrossPromoNotice& notice = buildNotice(scene, panel, rowSize);
 
     ShowCrossPromoGames& show = panel.addComponent<ShowCrossPromoGames>();
     show.PrototypeButton = buildButtonTemplate(scene, buttonSize);
     show.PrototypeContent = content;
-    show.PrototypeLoading = loading;
+    show.PrototypeLoading = notice.object();
+    notice.panel = show;
     return panel;
 }

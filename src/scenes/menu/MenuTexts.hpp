@@ -20,7 +20,6 @@ inline constexpr std::string_view kShopTitle = "ARMOURY";
 inline constexpr std::string_view kShopHelp = "Pick a finish. Every one fires the same.";
 inline constexpr std::string_view kPowerGun = "POWER GUN LOADED: BULLETS WITHOUT END";
 inline constexpr std::string_view kMoreGamesToast = "More hunts are on the way.";
-inline constexpr std::string_view kOfflineStrip = "Offline: connect to see more games";
 inline constexpr std::string_view kLoadingHelp = "Drag to aim. Zoom in. Fire before they breathe.";
 
 }  // namespace MenuTexts
