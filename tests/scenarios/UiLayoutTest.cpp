@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,10 +14,13 @@
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/net/Network.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/storage/DataPath.hpp"
+#include "platform/storage/FileAccess.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/storage/Prefs.hpp"
 #include "platform/ui/Button.hpp"
@@ -30,6 +34,7 @@
 #include "scenes/menu/MenuTexts.hpp"
 #include "services/CrossPromoNotice.hpp"
 #include "services/RewardVideoAds.hpp"
+#include "services/ServicesTestSupport.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
 #include "support/SceneFixture.hpp"
 
@@ -303,6 +308,67 @@ TEST_F(UiLayout, EveryPanelOfEverySceneFitsEveryScreen) {
         stepFrames(2);
         checkEveryPanel(name);
     }
+}
+
+// The maker's games fill the menu's strip and the game-over strip (here from the cache, offline):
+// few or many, every title reads and fits its button and every button stays inside its strip.
+TEST_F(UiLayout, CataloguedGamesFitTheStripsAtEveryScreen) {
+    ASSERT_TRUE(font().loaded()) << "the DejaVu font is needed to measure text";
+    TempDir data;
+    ef::DataPath::set(data.path);
+    ef::Network::forceReachability(ef::Reachability::NotReachable);
+    const char* names[] = {"Longbow Archer",
+                           "Dragon Hunt",
+                           "Iron Tanks",
+                           "Sniper Ridge",
+                           "Wyvern Rising",
+                           "Harbour Watch",
+                           "Frost Giants",
+                           "Night Raid",
+                           "Tower Keep"};
+    for (int games : {1, 3, 4, 9}) {
+        SCOPED_TRACE(std::to_string(games) + " games");
+        nlohmann::json catalogue{{"Version", 1},
+                                 {"PackagesURL", nlohmann::json::array()},
+                                 {"PackagesNAME", nlohmann::json::array()}};
+        std::vector<std::pair<std::string, services_test::Bytes>> icons;
+        for (int i = 0; i < games; ++i) {
+            const std::string key = "game" + std::to_string(i);
+            catalogue["PackagesURL"].push_back({{"name", "com.larkmoor." + key}});
+            catalogue["PackagesNAME"].push_back({{"name", names[i]}});
+            icons.emplace_back(key + ".png", services_test::png(8, 8, 0x336699ff));
+        }
+        ef::FileAccess::createDirectories(data.path / "Resources");
+        ASSERT_TRUE(ef::FileAccess::writeFileAtomic(data.path / "Resources" / "crosspromotion.json",
+                                                    catalogue.dump()));
+        ASSERT_TRUE(ef::FileAccess::writeFileAtomic(
+            data.path / "Resources" / "crosspromotionbundle.assetpack", services_test::zipOf(icons)));
+        // A fresh run: the catalogue singleton (and the bundle it keeps) start anew.
+        engine.scenes().reset();
+        for (const auto& [index, name] : {std::pair{0, "menu"}, std::pair{1, "game over"}}) {
+            engine.scenes().loadNow(index);
+            if (index == 1) scene().findAny("gameOverPanel")->setActive(true);
+            stepFrames(2);
+            ef::SceneObject* row = scene().findAny("CrossPromoContent");
+            ASSERT_TRUE(row);
+            ASSERT_EQ(static_cast<int>(row->children().size()), games) << name;
+            checkEveryPanel(name);
+            for (const Resolution& res : kResolutions) {
+                ef::Screen::setSize(res.w, res.h);
+                stepFrames(1);
+                const ef::Rect strip = row->getComponent<ef::RectTransform>()->screenRect();
+                for (ef::SceneObject* button : row->children()) {
+                    const ef::Rect r = button->getComponent<ef::RectTransform>()->screenRect();
+                    EXPECT_TRUE(r.x >= strip.x - 0.5f && r.x + r.width <= strip.x + strip.width + 0.5f)
+                        << name << " at " << res.w << "x" << res.h << ": " << str(r) << " leaves the strip "
+                        << str(strip);
+                }
+            }
+        }
+    }
+    engine.scenes().reset();
+    ef::Network::forceReachability(std::nullopt);
+    ef::DataPath::set({});
 }
 
 TEST_F(UiLayout, TheZoomKnobHidesUnderEveryModalPanel) {
