@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -317,15 +318,8 @@ TEST_F(UiLayout, CataloguedGamesFitTheStripsAtEveryScreen) {
     TempDir data;
     ef::DataPath::set(data.path);
     ef::Network::forceReachability(ef::Reachability::NotReachable);
-    const char* names[] = {"Longbow Archer",
-                           "Dragon Hunt",
-                           "Iron Tanks",
-                           "Sniper Ridge",
-                           "Wyvern Rising",
-                           "Harbour Watch",
-                           "Frost Giants",
-                           "Night Raid",
-                           "Tower Keep"};
+    const char* names[] = {"Longbow Archer", "Dragon Hunt",  "Iron Tanks", "Sniper Ridge", "Wyvern Rising",
+                           "Harbour Watch",  "Frost Giants", "Night Raid", "Tower Keep"};
     for (int games : {1, 3, 4, 9}) {
         SCOPED_TRACE(std::to_string(games) + " games");
         nlohmann::json catalogue{{"Version", 1},
@@ -369,6 +363,39 @@ TEST_F(UiLayout, CataloguedGamesFitTheStripsAtEveryScreen) {
     engine.scenes().reset();
     ef::Network::forceReachability(std::nullopt);
     ef::DataPath::set({});
+}
+
+// A typed text keeps one size from its first letter to its last at every screen: laid out
+// letter by letter it neither shrinks as a line fills nor jumps back when it wraps.
+TEST_F(UiLayout, TypedTextsKeepOneSizeWhileTheyType) {
+    ASSERT_TRUE(font().loaded()) << "the DejaVu font is needed to measure text";
+    engine.scenes().loadNow(0);
+    stepFrames(2);
+    const std::pair<const char*, std::string> typed[] = {
+        {"HelpTypingText", std::string(MenuTexts::kStory)},
+        {"LoadingLine", std::string(MenuTexts::kLoadingLine)}};
+    for (const Resolution& res : kResolutions) {
+        ef::Screen::setSize(res.w, res.h);
+        stepFrames(1);
+        for (const auto& [name, text] : typed) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(res.w) + "x" + std::to_string(res.h));
+            ef::SceneObject* o = scene().findAny(name);
+            ASSERT_TRUE(o);
+            const auto* t = o->getComponent<ef::Text>();
+            const ef::Rect r = o->getComponent<ef::RectTransform>()->screenRect();
+            const float size = t->fontSize * o->getComponent<ef::RectTransform>()->canvas()->scaleFactor();
+            const float whole = font().fitted(text, r, size, t->alignment, t->wrap, t->bold).size;
+            for (std::size_t i = 1; i < text.size(); ++i) {
+                const float now =
+                    font().fitted(text.substr(0, i), r, size, t->alignment, t->wrap, t->bold).size;
+                if (std::abs(now - whole) > 0.01f) {
+                    ADD_FAILURE() << "after " << i << " letters (\"" << text.substr(0, i)
+                                  << "\") the text is " << now << " px, " << whole << " px once typed";
+                    break;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(UiLayout, TheZoomKnobHidesUnderEveryModalPanel) {

@@ -4,9 +4,11 @@
 // The menu scene's own words.
 namespace MenuTexts {
 
-// Sentences end at letters 26 and 60, where the typing pauses for breath.
+// Sentences end at letters 26 and 60, where the typing pauses for breath. The last sentence
+// starts its own line: typed onto the end of the first, it would shrink the words on screen
+// until they wrapped and then jump back to full size.
 inline constexpr std::string_view kStory =
-    "Smoke rose over Emberfall. The dragons had found the valley. "
+    "Smoke rose over Emberfall. The dragons had found the valley.\n"
     "One rifle stands between them and the village.";
 
 // Shorter than 40 letters, so it is typed out before the game scene takes over.
