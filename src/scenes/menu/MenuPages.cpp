@@ -253,7 +253,13 @@ void buildShop(ef::Scene& scene, MenuPages& pages, const StoryStage& stage, cons
     marker.setActive(false);
     pages.powerGunMarker = &marker;
 
+    // The finish's name, between the rifle and the help line.
+    ef::Text& finishName = Kit::label(scene, shopPage, "ShopFinishName", "", {0.5f, 0.0f}, {0, 215},
+                                      {600, 60}, 40, Kit::kEmber, ef::TextAnchor::MiddleCenter);
+    finishName.bold = true;
+
     GunShop& gunShop = shopPage.addComponent<GunShop>();
+    gunShop.finishName = ef::Ref<ef::Text>(finishName);
     gunShop.gunMeshObject = stage.rifleBody;
     gunShop.Gun = stage.rifle;
     gunShop.gunMaterials = stage.finishes;
