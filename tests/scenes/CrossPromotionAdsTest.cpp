@@ -21,9 +21,11 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/game/ServicePanelsPromo.hpp"
+#include "scenes/menu/MenuTexts.hpp"
 #include "services/CrossPromoCatalogue.hpp"
 #include "services/CrossPromoNotice.hpp"
 #include "services/CrossPromotionAds.hpp"
+#include "services/RewardVideoAds.hpp"
 #include "services/ServicesTestSupport.hpp"
 #include "support/LocalHttpServer.hpp"
 #include "support/SceneFixture.hpp"
@@ -465,6 +467,31 @@ TEST_F(CrossPromotionTest, TheIndicatorSaysWhyThereAreNoGamesAndATapOnItAsksAgai
         // The retry fetches only what is missing: a catalogue the failed run cached is not fetched again.
         EXPECT_EQ(catalogueGets() - catalogueBefore, c.catalogueKept ? 0 : 1);
     }
+}
+
+// A press on MORE GAMES: a strip that could not get its games asks again and no toast covers
+// it; a strip with its games (or one still loading) gets the toast; offline the toast says why.
+TEST_F(CrossPromotionTest, AMoreGamesPressAsksAgainForAStripThatFailed) {
+    server.remove(CrossPromotionAds::kCataloguePath);
+    launch();
+    settle();
+    ef::SceneObject& indicator = *scene().findAny("CrossPromoLoading");
+    auto& notice = *indicator.getComponent<CrossPromoNotice>();
+    ASSERT_EQ(notice.reason(), CrossPromoNotice::Reason::failed);
+
+    serve(kCatalogueV3, kBundle);
+    EXPECT_EQ(moreGamesPressed(scene()), "");
+    EXPECT_EQ(notice.reason(), CrossPromoNotice::Reason::loading);
+    EXPECT_EQ(moreGamesPressed(scene()), std::string(MenuTexts::kMoreGamesToast));  // already on its way
+    settle();
+    EXPECT_EQ(titles(), (Titles{"Sniper", "Dragon Hunt"}));
+    const int gets = catalogueGets();
+    EXPECT_EQ(moreGamesPressed(scene()), std::string(MenuTexts::kMoreGamesToast));
+    setOnline(false);
+    EXPECT_EQ(moreGamesPressed(scene()), RewardVideoAds::kOfflineToast);
+    settle();
+    EXPECT_EQ(catalogueGets(), gets);
+    EXPECT_EQ(titles(), (Titles{"Sniper", "Dragon Hunt"}));
 }
 
 TEST_F(CrossPromotionTest, MalformedCataloguesNeverReplaceAGoodCache) {

@@ -6,9 +6,11 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "scenes/menu/MenuTexts.hpp"
 #include "services/CrossPromoNotice.hpp"
 #include "services/CrossPromotionAds.hpp"
 #include "services/PromoButtonRow.hpp"
+#include "services/RewardVideoAds.hpp"
 #include "services/ShowCrossPromoGames.hpp"
 
 namespace {
@@ -90,4 +92,16 @@ ef::SceneObject& buildCrossPromoPanel(ef::Scene& scene, ef::SceneObject& parent,
     show.PrototypeLoading = notice.object();
     notice.panel = show;
     return panel;
+}
+
+std::string moreGamesPressed(ef::Scene& scene) {
+    if (!ef::Network::isOnline()) return RewardVideoAds::kOfflineToast;
+    if (ef::SceneObject* words = scene.findAny("CrossPromoLoading"); words && words->activeInHierarchy()) {
+        auto* notice = words->getComponent<CrossPromoNotice>();
+        if (notice && notice->reason() != CrossPromoNotice::Reason::loading) {
+            notice->retry();
+            return {};
+        }
+    }
+    return std::string(MenuTexts::kMoreGamesToast);
 }
