@@ -335,6 +335,8 @@ void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     ef::SceneObject& rewarded = K::cover(scene, reviveCanvas, "RewardedLifePanel", K::kShade);
     ef::SceneObject& rewardedBox =
         centredPanel(scene, rewarded, "rewardedLifeBox", {560, 320}, "ONE MORE LIFE!", kOfferCentre);
+    K::label(scene, rewardedBox, "rewardedLifeText", "A bullet is back in the rifle.", {0.5f, 0.5f}, {0, 20},
+             {500, 50}, 30);
     K::button(scene, rewardedBox, "resumeButton", "FIGHT ON", {0.5f, 0}, {0, 40}, {280, 70}, K::kEmber,
               both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(rewarded)));
     rewarded.setActive(false);
