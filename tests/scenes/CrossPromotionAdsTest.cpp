@@ -494,6 +494,23 @@ TEST_F(CrossPromotionTest, AMoreGamesPressAsksAgainForAStripThatFailed) {
     EXPECT_EQ(titles(), (Titles{"Sniper", "Dragon Hunt"}));
 }
 
+// A strip in a run without the catalogue (a game scene started on its own) waits for nothing.
+TEST_F(CrossPromotionTest, AStripWithNoCatalogueInTheRunDoesNotSayLoading) {
+    engine.scenes().reset();
+    addScene("NoCatalogue", [](ef::Scene& scene) {
+        ef::SceneObject& canvas = scene.createObject("PromoCanvas");
+        canvas.addComponent<ef::Canvas>();
+        canvas.addComponent<ef::RectTransform>().stretch();
+        buildCrossPromoPanel(scene, canvas, {0.5f, 0.5f}, {0, 0});
+    });
+    stepFrames(2);
+    ASSERT_EQ(CrossPromotionAds::instance, nullptr);
+    ef::SceneObject& indicator = *scene().findAny("CrossPromoLoading");
+    EXPECT_TRUE(indicator.activeSelf());
+    EXPECT_EQ(indicator.getComponent<CrossPromoNotice>()->reason(), CrossPromoNotice::Reason::failed);
+    EXPECT_EQ(server.totalRequests(), 0);
+}
+
 TEST_F(CrossPromotionTest, MalformedCataloguesNeverReplaceAGoodCache) {
     const std::vector<std::pair<const char*, std::string>> bodies{
         {"not JSON", "<html>maintenance</html>"},
