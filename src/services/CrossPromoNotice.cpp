@@ -1,6 +1,7 @@
 #include "services/CrossPromoNotice.hpp"
 
 #include "platform/scene/SceneObject.hpp"
+#include "platform/time/Time.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 #include "services/ShowCrossPromoGames.hpp"
@@ -18,6 +19,26 @@ const std::string& CrossPromoNotice::textFor(Reason reason) const {
 }
 
 void CrossPromoNotice::say(Reason reason) {
+    pending_.reset();
+    if (reason != Reason::loading && reason_ == Reason::loading && loadingSince_ >= 0 &&
+        ef::Time::unscaledTime() - loadingSince_ < kLeastLoadingSeconds) {
+        pending_ = reason;
+        return;
+    }
+    show(reason);
+}
+
+void CrossPromoNotice::update() {
+    if (pending_ && ef::Time::unscaledTime() - loadingSince_ >= kLeastLoadingSeconds) {
+        const Reason reason = *pending_;
+        pending_.reset();
+        show(reason);
+    }
+}
+
+void CrossPromoNotice::show(Reason reason) {
+    if (reason == Reason::loading && (reason_ != Reason::loading || loadingSince_ < 0))
+        loadingSince_ = ef::Time::unscaledTime();
     reason_ = reason;
     if (auto* text = object().getComponent<ef::Text>()) text->text = textFor(reason);
     // While the games are on their way a tap has nothing to ask for and passes through.

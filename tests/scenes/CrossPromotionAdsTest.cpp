@@ -441,6 +441,7 @@ TEST_F(CrossPromotionTest, TheIndicatorSaysWhyThereAreNoGamesAndATapOnItAsksAgai
             EXPECT_FALSE(button.tappable());
         }
         settle();
+        stepSeconds(static_cast<float>(CrossPromoNotice::kLeastLoadingSeconds));  // a quick failure's wait
         EXPECT_TRUE(loadingShown());
         EXPECT_TRUE(buttons().empty());
         EXPECT_EQ(text.text, notice.textFor(c.said));
@@ -475,6 +476,7 @@ TEST_F(CrossPromotionTest, AMoreGamesPressAsksAgainForAStripThatFailed) {
     server.remove(CrossPromotionAds::kCataloguePath);
     launch();
     settle();
+    stepSeconds(static_cast<float>(CrossPromoNotice::kLeastLoadingSeconds));
     ef::SceneObject& indicator = *scene().findAny("CrossPromoLoading");
     auto& notice = *indicator.getComponent<CrossPromoNotice>();
     ASSERT_EQ(notice.reason(), CrossPromoNotice::Reason::failed);
@@ -494,7 +496,8 @@ TEST_F(CrossPromotionTest, AMoreGamesPressAsksAgainForAStripThatFailed) {
     EXPECT_EQ(titles(), (Titles{"Sniper", "Dragon Hunt"}));
 }
 
-// A strip in a run without the catalogue (a game scene started on its own) waits for nothing.
+// A strip in a run without the catalogue (a game scene started on its own) waits for nothing;
+// like any quick failure it keeps "Loading..." up a moment first, so a retry is seen to try.
 TEST_F(CrossPromotionTest, AStripWithNoCatalogueInTheRunDoesNotSayLoading) {
     engine.scenes().reset();
     addScene("NoCatalogue", [](ef::Scene& scene) {
@@ -503,11 +506,28 @@ TEST_F(CrossPromotionTest, AStripWithNoCatalogueInTheRunDoesNotSayLoading) {
         canvas.addComponent<ef::RectTransform>().stretch();
         buildCrossPromoPanel(scene, canvas, {0.5f, 0.5f}, {0, 0});
     });
-    stepFrames(2);
+    const auto least = static_cast<float>(CrossPromoNotice::kLeastLoadingSeconds);
     ASSERT_EQ(CrossPromotionAds::instance, nullptr);
     ef::SceneObject& indicator = *scene().findAny("CrossPromoLoading");
-    EXPECT_TRUE(indicator.activeSelf());
-    EXPECT_EQ(indicator.getComponent<CrossPromoNotice>()->reason(), CrossPromoNotice::Reason::failed);
+    auto& notice = *indicator.getComponent<CrossPromoNotice>();
+    const ef::Text& text = *indicator.getComponent<ef::Text>();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt == 0 ? "opening" : "retry");
+        if (attempt == 1) {  // a retry that fails at once
+            notice.say(CrossPromoNotice::Reason::loading);
+            notice.say(CrossPromoNotice::Reason::failed);
+        }
+        stepFrames(2);
+        EXPECT_EQ(text.text, notice.loadingText);
+        stepSeconds(least);
+        EXPECT_TRUE(indicator.activeSelf());
+        EXPECT_EQ(notice.reason(), CrossPromoNotice::Reason::failed);
+        EXPECT_EQ(text.text, notice.failedText);
+        if (attempt == 1) break;
+        notice.retry();  // nothing to ask: the words stay
+        stepFrames(1);
+        EXPECT_EQ(text.text, notice.failedText);
+    }
     EXPECT_EQ(server.totalRequests(), 0);
 }
 
