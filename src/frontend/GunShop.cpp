@@ -3,6 +3,7 @@
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/SceneObject.hpp"
+#include "platform/ui/Text.hpp"
 
 namespace {
 void setShown(const ef::Ref<ef::SceneObject>& o, bool on) {
@@ -10,7 +11,10 @@ void setShown(const ef::Ref<ef::SceneObject>& o, bool on) {
 }
 }  // namespace
 
-void GunShop::awake() { setShown(prevButton, false); }
+void GunShop::awake() {
+    setShown(prevButton, false);
+    showName();
+}
 
 void GunShop::nextGun() {
     const int last = static_cast<int>(gunMaterials.size()) - 1;
@@ -44,6 +48,13 @@ void GunShop::applyFinish() {
     if (!gunMeshObject || currentValue < 0 || currentValue >= static_cast<int>(gunMaterials.size())) return;
     if (auto* renderer = gunMeshObject->getComponent<ef::MeshRenderer>())
         renderer->material = gunMaterials[static_cast<std::size_t>(currentValue)];
+    showName();
+}
+
+void GunShop::showName() {
+    if (!finishName || currentValue < 0 || currentValue >= static_cast<int>(gunMaterials.size())) return;
+    if (const auto& finish = gunMaterials[static_cast<std::size_t>(currentValue)])
+        finishName->text = finish->name;
 }
 
 ef::Routine GunShop::gunChange() {

@@ -9,10 +9,11 @@
 namespace ef {
 class SceneObject;
 class Material;
+class Text;
 }  // namespace ef
 
-// The shop page's finish browser: next and previous step through the rifle's finishes, and every
-// real change makes the rifle blink.
+// The shop page's finish browser: next and previous step through the rifle's finishes, every
+// real change makes the rifle blink, and the finish's name stays under it.
 class GunShop : public ef::ComponentOf<GunShop> {
   public:
     ef::Ref<ef::SceneObject> gunMeshObject;
@@ -21,6 +22,8 @@ class GunShop : public ef::ComponentOf<GunShop> {
     int currentValue = 0;
     ef::Ref<ef::SceneObject> nextButton;
     ef::Ref<ef::SceneObject> prevButton;
+    // Names the finish on show (the tints are light, so a change needs its word too); optional.
+    ef::Ref<ef::Text> finishName;
 
     void awake() override;
 
@@ -30,4 +33,5 @@ class GunShop : public ef::ComponentOf<GunShop> {
   private:
     ef::Routine gunChange();
     void applyFinish();
+    void showName();
 };

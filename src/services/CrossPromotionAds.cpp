@@ -18,6 +18,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "services/CrossPromoCatalogue.hpp"
+#include "services/CrossPromoNotice.hpp"
 
 using ef::FileAccess;
 using ef::Log;
@@ -108,10 +109,12 @@ void CrossPromotionAds::Show(const ef::Ref<ef::SceneObject>& RefObj,
     PrototypeContent = RefContent;
     PrototypeLoading = RefLoading;
     if (!ef::Network::isOnline()) {
+        tellPlayer(CrossPromoNotice::Reason::offline);
         ShowGamesIfFilesExistAtPath();
         return;
     }
     if (!FileAccess::exists(jsonPath)) {
+        tellPlayer(CrossPromoNotice::Reason::loading);
         startRoutine(GetJSONFile());
         return;
     }
@@ -127,10 +130,12 @@ void CrossPromotionAds::Show(const ef::Ref<ef::SceneObject>& RefObj,
         // A damaged cache is worth nothing: fetch the catalogue again (it is only replaced by a good one).
         Log::write("Cached catalogue unreadable, fetching it again: " +
                    (text ? error : std::string("cannot read")));
+        tellPlayer(CrossPromoNotice::Reason::loading);
         startRoutine(GetJSONFile());
         return;
     }
     JsonVersion = cached->version;
+    tellPlayer(CrossPromoNotice::Reason::loading);
     startRoutine(GetAssetBundle(JsonVersion));
 }
 
@@ -150,7 +155,10 @@ ef::Routine CrossPromotionAds::Download(std::string url, std::size_t maxBytes, F
     co_await done;
     if (failed(*request)) {
         Log::write(request->error());
-        if (fallback == Fallback::showCache) ShowGamesIfFilesExistAtPath();
+        if (fallback == Fallback::showCache) {
+            tellPlayer(CrossPromoNotice::Reason::failed);
+            ShowGamesIfFilesExistAtPath();
+        }
         co_return;
     }
     *out = std::move(request);
@@ -167,18 +175,26 @@ ef::Routine CrossPromotionAds::GetJSONFile() {
     if (!catalogue) {
         // Refused before any file is touched: whatever is cached stays as it was.
         Log::write("Catalogue refused: " + error);
+        tellPlayer(CrossPromoNotice::Reason::failed);
         co_return;
     }
     JsonVersion = catalogue->version;
-    if (!saveToCache(jsonPath, request->bytes(), "Json")) co_return;
+    if (!saveToCache(jsonPath, request->bytes(), "Json")) {
+        tellPlayer(CrossPromoNotice::Reason::failed);
+        co_return;
+    }
     if (JsonVersion > ef::Prefs::getInt(PrefKeys::JsonVersionOnDevice)) {
         if (!FileAccess::remove(bundlePath)) {
             Log::write("IOException while Json Write: cannot remove " + bundlePath);
+            tellPlayer(CrossPromoNotice::Reason::failed);
             co_return;
         }
         startRoutine(GetAssetBundle(JsonVersion));
     } else if (haveBundle()) {
         ShowCrossPromoGames();
+    } else {
+        // No icons on hand for this version: a later opening fetches them for the cached catalogue.
+        tellPlayer(CrossPromoNotice::Reason::failed);
     }
 }
 
@@ -193,6 +209,7 @@ ef::Routine CrossPromotionAds::GetAssetBundle(int version) {
     if (!opened) {
         // Neither used nor saved, so the version on the device stays and a later opening retries.
         Log::write("Catalogue bundle unreadable; not kept");
+        tellPlayer(CrossPromoNotice::Reason::failed);
         ShowGamesIfFilesExistAtPath();
         co_return;
     }
@@ -213,6 +230,11 @@ ef::Routine CrossPromotionAds::SaveAssetBundle(int version) {
     // The version moves only once the whole bundle is on disk; until then a later opening retries.
     if (!saveToCache(bundlePath, request->bytes(), "AssetBundle")) co_return;
     ef::Prefs::setInt(PrefKeys::JsonVersionOnDevice, version);
+}
+
+void CrossPromotionAds::tellPlayer(CrossPromoNotice::Reason reason) {
+    if (!PrototypeLoading) return;
+    if (auto* notice = PrototypeLoading->getComponent<CrossPromoNotice>()) notice->say(reason);
 }
 
 void CrossPromotionAds::DestroyAll() {

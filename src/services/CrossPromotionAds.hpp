@@ -9,6 +9,7 @@
 #include "platform/scene/Ref.hpp"
 #include "platform/storage/ImageData.hpp"
 #include "services/CrossPromoCatalogue.hpp"
+#include "services/CrossPromoNotice.hpp"
 
 namespace ef {
 class AssetBundle;
@@ -68,6 +69,9 @@ class CrossPromotionAds : public ef::ComponentOf<CrossPromotionAds> {
     ef::Routine SaveAssetBundle(int version);
     void DestroyAll();
     void OnClick(const std::string& pckgName);
+    // Words on the loading indicator (its showing and hiding stay as they were): waiting, offline,
+    // or the games could not be had this time.
+    void tellPlayer(CrossPromoNotice::Reason reason);
     bool panelOpen() const;
     bool haveBundle() const;
 

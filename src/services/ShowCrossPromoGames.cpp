@@ -1,9 +1,10 @@
 #include "services/ShowCrossPromoGames.hpp"
 
 #include "platform/scene/SceneObject.hpp"
+#include "services/CrossPromoNotice.hpp"
 #include "services/CrossPromotionAds.hpp"
 
-void ShowCrossPromoGames::onEnable() {
+void ShowCrossPromoGames::open() {
     missedOpening_ = CrossPromotionAds::instance == nullptr;
     if (missedOpening_) return;
     CrossPromotionAds::instance->Show(ef::Ref<ef::SceneObject>(object()), PrototypeButton, PrototypeContent,
@@ -11,5 +12,13 @@ void ShowCrossPromoGames::onEnable() {
 }
 
 void ShowCrossPromoGames::start() {
-    if (missedOpening_ && CrossPromotionAds::instance != nullptr) onEnable();
+    if (!missedOpening_) return;
+    if (CrossPromotionAds::instance != nullptr) {
+        open();
+        return;
+    }
+    // No catalogue in this run at all (a game scene started on its own): nothing is on its way.
+    if (PrototypeLoading)
+        if (auto* notice = PrototypeLoading->getComponent<CrossPromoNotice>())
+            notice->say(CrossPromoNotice::Reason::failed);
 }

@@ -14,7 +14,9 @@ class ShowCrossPromoGames : public ef::ComponentOf<ShowCrossPromoGames> {
     ef::Ref<ef::SceneObject> PrototypeContent;  // where the game buttons go
     ef::Ref<ef::SceneObject> PrototypeLoading;  // the loading indicator
 
-    void onEnable() override;
+    void onEnable() override { open(); }
+    // Hands the panel to the catalogue, as each opening does (a retry on the panel does too).
+    void open();
     // A panel built before the catalogue singleton in the same scene opens once more here,
     // when every object of the scene exists.
     void start() override;

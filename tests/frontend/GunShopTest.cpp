@@ -4,6 +4,7 @@
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/SceneObject.hpp"
+#include "platform/ui/Text.hpp"
 #include "support/SceneFixture.hpp"
 
 namespace {
@@ -25,6 +26,8 @@ class GunShopTest : public SceneFixture {
             shop.gunMaterials.push_back(ef::Material::make("Finish" + std::to_string(i), {}));
         shop.nextButton = next;
         shop.prevButton = prev;
+        name = &s.createObject("ShopFinishName").addComponent<ef::Text>("");
+        shop.finishName = ef::Ref<ef::Text>(*name);
         return *ef::instantiate(page).getComponent<GunShop>();
     }
     std::shared_ptr<ef::Material> worn() const { return body->getComponent<ef::MeshRenderer>()->material; }
@@ -33,6 +36,7 @@ class GunShopTest : public SceneFixture {
     ef::SceneObject* body = nullptr;
     ef::SceneObject* next = nullptr;
     ef::SceneObject* prev = nullptr;
+    ef::Text* name = nullptr;
 };
 
 TEST_F(GunShopTest, ThreeFinishWalk) {
@@ -40,6 +44,7 @@ TEST_F(GunShopTest, ThreeFinishWalk) {
     EXPECT_EQ(shop.currentValue, 0);
     EXPECT_FALSE(prev->activeSelf());
     EXPECT_TRUE(next->activeSelf());
+    EXPECT_EQ(name->text, "Finish0");
     struct Step {
         bool forward;
         int value;
@@ -56,6 +61,7 @@ TEST_F(GunShopTest, ThreeFinishWalk) {
         SCOPED_TRACE(s.value);
         EXPECT_EQ(shop.currentValue, s.value);
         EXPECT_EQ(worn(), shop.gunMaterials[static_cast<std::size_t>(s.value)]);
+        EXPECT_EQ(name->text, "Finish" + std::to_string(s.value));  // the name of what is worn
         EXPECT_EQ(prev->activeSelf(), s.prevShown);
         EXPECT_EQ(next->activeSelf(), s.nextShown);
         stepSeconds(0.3f);

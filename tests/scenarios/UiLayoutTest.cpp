@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,10 +15,13 @@
 #include "match/GameUI.hpp"
 #include "match/PrefKeys.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/net/Network.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/storage/DataPath.hpp"
+#include "platform/storage/FileAccess.hpp"
 #include "platform/storage/PreferencesStore.hpp"
 #include "platform/storage/Prefs.hpp"
 #include "platform/ui/Button.hpp"
@@ -28,7 +33,9 @@
 #include "platform/ui/UiInputSystem.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/menu/MenuTexts.hpp"
+#include "services/CrossPromoNotice.hpp"
 #include "services/RewardVideoAds.hpp"
+#include "services/ServicesTestSupport.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
 #include "support/SceneFixture.hpp"
 
@@ -171,6 +178,11 @@ class UiLayout : public SceneFixture {
                     std::vector<std::string> texts{t->text};
                     if (auto it = played.find(o->name); it != played.end())
                         texts.insert(texts.end(), it->second.begin(), it->second.end());
+                    if (auto* notice = o->getComponent<CrossPromoNotice>())
+                        for (auto reason :
+                             {CrossPromoNotice::Reason::loading, CrossPromoNotice::Reason::offline,
+                              CrossPromoNotice::Reason::failed})
+                            texts.push_back(notice->textFor(reason));
                     const float scale = rt->canvas()->scaleFactor();
                     for (const std::string& text : texts) {
                         if (text.empty()) continue;
@@ -296,6 +308,93 @@ TEST_F(UiLayout, EveryPanelOfEverySceneFitsEveryScreen) {
         engine.scenes().loadNow(index);
         stepFrames(2);
         checkEveryPanel(name);
+    }
+}
+
+// The maker's games fill the menu's strip and the game-over strip (here from the cache, offline):
+// few or many, every title reads and fits its button and every button stays inside its strip.
+TEST_F(UiLayout, CataloguedGamesFitTheStripsAtEveryScreen) {
+    ASSERT_TRUE(font().loaded()) << "the DejaVu font is needed to measure text";
+    TempDir data;
+    ef::DataPath::set(data.path);
+    ef::Network::forceReachability(ef::Reachability::NotReachable);
+    const char* names[] = {"Longbow Archer", "Dragon Hunt",  "Iron Tanks", "Sniper Ridge", "Wyvern Rising",
+                           "Harbour Watch",  "Frost Giants", "Night Raid", "Tower Keep"};
+    for (int games : {1, 3, 4, 9}) {
+        SCOPED_TRACE(std::to_string(games) + " games");
+        nlohmann::json catalogue{{"Version", 1},
+                                 {"PackagesURL", nlohmann::json::array()},
+                                 {"PackagesNAME", nlohmann::json::array()}};
+        std::vector<std::pair<std::string, services_test::Bytes>> icons;
+        for (int i = 0; i < games; ++i) {
+            const std::string key = "game" + std::to_string(i);
+            catalogue["PackagesURL"].push_back({{"name", "com.larkmoor." + key}});
+            catalogue["PackagesNAME"].push_back({{"name", names[i]}});
+            icons.emplace_back(key + ".png", services_test::png(8, 8, 0x336699ff));
+        }
+        ef::FileAccess::createDirectories(data.path / "Resources");
+        ASSERT_TRUE(ef::FileAccess::writeFileAtomic(data.path / "Resources" / "crosspromotion.json",
+                                                    catalogue.dump()));
+        ASSERT_TRUE(ef::FileAccess::writeFileAtomic(
+            data.path / "Resources" / "crosspromotionbundle.assetpack", services_test::zipOf(icons)));
+        // A fresh run: the catalogue singleton (and the bundle it keeps) start anew.
+        engine.scenes().reset();
+        for (const auto& [index, name] : {std::pair{0, "menu"}, std::pair{1, "game over"}}) {
+            engine.scenes().loadNow(index);
+            if (index == 1) scene().findAny("gameOverPanel")->setActive(true);
+            stepFrames(2);
+            ef::SceneObject* row = scene().findAny("CrossPromoContent");
+            ASSERT_TRUE(row);
+            ASSERT_EQ(static_cast<int>(row->children().size()), games) << name;
+            checkEveryPanel(name);
+            for (const Resolution& res : kResolutions) {
+                ef::Screen::setSize(res.w, res.h);
+                stepFrames(1);
+                const ef::Rect strip = row->getComponent<ef::RectTransform>()->screenRect();
+                for (ef::SceneObject* button : row->children()) {
+                    const ef::Rect r = button->getComponent<ef::RectTransform>()->screenRect();
+                    EXPECT_TRUE(r.x >= strip.x - 0.5f && r.x + r.width <= strip.x + strip.width + 0.5f)
+                        << name << " at " << res.w << "x" << res.h << ": " << str(r) << " leaves the strip "
+                        << str(strip);
+                }
+            }
+        }
+    }
+    engine.scenes().reset();
+    ef::Network::forceReachability(std::nullopt);
+    ef::DataPath::set({});
+}
+
+// A typed text keeps one size from its first letter to its last at every screen: laid out
+// letter by letter it neither shrinks as a line fills nor jumps back when it wraps.
+TEST_F(UiLayout, TypedTextsKeepOneSizeWhileTheyType) {
+    ASSERT_TRUE(font().loaded()) << "the DejaVu font is needed to measure text";
+    engine.scenes().loadNow(0);
+    stepFrames(2);
+    const std::pair<const char*, std::string> typed[] = {
+        {"HelpTypingText", std::string(MenuTexts::kStory)},
+        {"LoadingLine", std::string(MenuTexts::kLoadingLine)}};
+    for (const Resolution& res : kResolutions) {
+        ef::Screen::setSize(res.w, res.h);
+        stepFrames(1);
+        for (const auto& [name, text] : typed) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(res.w) + "x" + std::to_string(res.h));
+            ef::SceneObject* o = scene().findAny(name);
+            ASSERT_TRUE(o);
+            const auto* t = o->getComponent<ef::Text>();
+            const ef::Rect r = o->getComponent<ef::RectTransform>()->screenRect();
+            const float size = t->fontSize * o->getComponent<ef::RectTransform>()->canvas()->scaleFactor();
+            const float whole = font().fitted(text, r, size, t->alignment, t->wrap, t->bold).size;
+            for (std::size_t i = 1; i < text.size(); ++i) {
+                const float now =
+                    font().fitted(text.substr(0, i), r, size, t->alignment, t->wrap, t->bold).size;
+                if (std::abs(now - whole) > 0.01f) {
+                    ADD_FAILURE() << "after " << i << " letters (\"" << text.substr(0, i)
+                                  << "\") the text is " << now << " px, " << whole << " px once typed";
+                    break;
+                }
+            }
+        }
     }
 }
 

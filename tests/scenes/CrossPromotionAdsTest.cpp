@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "match/PrefKeys.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/Network.hpp"
 #include "platform/net/UrlOpener.hpp"
@@ -20,8 +21,11 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/game/ServicePanelsPromo.hpp"
+#include "scenes/menu/MenuTexts.hpp"
 #include "services/CrossPromoCatalogue.hpp"
+#include "services/CrossPromoNotice.hpp"
 #include "services/CrossPromotionAds.hpp"
+#include "services/RewardVideoAds.hpp"
 #include "services/ServicesTestSupport.hpp"
 #include "support/LocalHttpServer.hpp"
 #include "support/SceneFixture.hpp"
@@ -389,6 +393,142 @@ TEST_F(CrossPromotionTest, RefusedConnectionShowsTheLoadingIndicator) {
     EXPECT_TRUE(loadingShown());
     EXPECT_FALSE(ef::FileAccess::exists(jsonFile()));
     EXPECT_TRUE(buttons().empty());
+}
+
+// What the strip says while it has no games: loading while a download is on its way (a tap
+// passes through), and once the games could not be had, why, with a tap that asks again.
+TEST_F(CrossPromotionTest, TheIndicatorSaysWhyThereAreNoGamesAndATapOnItAsksAgain) {
+    using Reason = CrossPromoNotice::Reason;
+    std::string gone;
+    {
+        LocalHttpServer closed;
+        gone = closed.baseUrl();
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        Reason said;
+        bool catalogueKept;  // by the failed run
+    };
+    const std::vector<Case> cases{
+        {"offline, nothing cached", [] { setOnline(false); }, Reason::offline, false},
+        {"server down", [&] { pointAt(gone); }, Reason::failed, false},
+        {"catalogue 404", [&] { server.remove(CrossPromotionAds::kCataloguePath); }, Reason::failed, false},
+        {"catalogue not JSON",
+         [&] { server.serve(CrossPromotionAds::kCataloguePath, "<html>maintenance</html>"); }, Reason::failed,
+         false},
+        {"catalogue stalls", [&] { server.stallAfter(CrossPromotionAds::kCataloguePath, 10); },
+         Reason::failed, false},
+        {"bundle 500", [&] { server.serve(CrossPromotionAds::kBundlePath, "oops", 500); }, Reason::failed,
+         true},
+        {"bundle not a zip", [&] { server.serve(CrossPromotionAds::kBundlePath, "<html>502</html>"); },
+         Reason::failed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshInstall();
+        pointAt(server.baseUrl());
+        setOnline(true);
+        serve(kCatalogueV3, kBundle);
+        c.setUp();
+        launch();
+        ef::SceneObject& indicator = *scene().findAny("CrossPromoLoading");
+        auto& notice = *indicator.getComponent<CrossPromoNotice>();
+        auto& text = *indicator.getComponent<ef::Text>();
+        auto& button = *indicator.getComponent<ef::Button>();
+        if (c.said != Reason::offline) {
+            EXPECT_EQ(text.text, notice.loadingText);
+            EXPECT_FALSE(button.tappable());
+        }
+        settle();
+        stepSeconds(static_cast<float>(CrossPromoNotice::kLeastLoadingSeconds));  // a quick failure's wait
+        EXPECT_TRUE(loadingShown());
+        EXPECT_TRUE(buttons().empty());
+        EXPECT_EQ(text.text, notice.textFor(c.said));
+        EXPECT_NE(text.text, notice.loadingText);
+        EXPECT_TRUE(button.tappable());
+        const int catalogueBefore = catalogueGets();
+
+        // The network and the server mend; a finger on the words asks again at once.
+        setOnline(true);
+        CrossPromotionAds::instance->androidJSONUrl = server.url(CrossPromotionAds::kCataloguePath);
+        CrossPromotionAds::instance->bundleURL = server.url(CrossPromotionAds::kBundlePath);
+        serve(kCatalogueV3, kBundle);
+        const ef::Rect r = indicator.getComponent<ef::RectTransform>()->screenRect();
+        const ef::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        ef::Input::fingerDown(0, centre);
+        stepFrames(1);
+        ef::Input::fingerUp(0, centre);
+        stepFrames(1);
+        EXPECT_EQ(text.text, notice.loadingText);
+        settle();
+        EXPECT_EQ(titles(), (Titles{"Sniper", "Dragon Hunt"}));
+        EXPECT_FALSE(loadingShown());
+        EXPECT_EQ(versionOnDevice(), 3);
+        // The retry fetches only what is missing: a catalogue the failed run cached is not fetched again.
+        EXPECT_EQ(catalogueGets() - catalogueBefore, c.catalogueKept ? 0 : 1);
+    }
+}
+
+// A press on MORE GAMES: a strip that could not get its games asks again and no toast covers
+// it; a strip with its games (or one still loading) gets the toast; offline the toast says why.
+TEST_F(CrossPromotionTest, AMoreGamesPressAsksAgainForAStripThatFailed) {
+    server.remove(CrossPromotionAds::kCataloguePath);
+    launch();
+    settle();
+    stepSeconds(static_cast<float>(CrossPromoNotice::kLeastLoadingSeconds));
+    ef::SceneObject& indicator = *scene().findAny("CrossPromoLoading");
+    auto& notice = *indicator.getComponent<CrossPromoNotice>();
+    ASSERT_EQ(notice.reason(), CrossPromoNotice::Reason::failed);
+
+    serve(kCatalogueV3, kBundle);
+    EXPECT_EQ(moreGamesPressed(scene()), "");
+    EXPECT_EQ(notice.reason(), CrossPromoNotice::Reason::loading);
+    EXPECT_EQ(moreGamesPressed(scene()), std::string(MenuTexts::kMoreGamesToast));  // already on its way
+    settle();
+    EXPECT_EQ(titles(), (Titles{"Sniper", "Dragon Hunt"}));
+    const int gets = catalogueGets();
+    EXPECT_EQ(moreGamesPressed(scene()), std::string(MenuTexts::kMoreGamesToast));
+    setOnline(false);
+    EXPECT_EQ(moreGamesPressed(scene()), RewardVideoAds::kOfflineToast);
+    settle();
+    EXPECT_EQ(catalogueGets(), gets);
+    EXPECT_EQ(titles(), (Titles{"Sniper", "Dragon Hunt"}));
+}
+
+// A strip in a run without the catalogue (a game scene started on its own) waits for nothing;
+// like any quick failure it keeps "Loading..." up a moment first, so a retry is seen to try.
+TEST_F(CrossPromotionTest, AStripWithNoCatalogueInTheRunDoesNotSayLoading) {
+    engine.scenes().reset();
+    addScene("NoCatalogue", [](ef::Scene& scene) {
+        ef::SceneObject& canvas = scene.createObject("PromoCanvas");
+        canvas.addComponent<ef::Canvas>();
+        canvas.addComponent<ef::RectTransform>().stretch();
+        buildCrossPromoPanel(scene, canvas, {0.5f, 0.5f}, {0, 0});
+    });
+    const auto least = static_cast<float>(CrossPromoNotice::kLeastLoadingSeconds);
+    ASSERT_EQ(CrossPromotionAds::instance, nullptr);
+    ef::SceneObject& indicator = *scene().findAny("CrossPromoLoading");
+    auto& notice = *indicator.getComponent<CrossPromoNotice>();
+    const ef::Text& text = *indicator.getComponent<ef::Text>();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt == 0 ? "opening" : "retry");
+        if (attempt == 1) {  // a retry that fails at once
+            notice.say(CrossPromoNotice::Reason::loading);
+            notice.say(CrossPromoNotice::Reason::failed);
+        }
+        stepFrames(2);
+        EXPECT_EQ(text.text, notice.loadingText);
+        stepSeconds(least);
+        EXPECT_TRUE(indicator.activeSelf());
+        EXPECT_EQ(notice.reason(), CrossPromoNotice::Reason::failed);
+        EXPECT_EQ(text.text, notice.failedText);
+        if (attempt == 1) break;
+        notice.retry();  // nothing to ask: the words stay
+        stepFrames(1);
+        EXPECT_EQ(text.text, notice.failedText);
+    }
+    EXPECT_EQ(server.totalRequests(), 0);
 }
 
 TEST_F(CrossPromotionTest, MalformedCataloguesNeverReplaceAGoodCache) {

@@ -9,9 +9,9 @@
 #include "match/Score.hpp"
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/Animator.hpp"
-#include "platform/net/Network.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/scene/Scene.hpp"
+#include "platform/scene/SceneManager.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
@@ -21,9 +21,8 @@
 #include "scenes/game/GameHudParts.hpp"
 #include "scenes/game/GameScene.hpp"
 #include "scenes/game/HiddenWhenCovered.hpp"
-#include "scenes/menu/MenuTexts.hpp"
+#include "scenes/game/ServicePanelsPromo.hpp"
 #include "scenes/menu/OptionsPage.hpp"
-#include "services/RewardVideoAds.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
 #include "shooting/PadMatchControls.hpp"
 
@@ -291,14 +290,13 @@ void buildGameOverScreen(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     K::setIcon(K::button(scene, overBox, "homeButton", "HOME", {0.5f, 0}, {-110, 104}, {200, 64}, K::kStone,
                          onHud(uiRef, &GameUI::homeButtonClick)),
                ef::UiIcon::Home, ef::IconPlacement::Left);
-    // The maker's other games: the strip along the bottom shows them; offline a toast says why not.
+    // The maker's other games: the strip along the bottom shows them (or asks again); else a toast.
     K::setIcon(
         K::button(scene, overBox, "moreGamesButton", "MORE GAMES", {0.5f, 0}, {0, 28}, {300, 56}, K::kStone,
                   both(onHud(uiRef, &GameUI::moreGamesButtonClicked),
                        [] {
-                           ef::Toast::show(ef::Network::isOnline()
-                                               ? std::string(MenuTexts::kMoreGamesToast)
-                                               : std::string(RewardVideoAds::kOfflineToast));
+                           const std::string words = moreGamesPressed(ef::SceneManager::activeScene());
+                           if (!words.empty()) ef::Toast::show(words);
                        })),
         ef::UiIcon::MoreGames, ef::IconPlacement::Left);
     ef::SceneObject& rateUs = K::cover(scene, overPanel, "RateUsPanel", K::kShade);
@@ -338,6 +336,8 @@ void buildReviveOffer(ef::Scene& scene, GameManager& gm, GameUI& ui) {
     ef::SceneObject& rewarded = K::cover(scene, reviveCanvas, "RewardedLifePanel", K::kShade);
     ef::SceneObject& rewardedBox =
         centredPanel(scene, rewarded, "rewardedLifeBox", {560, 320}, "ONE MORE LIFE!", kOfferCentre);
+    K::label(scene, rewardedBox, "rewardedLifeText", "A bullet is back in the rifle.", {0.5f, 0.5f}, {0, 20},
+             {500, 50}, 30);
     K::button(scene, rewardedBox, "resumeButton", "FIGHT ON", {0.5f, 0}, {0, 40}, {280, 70}, K::kEmber,
               both(onManager(gmRef, &GameManager::resumeButtonĆlicked), hideObject(rewarded)));
     rewarded.setActive(false);

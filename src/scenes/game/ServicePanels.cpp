@@ -120,7 +120,7 @@ void buildGameServices(ef::Scene& scene) {
     // The game-over screen offers the maker's other games along its bottom edge.
     if (SceneObject* over = scene.findAny("gameOverPanel")) {
         // As wide as the narrowest (4:3) screen allows, with a margin.
-        buildCrossPromoPanel(scene, *over, {0.5f, 0}, {0, 8}, {1040, 100}, {80, 70});
+        buildCrossPromoPanel(scene, *over, {0.5f, 0}, {0, 8}, {1040, 100}, {230, 62});
         // The rating panel stays on top of the strip (later children draw and take taps on top).
         if (SceneObject* rateUs = scene.findAny("RateUsPanel"); rateUs && rateUs->parent() == over) {
             rateUs->setParent(nullptr, false);

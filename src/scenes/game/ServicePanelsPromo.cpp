@@ -1,7 +1,5 @@
 #include "scenes/game/ServicePanelsPromo.hpp"
 
-#include <algorithm>
-
 #include "platform/net/Network.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
@@ -9,8 +7,10 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/menu/MenuTexts.hpp"
+#include "services/CrossPromoNotice.hpp"
 #include "services/CrossPromotionAds.hpp"
 #include "services/PromoButtonRow.hpp"
+#include "services/RewardVideoAds.hpp"
 #include "services/ShowCrossPromoGames.hpp"
 
 namespace {
@@ -22,24 +22,47 @@ ef::SceneObject& rectObject(ef::Scene& scene, ef::SceneObject* parent, const std
     return o;
 }
 
-// The game button template: not live, cloned once per promoted game.
+// The game button template: not live, cloned once per promoted game. The icon sits square at
+// the left; the title takes the rest of the width, readable at every screen size (it shrinks,
+// then wraps to two lines), and the row narrows the button when many games share it.
 ef::SceneObject& buildButtonTemplate(ef::Scene& scene, ef::Vector2 size) {
     ef::SceneObject& tmpl = scene.createTemplate("CrossPromoGameButton");
     tmpl.tag = CrossPromotionAds::kButtonTag;
     tmpl.addComponent<ef::RectTransform>().place({0.5f, 0.5f}, {0, 0}, size);
     tmpl.addComponent<ef::Image>(ef::Color{0.16f, 0.14f, 0.13f, 0.95f});
     tmpl.addComponent<ef::Button>();
-    const float titleHeight = std::max(18.0f, size.y * 0.22f);
-    const float side = std::max(8.0f, std::min(size.x - 16, size.y - titleHeight - 12));
-    ef::SceneObject& icon = rectObject(scene, &tmpl, "Icon", {0.5f, 1.0f}, {0, -6}, {side, side});
+    const float side = size.y - 2 * PromoButtonRow::kInset;
+    ef::SceneObject& icon =
+        rectObject(scene, &tmpl, "Icon", {0.0f, 0.5f}, {PromoButtonRow::kInset, 0}, {side, side});
     ef::Image& iconImage = icon.addComponent<ef::Image>();
     iconImage.preserveAspect = true;
     iconImage.raycastTarget = false;
-    ef::SceneObject& title =
-        rectObject(scene, &tmpl, "Title", {0.5f, 0.0f}, {0, 2}, {size.x - 4, titleHeight});
-    ef::Text& t = title.addComponent<ef::Text>("", titleHeight * 0.55f, ef::Color{0.95f, 0.90f, 0.82f, 1});
+    ef::SceneObject& title = scene.createObject("Title", &tmpl);
+    auto& titleRect = title.addComponent<ef::RectTransform>();
+    titleRect.setAnchors({0, 0}, {1, 1});
+    titleRect.pivot = {1, 0.5f};
+    titleRect.anchoredPosition = {-PromoButtonRow::kInset, 0};
+    titleRect.sizeDelta = {-(side + 3 * PromoButtonRow::kInset), -2 * PromoButtonRow::kInset};
+    ef::Text& t = title.addComponent<ef::Text>("", 28, ef::Color{0.95f, 0.90f, 0.82f, 1});
     t.alignment = ef::TextAnchor::MiddleCenter;
     return tmpl;
+}
+
+// The loading indicator over the row: it says why there are no games yet, and once they could
+// not be had a tap on it asks again.
+CrossPromoNotice& buildNotice(ef::Scene& scene, ef::SceneObject& panel, ef::Vector2 rowSize) {
+    ef::SceneObject& loading = rectObject(scene, &panel, "CrossPromoLoading", {0.5f, 0.0f}, {0, 3}, rowSize);
+    loading.addComponent<ef::Text>("", 24, ef::Color{0.78f, 0.74f, 0.70f, 1}).alignment =
+        ef::TextAnchor::MiddleCenter;
+    ef::Button& retry = loading.addComponent<ef::Button>();
+    CrossPromoNotice& notice = loading.addComponent<CrossPromoNotice>();
+    retry.onClick.addListener([ref = ef::Ref<CrossPromoNotice>(notice)] {
+        if (ref) ref->retry();
+    });
+    // Offline with nothing cached the strip says so from the start instead of loading for ever.
+    notice.say(ef::Network::isOnline() ? CrossPromoNotice::Reason::loading
+                                       : CrossPromoNotice::Reason::offline);
+    return notice;
 }
 
 }  // namespace
@@ -57,18 +80,28 @@ ef::SceneObject& buildCrossPromoPanel(ef::Scene& scene, ef::SceneObject& parent,
 
     const ef::Vector2 rowSize{size.x - 20, size.y - heading - 6};
     ef::SceneObject& content = rectObject(scene, &panel, "CrossPromoContent", {0.5f, 0.0f}, {0, 3}, rowSize);
-    content.addComponent<PromoButtonRow>().spacing = buttonSize.x * 0.1f;
+    PromoButtonRow& row = content.addComponent<PromoButtonRow>();
+    row.spacing = 14;
+    row.buttonSize = buttonSize;
 
-    ef::SceneObject& loading = rectObject(scene, &panel, "CrossPromoLoading", {0.5f, 0.0f}, {0, 3}, rowSize);
-    // Offline with nothing cached the strip says so instead of loading for ever.
-    const std::string waiting =
-        ef::Network::isOnline() ? "Loading..." : std::string(MenuTexts::kOfflineStrip);
-    loading.addComponent<ef::Text>(waiting, 24, ef::Color{0.78f, 0.74f, 0.70f, 1}).alignment =
-        ef::TextAnchor::MiddleCenter;
+    CrossPromoNotice& notice = buildNotice(scene, panel, rowSize);
 
     ShowCrossPromoGames& show = panel.addComponent<ShowCrossPromoGames>();
     show.PrototypeButton = buildButtonTemplate(scene, buttonSize);
     show.PrototypeContent = content;
-    show.PrototypeLoading = loading;
+    show.PrototypeLoading = notice.object();
+    notice.panel = show;
     return panel;
+}
+
+std::string moreGamesPressed(ef::Scene& scene) {
+    if (!ef::Network::isOnline()) return RewardVideoAds::kOfflineToast;
+    if (ef::SceneObject* words = scene.findAny("CrossPromoLoading"); words && words->activeInHierarchy()) {
+        auto* notice = words->getComponent<CrossPromoNotice>();
+        if (notice && notice->reason() != CrossPromoNotice::Reason::loading) {
+            notice->retry();
+            return {};
+        }
+    }
+    return std::string(MenuTexts::kMoreGamesToast);
 }

@@ -12,19 +12,19 @@
 #include "frontend/StoryScript.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/device/Device.hpp"
-#include "platform/net/Network.hpp"
 #include "platform/scene/Scene.hpp"
+#include "platform/scene/SceneManager.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CanvasInputReceiver.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "scenes/game/ServicePanelsPromo.hpp"
 #include "scenes/menu/MenuTexts.hpp"
 #include "scenes/menu/MenuUiKit.hpp"
 #include "scenes/menu/OptionsPage.hpp"
 #include "scenes/menu/SoundSwitchIcon.hpp"
 #include "scenes/menu/StoryStage.hpp"
-#include "services/RewardVideoAds.hpp"
 
 namespace {
 
@@ -159,10 +159,9 @@ PageButtons buildMenuPage(ef::Scene& scene, MenuPages& pages, SceneObject& canva
     Kit::setIcon(more, ef::UiIcon::MoreGames);
     more.onClick.addListener([menuRef] {
         if (menuRef) menuRef->moreGamesButtonClicked();
-        // Offline the strip beside it cannot fill: say why, as the game-over screen does.
-        if (PowerGun::instance != nullptr)
-            PowerGun::instance->makeToast(
-                str(ef::Network::isOnline() ? MenuTexts::kMoreGamesToast : RewardVideoAds::kOfflineToast));
+        // The strip beside it asks again if it could not get its games; else a toast says what to expect.
+        const std::string words = moreGamesPressed(ef::SceneManager::activeScene());
+        if (!words.empty() && PowerGun::instance != nullptr) PowerGun::instance->makeToast(words);
     });
     // The options page opens over the menu page and closes back to it.
     OptionsPanel& options = OptionsPage::build(scene);
@@ -253,7 +252,13 @@ void buildShop(ef::Scene& scene, MenuPages& pages, const StoryStage& stage, cons
     marker.setActive(false);
     pages.powerGunMarker = &marker;
 
+    // The finish's name, between the rifle and the help line.
+    ef::Text& finishName = Kit::label(scene, shopPage, "ShopFinishName", "", {0.5f, 0.0f}, {0, 215},
+                                      {600, 60}, 40, Kit::kEmber, ef::TextAnchor::MiddleCenter);
+    finishName.bold = true;
+
     GunShop& gunShop = shopPage.addComponent<GunShop>();
+    gunShop.finishName = ef::Ref<ef::Text>(finishName);
     gunShop.gunMeshObject = stage.rifleBody;
     gunShop.Gun = stage.rifle;
     gunShop.gunMaterials = stage.finishes;

@@ -67,6 +67,6 @@ void buildMenuServices(ef::Scene& scene) {
     SceneObject* page = scene.findAny("MenuPage");
     if (!page) return;
     // On the menu page from launch: a launch online fetches the catalogue.
-    buildCrossPromoPanel(scene, *page, {0.5f, 0}, {0, 6}, {700, 124}, {90, 94});
+    buildCrossPromoPanel(scene, *page, {0.5f, 0}, {0, 6}, {700, 124}, {210, 84});
     buildSocialButtons(scene, *page);
 }

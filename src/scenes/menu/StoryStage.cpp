@@ -383,7 +383,11 @@ void buildRifleDisplay(ef::Scene& scene, StoryStage& stage) {
     SceneObject& rifle = scene.createObject("Rifle", &display);
     rifle.transform().localRotation = ef::Math::euler(0, 90, 0);  // barrel to the right
     SceneObject& body = scene.createObject("RifleBody", &rifle);
-    body.addComponent<ef::MeshRenderer>(RifleMesh::rifle(), stage.finishes.front());
+    const auto mesh = RifleMesh::rifle();
+    // The mesh's origin is at the grip, where the match holds it: on show it turns about its
+    // middle, so the rifle stands centred between the shop's arrows at every aspect.
+    body.transform().localPosition = (mesh->boundsMin() + mesh->boundsMax()) * -0.5f;
+    body.addComponent<ef::MeshRenderer>(mesh, stage.finishes.front());
     SceneObject& bolt = scene.createObject("RifleBolt", &body);
     bolt.transform().localPosition = RifleMesh::boltOffset();
     bolt.addComponent<ef::MeshRenderer>(RifleMesh::bolt(), MeshLibrary::vertexColored());
