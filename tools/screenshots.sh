@@ -20,6 +20,24 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$(head -n 1 "$work/display") ALSOFT_DRIVERS=null
 
+# The MORE GAMES panels show a catalogue served on 127.0.0.1, never the shipped host.
+here=$(cd "$(dirname "$0")" && pwd)
+python3 "$here/promo-server.py" "$work/promo-port" 3 &
+promo=$!
+trap 'kill "$xvfb" "$promo" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+    [ -s "$work/promo-port" ] && break
+    sleep 0.1
+done
+[ -s "$work/promo-port" ] || { echo "the catalogue server did not start"; exit 1; }
+python3 - "$here/../data/settings.json" "$work/settings.json" "$(cat "$work/promo-port")" <<'PY'
+import json, sys
+settings = json.load(open(sys.argv[1]))
+settings["catalogueBaseUrl"] = "http://127.0.0.1:" + sys.argv[3]
+settings["plainHttpToLoopback"] = True
+json.dump(settings, open(sys.argv[2], "w"))
+PY
+
 # shot NAME DATA-DIR SCRIPT-LINES... -- EXTRA-ARGS...
 shot() {
     local name=$1 dir=$2
@@ -32,8 +50,11 @@ shot() {
     done
     [ "${1:-}" = "--" ] && shift
     echo "== $name"
-    timeout 600 "$bin" --data-dir "$work/$dir" --seed 7 --size "$size" --script "$script" "$@" >"$work/$name.log" 2>&1 ||
+    timeout 600 "$bin" --data-dir "$work/$dir" --settings "$work/settings.json" --seed 7 --size "$size" \
+        --script "$script" "$@" >"$work/$name.log" 2>&1 ||
         { echo "   run failed, see its log:"; tail -n 5 "$work/$name.log"; }
+    # A shot named for a moment that never came shows something else: say so.
+    grep -h "did not come" "$work/$name.log" | sed 's/^/   /' || true
 }
 
 shot menu fresh1 \
@@ -46,7 +67,7 @@ shot story fresh2 \
     "{\"at\": 7.0, \"screenshot\": \"$out/story.png\"}" \
     '{"at": 7.5, "quit": true}'
 # A second play goes through the short intro; skipping it shows the loading panel.
-"$bin" --headless --data-dir "$work/played" --script <(printf '%s\n' '{"at": 1, "press": "playButton"}' '{"at": 2, "quit": true}') >/dev/null 2>&1
+"$bin" --headless --data-dir "$work/played" --settings "$work/settings.json" --script <(printf '%s\n' '{"at": 1, "press": "playButton"}' '{"at": 2, "quit": true}') >/dev/null 2>&1
 shot loading played \
     '{"at": 1.5, "press": "playButton"}' \
     '{"at": 3.0, "press": "skipStory"}' \

@@ -380,6 +380,7 @@ void buildRifleDisplay(ef::Scene& scene, StoryStage& stage) {
     lamp.type = ef::LightType::Point;
     lamp.range = 8;
     lamp.intensity = 1.4f;
+    lamp.color = {0.92f, 0.96f, 1.0f, 1};  // a cool lamp against the dusk sun, so steel stays steel
     SceneObject& rifle = scene.createObject("Rifle", &display);
     rifle.transform().localRotation = ef::Math::euler(0, 90, 0);  // barrel to the right
     SceneObject& body = scene.createObject("RifleBody", &rifle);
@@ -391,6 +392,9 @@ void buildRifleDisplay(ef::Scene& scene, StoryStage& stage) {
     SceneObject& bolt = scene.createObject("RifleBolt", &body);
     bolt.transform().localPosition = RifleMesh::boltOffset();
     bolt.addComponent<ef::MeshRenderer>(RifleMesh::bolt(), MeshLibrary::vertexColored());
+    // The lamp keeps its place over the grip, where the walnut and steel were tuned under it:
+    // nearer the bolt, its warm light turns the steel pink.
+    light.transform().localPosition += rifle.transform().localRotation * body.transform().localPosition;
     stage.rifleDisplay = &display;
     stage.rifle = &rifle;
     stage.rifleBody = &body;
