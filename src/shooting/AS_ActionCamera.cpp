@@ -152,7 +152,7 @@ void AS_ActionCamera::CameraActive() {
     cams.clear();
     std::vector<bool> camStates;
     std::vector<bool> listenerStates;
-    for (ef::Camera* c : object().scene().findObjectsOfType<ef::Camera>()) {
+    for (ef::Camera* c : ef::Camera::inScene(object().scene())) {
         cams.emplace_back(c);
         camStates.push_back(c->enabled());
         auto* l = c->object().getComponent<ef::AudioListener>();
@@ -170,7 +170,7 @@ void AS_ActionCamera::CameraActive() {
 void AS_ActionCamera::CameraRestore() {
     if (!cameraTemp) return;
     cameraTemp = false;
-    const std::vector<ef::Camera*> found = object().scene().findObjectsOfType<ef::Camera>();
+    const std::vector<ef::Camera*> found = ef::Camera::inScene(object().scene());
     cams.assign(found.begin(), found.end());
     // A camera that came or went meanwhile makes the saved states meaningless: leave all as they are.
     if (!cameraEnabledTemp || !audiolistenerEnabledTemp || found.empty() ||

@@ -261,12 +261,29 @@ void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
     }
 
     const Transform& t = obj.transform();
-    const PhysicsShape shape = shapeFrom ? shapeFrom->worldShape(t.lossyScale()) : PhysicsShape::sphere(0.5f);
     const BodyKind kind = rb.isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
+    // Looked at before anything is worked out from the transforms, whatever else decides.
+    const bool moved = t.changedAt(round_) > link.posedAt;
+    const bool sameBody = link.body != kNoBody && link.kind == kind && link.shapeFrom == shapeFrom;
+    if (sameBody && !moved) {
+        // The pose and scale worked out last time still hold; the settings may not.
+        if (shapeFrom) {
+            updateShapeAndLayer(link, shapeFrom->worldShape(link.lossyScale), obj.layer);
+        } else if (obj.layer != link.layer) {
+            world_.setLayer(link.body, obj.layer);
+            link.layer = obj.layer;
+        }
+        applySettings(rb);
+        return;
+    }
+    link.posedAt = round_;
+    link.lossyScale = t.lossyScale();
+    const PhysicsShape shape =
+        shapeFrom ? shapeFrom->worldShape(link.lossyScale) : PhysicsShape::sphere(0.5f);
     const Vector3 pos = t.position();
     const Quaternion rot = t.rotation();
 
-    if (link.body == kNoBody || link.kind != kind || link.shapeFrom != shapeFrom) {
+    if (!sameBody) {
         Vector3 velocity = link.velocity;
         Vector3 spin = link.angularVelocity;
         if (link.body != kNoBody) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Math.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/scene/Component.hpp"
@@ -66,6 +68,9 @@ class Rigidbody : public ComponentOf<Rigidbody> {
         int layer = 0;
         Vector3 position{0.0f};
         Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        // The transforms' round the pose above and this scale were worked out at.
+        std::uint64_t posedAt = 0;
+        Vector3 lossyScale{1.0f};
         float mass = 0.0f, drag = -1.0f, angularDrag = -1.0f, maxAngularVelocity = -1.0f;
         bool useGravity = true, freezeRotation = false;
         // Held until the body exists.

@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/RenderSettings.hpp"
+#include "platform/scene/Scene.hpp"
 #include "platform/scene/SceneObject.hpp"
 
 namespace ef {
@@ -16,7 +17,15 @@ std::vector<Camera*>& registry() {
     static std::vector<Camera*> cams;
     return cams;
 }
+// Every camera that exists, on an object or not, so a scene's few are found without a look
+// through all its objects.
+std::vector<Camera*>& everyCamera() {
+    static std::vector<Camera*> cams;
+    return cams;
+}
 }  // namespace
+
+Camera::Camera() { everyCamera().push_back(this); }
 
 Camera::Camera(const Camera& o)
     : ComponentOf<Camera>(o),
@@ -27,9 +36,14 @@ Camera::Camera(const Camera& o)
       clearFlags(o.clearFlags),
       backgroundColor(o.backgroundColor),
       cullingMask(o.cullingMask),
-      viewport(o.viewport) {}
+      viewport(o.viewport) {
+    everyCamera().push_back(this);
+}
 
-Camera::~Camera() { std::erase(registry(), this); }
+Camera::~Camera() {
+    std::erase(registry(), this);
+    std::erase(everyCamera(), this);
+}
 
 void Camera::awake() {
     if (Engine* e = Engine::currentOrNull()) e->system<RenderSettings::SceneReset>();
@@ -49,6 +63,30 @@ std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     for (Camera* c : registry())
         if (c->isActiveAndEnabled() && !c->object().isTemplate()) out.push_back(c);
+    return out;
+}
+
+std::vector<Camera*> Camera::inScene(const Scene& scene) {
+    std::vector<Camera*> found;
+    for (Camera* c : everyCamera()) {
+        if (!c->attached()) continue;
+        const SceneObject& o = c->object();
+        if (&o.scene() == &scene && o.isLive() && !o.destroyRequested() && o.activeInHierarchy())
+            found.push_back(c);
+    }
+    if (found.size() < 2) return found;
+    // Cameras are made in any order: put them in the scene's.
+    std::vector<Camera*> out;
+    out.reserve(found.size());
+    for (const auto& o : scene.objects()) {
+        const bool holds =
+            std::any_of(found.begin(), found.end(), [&](const Camera* c) { return &c->object() == o.get(); });
+        if (!holds) continue;
+        for (const auto& component : o->components())
+            for (Camera* c : found)
+                if (c == component.get()) out.push_back(c);
+        if (out.size() == found.size()) break;
+    }
     return out;
 }
 

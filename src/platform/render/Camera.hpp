@@ -6,6 +6,8 @@
 
 namespace ef {
 
+class Scene;
+
 enum class CameraClearFlags { Skybox, SolidColor, DepthOnly, Nothing };
 
 struct Ray {
@@ -18,7 +20,7 @@ struct Ray {
 // Every enabled camera of an active object is drawn, lowest depth first.
 class Camera : public ComponentOf<Camera> {
   public:
-    Camera() = default;
+    Camera();
     Camera(const Camera& o);
     ~Camera() override;
 
@@ -35,6 +37,9 @@ class Camera : public ComponentOf<Camera> {
     static Camera* main();
     // Enabled cameras of active objects, in the order they were enabled.
     static std::vector<Camera*> allCameras();
+    // Every camera of `scene`, enabled or not, on its live, active objects not being destroyed:
+    // in the order of the scene's objects, then of each object's components.
+    static std::vector<Camera*> inScene(const Scene& scene);
 
     bool showsLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask & (1 << layer)) != 0; }
     float aspect() const;    // of its viewport on the current screen

@@ -27,6 +27,7 @@ class Component : public Object {
     ~Component() override;
 
     SceneObject& object() const { return *owner_; }
+    bool attached() const { return owner_ != nullptr; }  // put on an object
     Transform& transform() const;
     bool enabled() const { return enabled_; }
     // Disabling calls onDisable (and stops ticks); routines keep running, as on the engine
