@@ -85,10 +85,8 @@ bool FontAtlas::load(const std::string& regularPath, const std::string& boldPath
         return false;
     }
     const bool haveBold = !bold.empty();
+    height_ = kHeight;
     pixels_.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
-    // The last rows hold the white patch plain rectangles sample.
-    for (int y = kHeight - kWhiteRows; y < kHeight; ++y)
-        for (int x = 0; x < kWhiteRows; ++x) pixels_[static_cast<std::size_t>(y) * kWidth + x] = 255;
 
     std::vector<int> codepoints;
     for (int c = 32; c < 127; ++c) codepoints.push_back(c);
@@ -140,12 +138,32 @@ bool FontAtlas::load(const std::string& regularPath, const std::string& boldPath
         return false;
     }
     if (bold_.empty()) bold_ = regular_;
+    keepUsedRows();
     loaded_ = true;
     return true;
 }
 
+void FontAtlas::keepUsedRows() {
+    // The glyphs fill rows from the top; the rows below them would be a megabyte or more of
+    // empty texture in the driver for the whole run. A power of two keeps every texel's
+    // coordinate exact in a float, as before.
+    int used = 0;
+    for (const auto* set : {&regular_, &bold_})
+        for (const Baked& b : *set)
+            for (const auto& [cp, g] : b.glyphs) used = std::max<int>(used, g.y1);
+    int rows = kWhiteRows;
+    while (rows < used + kWhiteRows && rows < kHeight) rows *= 2;
+    height_ = rows;
+    std::vector<std::uint8_t> kept(pixels_.begin(),
+                                   pixels_.begin() + static_cast<std::ptrdiff_t>(kWidth) * rows);
+    pixels_.swap(kept);
+    // The last rows hold the white patch plain rectangles sample.
+    for (int y = rows - kWhiteRows; y < rows; ++y)
+        for (int x = 0; x < kWhiteRows; ++x) pixels_[static_cast<std::size_t>(y) * kWidth + x] = 255;
+}
+
 ef::Vector2 FontAtlas::whiteUv() const {
-    return {1.5f / kWidth, (static_cast<float>(kHeight) - kWhiteRows * 0.5f) / kHeight};
+    return {1.5f / kWidth, (static_cast<float>(height_) - kWhiteRows * 0.5f) / static_cast<float>(height_)};
 }
 
 const FontAtlas::Baked& FontAtlas::pick(float size, bool bold) const {
@@ -227,7 +245,7 @@ FontAtlas::Layout FontAtlas::layout(std::string_view text, const ef::Rect& rect,
     const float top = row == 0   ? rect.y + rect.height
                       : row == 1 ? rect.y + rect.height * 0.5f + out.height * 0.5f
                                  : rect.y + out.height;
-    const float invW = 1.0f / kWidth, invH = 1.0f / kHeight;
+    const float invW = 1.0f / kWidth, invH = 1.0f / static_cast<float>(height_);
     for (std::size_t l = 0; l < lines.size(); ++l) {
         float pen = col == 0   ? rect.x
                     : col == 1 ? rect.x + (rect.width - widths[l]) * 0.5f

@@ -34,7 +34,7 @@ class FontAtlas {
     bool loaded() const { return loaded_; }
 
     int width() const { return kWidth; }
-    int height() const { return kHeight; }
+    int height() const { return height_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     // Drops the pixels once they are on the GPU; layout keeps working.
     void releasePixels() { std::vector<std::uint8_t>().swap(pixels_); }
@@ -59,8 +59,10 @@ class FontAtlas {
 
   private:
     static constexpr int kWidth = 2048;
+    // Packed into this many rows; the texture keeps only those the glyphs took.
     static constexpr int kHeight = 1024;
     static constexpr int kWhiteRows = 4;
+    int height_ = kHeight;
     struct Glyph {
         std::uint16_t x0, y0, x1, y1;
         float xoff, yoff, xadvance, xoff2, yoff2;
@@ -73,6 +75,7 @@ class FontAtlas {
     };
     const Baked& pick(float size, bool bold) const;
     const Glyph* glyph(const Baked& b, std::uint32_t cp) const;
+    void keepUsedRows();
 
     std::vector<std::uint8_t> pixels_;
     std::vector<Baked> regular_, bold_;

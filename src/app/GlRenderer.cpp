@@ -1,5 +1,6 @@
 #include "app/GlRenderer.hpp"
 
+#include <malloc.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -198,6 +199,15 @@ bool GlRenderer::litVariantReachable(int variant) {
     return (variant & kLitUnlit) == 0 || (variant & ~(kLitUnlit | kLitTextured)) == 0;
 }
 
+bool GlRenderer::litVariantAhead(int variant) {
+    // Vertex light is for the broad textured ground, unlit looks are plain colour (flames,
+    // shadows): no look of the game takes the other two mixes, and each program built ahead
+    // holds its driver memory for the whole run. A look that does is built at first use.
+    if ((variant & kLitPerVertex) != 0 && (variant & kLitTextured) == 0) return false;
+    if ((variant & kLitUnlit) != 0 && (variant & kLitTextured) != 0) return false;
+    return litVariantReachable(variant);
+}
+
 GlProgram* GlRenderer::litProgram(int variant) {
     GlProgram& p = lit_[variant];
     if (p.id() != 0) return &p;
@@ -207,6 +217,7 @@ GlProgram* GlRenderer::litProgram(int variant) {
 }
 
 void GlRenderer::buildLit(int variant) {
+    lateBuild_ = lateBuild_ || compilerReleased_;
     if (!lit_[variant].build(shaders::kLitVs, shaders::kLitFs, gles_, litDefines(variant))) {
         litFailed_[variant] = true;
         ef::Log::write(
@@ -221,6 +232,7 @@ GlProgram* GlRenderer::particleProgram() {
 }
 
 void GlRenderer::buildParticle() {
+    lateBuild_ = lateBuild_ || compilerReleased_;
     if (!particle_.build(shaders::kParticleVs, shaders::kParticleFs, gles_)) {
         particleFailed_ = true;
         ef::Log::write("renderer: the particle shader does not build: " + particle_.error());
@@ -230,7 +242,7 @@ void GlRenderer::buildParticle() {
 bool GlRenderer::buildOneRemaining() {
     // One program a frame, so the menu never stalls on a batch of builds.
     for (int v = 0; v < kLitVariants; ++v)
-        if (litVariantReachable(v) && lit_[v].id() == 0 && !litFailed_[v]) {
+        if (litVariantAhead(v) && lit_[v].id() == 0 && !litFailed_[v]) {
             buildLit(v);
             return true;
         }
@@ -248,17 +260,21 @@ bool GlRenderer::buildOneRemaining() {
 
 void GlRenderer::releaseCompiler() {
     // The driver's compiler keeps its library of built-in functions (megabytes) until told it is
-    // no longer needed. Nothing is built after this (a program that failed is not tried again).
+    // no longer needed. A program built later makes it again, and is followed by another release.
     // The call is GL ES and GL 4.1; a 3.3 context has it with ARB_ES2_compatibility, and
     // calling it without either would abort.
     if (gles_ || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
         glReleaseShaderCompiler();
+    // The library's pages, freed amid the heap, stay resident until handed back: the match
+    // then grows into them instead of past the menu's peak.
+    malloc_trim(0);
 }
 
 GlProgram* GlRenderer::uiProgram(ui_shaders::Variant variant) {
     GlProgram& p = ui_[variant];
     if (p.id() != 0) return &p;
     if (uiFailed_[variant]) return nullptr;
+    lateBuild_ = lateBuild_ || compilerReleased_;
     if (!p.build(ui_shaders::kVertex, ui_shaders::kFragment, gles_, ui_shaders::kVariantDefines[variant])) {
         uiFailed_[variant] = true;
         ef::Log::write(
@@ -549,10 +565,16 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
     glBindVertexArray(0);
     // The programs the first frame did not need are built after it, one a frame while the menu
     // is light, and then the compiler is let go: built at first use in the match, they would
-    // make its library again when the game holds the most memory.
-    if (frames_ >= 2 && !compilerReleased_ && !buildOneRemaining()) {
+    // make its library again when the game holds the most memory. One built later all the
+    // same is followed by another release.
+    if (frames_ >= 2 && !compilerReleased_) {
+        if (!buildOneRemaining()) {
+            releaseCompiler();
+            compilerReleased_ = true;
+        }
+    } else if (lateBuild_) {
         releaseCompiler();
-        compilerReleased_ = true;
+        lateBuild_ = false;
     }
 }
 

@@ -101,6 +101,8 @@ class GlRenderer {
     static int litVariantOf(const ef::Material& material, bool points);
     // Whether litVariantOf can give it (the others are never built).
     static bool litVariantReachable(int variant);
+    // Whether it is built ahead, after the first frame (the others at first use).
+    static bool litVariantAhead(int variant);
     GlProgram* litProgram(int variant);
     // The same for the interface's variants.
     GlProgram* uiProgram(ui_shaders::Variant variant);
@@ -160,4 +162,5 @@ class GlRenderer {
     std::vector<std::uint16_t> skyIndices_;
     std::uint64_t frames_ = 0;
     bool compilerReleased_ = false;
+    bool lateBuild_ = false;  // a program built since the release: release again
 };

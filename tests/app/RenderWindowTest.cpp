@@ -200,6 +200,70 @@ TEST_F(RenderWindowTest, LightAtTheVerticesMatchesLightPerPixelOnLevelGround) {
         }
 }
 
+// The programs not needed at once are built in the frames after the first, then the driver's
+// compiler is let go; a look first seen after that (here lit at its vertices, untextured, which
+// nothing builds ahead) is built then, drawn, and the compiler let go again for the next one.
+TEST_F(RenderWindowTest, LooksFirstSeenAfterTheCompilerIsLetGoStillDraw) {
+    for (const bool gles : {false, true}) {
+        SCOPED_TRACE(gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
+        addScene("late", [](Scene& s) {
+            SceneObject& cam = s.createObject("cam");
+            cam.tag = "MainCamera";
+            cam.addComponent<Camera>().clearFlags = CameraClearFlags::SolidColor;
+            SceneObject& sun = s.createObject("sun");
+            sun.transform().setRotation(glm::angleAxis(30 * Math::kDeg2Rad, Vector3(1, 0, 0)));
+            sun.addComponent<Light>().type = LightType::Directional;
+        });
+        const std::string path =
+            (std::filesystem::temp_directory_path() / "emberfall_late_look.png").string();
+        std::filesystem::remove(path);
+        Log::clearRecent();
+        PlayerApp app;
+        PlayerOptions o;
+        o.engine = &engine;
+        o.width = 320;
+        o.height = 240;
+        o.vsync = false;
+        // Well past the builds ahead (one a frame) and the release after them.
+        constexpr int kLate = 40, kFrames = 60;
+        o.maxFrames = kFrames;
+        int frame = 0;
+        o.onFrame = [&](double) {
+            if (frame == kLate || frame == kLate + 5) {
+                const bool second = frame != kLate;
+                SceneObject& box = scene().createObject(second ? "late, point lit" : "late");
+                box.transform().localPosition = {second ? 1.5f : -1.5f, 0, 8};
+                auto look = Material::make("late", {1, 1, 1, 1});
+                look->vertexLight = true;
+                box.addComponent<MeshRenderer>(Mesh::box(Vector3(2)), look);
+                if (second) {
+                    SceneObject& lamp = scene().createObject("lamp");
+                    lamp.transform().localPosition = {1.5f, 0, 5};
+                    lamp.addComponent<Light>().type = LightType::Point;
+                }
+            }
+            if (++frame == kFrames) app.screenshot(path);
+        };
+        ASSERT_EQ(app.run(o), 0);
+        for (const std::string& line : Log::recent())
+            EXPECT_EQ(line.find("does not build"), std::string::npos) << line;
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(px, nullptr);
+        auto at = [&](int x, int y) {
+            const unsigned char* p =
+                px +
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+            return std::vector<int>{p[0], p[1], p[2]};
+        };
+        const std::vector<int> background = at(3, 3);
+        const int dx = static_cast<int>(1.5f / 8 * h / (2 * std::tan(30 * Math::kDeg2Rad)));
+        EXPECT_NE(at(w / 2 - dx, h / 2), background) << "the first late look is drawn";
+        EXPECT_NE(at(w / 2 + dx, h / 2), background) << "the second late look is drawn";
+        stbi_image_free(px);
+    }
+}
+
 // Panels, icons and the scope lens are drawn by separate shader variants: each shape still
 // shows, and what is drawn later still covers what came before across the variants.
 TEST_F(RenderWindowTest, InterfaceShapesKeepTheirOrderAcrossShaderVariants) {
