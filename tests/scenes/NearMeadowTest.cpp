@@ -6,9 +6,15 @@
 #include <map>
 #include <string>
 
+#include "platform/physics/Physics.hpp"
+#include "platform/physics/RaycastHit.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "platform/render/Palette.hpp"
+#include "scenes/game/DragonContentParts.hpp"
+#include "scenes/game/NearDressing.hpp"
 #include "scenes/meshes/NearMeadow.hpp"
 #include "scenes/meshes/Terrain.hpp"
+#include "support/SceneFixture.hpp"
 
 namespace {
 
@@ -112,6 +118,34 @@ TEST(NearMeadow, ItAndTheTilesRoundItCoverTheGroundOnce) {
             ASSERT_EQ(covers, 1) << "at " << x << ", " << z;
             EXPECT_NEAR(y, Terrain::height(x, z), 0.3f) << "at " << x << ", " << z;
         }
+}
+
+class NearDressingInTheVillage : public SceneFixture {
+  protected:
+    void SetUp() override {
+        addScene("village", [](ef::Scene& s) { dragon_content::buildVillage(s); });
+        stepFrames(1);
+    }
+};
+
+// The tufts, flowers and stones stand on the meadow round the player, lower than a knee,
+// and nothing strikes them: a ray from the eye down onto each of them meets the ground.
+TEST_F(NearDressingInTheVillage, StandsLowOnTheMeadowAndStopsNoRay) {
+    ef::SceneObject* dressing = scene().findAny("NearDressing");
+    ASSERT_TRUE(dressing);
+    const ef::Mesh& mesh = *dressing->getComponent<ef::MeshRenderer>()->mesh;
+    ASSERT_GT(mesh.positions.size(), 100u);
+    const ef::Vector3 eye{0, 2, 0};
+    for (std::size_t i = 0; i < mesh.positions.size(); i += 7) {
+        const ef::Vector3 p = mesh.positions[i];
+        const float r = std::hypot(p.x, p.z);
+        EXPECT_GT(r, NearDressing::kInner - 0.4f);
+        EXPECT_LT(r, NearDressing::kOuter + 0.4f);
+        EXPECT_LT(p.y - Terrain::height(p.x, p.z), NearDressing::kTallest);
+        ef::RaycastHit hit;
+        ASSERT_TRUE(ef::Physics::raycast(eye, glm::normalize(p - eye), hit, 100));
+        EXPECT_LT(hit.point.y, 0.05f) << "the ray meets the ground, at " << p.x << ", " << p.z;
+    }
 }
 
 }  // namespace

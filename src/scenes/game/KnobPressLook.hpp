@@ -1,8 +1,9 @@
 #pragma once
 #include "platform/scene/Component.hpp"
 
-// The zoom knob's pressed look: while a finger holds the dial it sinks toward its plate and
-// darkens a little, and springs back when let go, in a short ease either way.
+// The zoom knob's dial in front of its plate: centred on the plate as the eye sees it, and
+// pressed while a finger holds it (it sinks toward the plate and darkens a little, and
+// springs back when let go, in a short ease either way).
 class KnobPressLook : public ef::ComponentOf<KnobPressLook> {
   public:
     float restDepth = -0.03f;  // the dial's distance in front of the plate at rest
