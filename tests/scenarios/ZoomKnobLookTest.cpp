@@ -106,8 +106,8 @@ TEST_F(ZoomKnobLook, HoldingTheDialPressesItAndLettingGoBringsItBack) {
     dial->onPointerDown();
     stepSeconds(0.3f);
     const float pressedZ = knob->transform().localPosition.z;
-    EXPECT_GT(pressedZ, restZ + 0.008f) << "it sinks toward the plate";
-    EXPECT_LT(pressedZ, -0.012f) << "its ridges stay in front of the plate's face";
+    EXPECT_GT(pressedZ, restZ + 0.006f) << "it sinks toward the plate";
+    EXPECT_LT(pressedZ, -0.005f) << "its face stays in front of the plate's";
     EXPECT_LT(renderer->material->color.r, restShade - 0.1f) << "it darkens";
     EXPECT_FLOAT_EQ(look->pressed(), 1);
     dial->onPointerUp();

@@ -6,8 +6,8 @@
 // springs back when let go, in a short ease either way).
 class KnobPressLook : public ef::ComponentOf<KnobPressLook> {
   public:
-    float restDepth = -0.03f;  // the dial's distance in front of the plate at rest
-    float pressedDepth = -0.016f;
+    float restDepth = -0.015f;  // the dial's distance in front of the plate at rest
+    float pressedDepth = -0.007f;
     float pressedShade = 0.78f;  // the dial's colour is multiplied by this when held
     float easeSeconds = 0.08f;
 

@@ -46,13 +46,13 @@ void flower(ef::MeshBuilder& b, Scatter& s, Vector3 at) {
     const Vector3 side{0.008f, 0, 0};
     b.triangle(at - side, at + side, at + Vector3(0, h, 0), shade(ef::Palette::kGrassDark, 0.9f));
     const Color p = petals[static_cast<int>(s.next() * 2.99f)];
-    b.add(ef::Mesh::sphere(1, 6), at + Vector3(0, h, 0), ef::Math::identity(),
-          Vector3(0.05f, 0.02f, 0.05f), p);
+    b.add(ef::Mesh::sphere(1, 6), at + Vector3(0, h, 0), ef::Math::identity(), Vector3(0.05f, 0.02f, 0.05f),
+          p);
 }
 
 void stone(ef::MeshBuilder& b, Scatter& s, Vector3 at) {
     const float r = s.between(0.08f, 0.2f);
-    b.add(ef::Mesh::sphere(1, 6), at, ef::Math::euler(0, s.between(0, 180), 0),
+    b.add(ef::Mesh::sphere(1, 5), at, ef::Math::euler(0, s.between(0, 180), 0),
           Vector3(r, r * s.between(0.35f, 0.55f), r * s.between(0.7f, 1.0f)),
           shade(ef::Palette::kStone, s.between(0.8f, 1.0f)));
 }

@@ -88,13 +88,13 @@ std::shared_ptr<const ef::Mesh> knobMesh() {
     // A ridged dial facing the player (its axis along the view): a dark body with a knurled
     // rim, a raised cap, and an ember pointer from the middle to the rim.
     const Color body{0.13f, 0.12f, 0.13f, 1}, ridge{0.26f, 0.25f, 0.27f, 1}, cap{0.20f, 0.19f, 0.21f, 1};
-    b.add(ef::Mesh::cylinder(0.1f, 0.02f, 24), Vector3(0), ef::Math::euler(90, 0, 0), Vector3(1), body);
+    b.add(ef::Mesh::cylinder(0.1f, 0.012f, 24), Vector3(0), ef::Math::euler(90, 0, 0), Vector3(1), body);
     constexpr int kRidges = 24;
     for (int i = 0; i < kRidges; ++i) {
         const float deg = 360.0f * static_cast<float>(i) / kRidges;
         const Vector3 out = dialDirection(deg);
-        b.add(ef::Mesh::box(Vector3(1)), out * 0.101f + Vector3(0, 0, 0.01f), ef::Math::euler(0, 0, deg),
-              Vector3(0.014f, 0.016f, 0.018f), ridge);
+        b.add(ef::Mesh::box(Vector3(1)), out * 0.101f + Vector3(0, 0, 0.006f), ef::Math::euler(0, 0, deg),
+              Vector3(0.014f, 0.016f, 0.011f), ridge);
     }
     b.add(ef::Mesh::cylinder(0.078f, 0.008f, 24), Vector3(0, 0, -0.008f), ef::Math::euler(90, 0, 0),
           Vector3(1), cap);
@@ -204,7 +204,7 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
     ef::SceneObject& knob = scene.createObject("ZoomKnob", &plate);
     knob.tag = "Player";
     knob.layer = kControlsLayer;
-    knob.transform().localPosition = {0, 0, -0.03f};
+    knob.transform().localPosition = {0, 0, -0.015f};
     knob.transform().setLocalEulerAngles({0, 0, kKnobRestAngle});
     knob.addComponent<ef::MeshRenderer>(knobMesh(), ef::Material::make("Knob", Color{1, 1, 1, 1}))
         .castShadows = false;
