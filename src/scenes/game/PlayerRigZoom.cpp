@@ -7,12 +7,14 @@
 #include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/Palette.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "scenes/game/HiddenWhenCovered.hpp"
+#include "scenes/game/KnobPressLook.hpp"
 #include "scenes/game/PlayerRigParts.hpp"
 #include "shooting/CameraFixedPlacement.hpp"
 #include "shooting/FPSInputControllerMobile.hpp"
@@ -29,6 +31,7 @@ using ef::Vector3;
 // The knob hangs low on the left of the view, clear of the fire and zoom buttons.
 const Vector3 kKnobPlace{-0.82f, -0.34f, 1.0f};
 constexpr float kKnobRestAngle = 350;
+constexpr float kPlateRadius = 0.15f;    // the gold rim's edge: the control's size on screen
 constexpr int kShootingCanvasOrder = 8;  // over the blood flash, under the HUD
 
 class Picture {
@@ -74,14 +77,50 @@ ef::SceneObject& overlay(ef::Scene& scene, ef::SceneObject& canvas, const char* 
     return o;
 }
 
+// The dial turns its pointer from rest (the knob at 350 degrees) down to the last notch (280).
+Vector3 dialDirection(float knobDegrees) {
+    const float a = knobDegrees * ef::Math::kDeg2Rad;
+    return {-std::sin(a), std::cos(a), 0};
+}
+
 std::shared_ptr<const ef::Mesh> knobMesh() {
     ef::MeshBuilder b;
-    // A ribbed dial facing the player (its axis along the view), with a bright index mark.
-    b.add(ef::Mesh::cylinder(0.11f, 0.05f, 20), Vector3(0), ef::Math::euler(90, 0, 0), Vector3(1),
-          Color{0.16f, 0.16f, 0.18f, 1});
-    b.add(ef::Mesh::box(Vector3(1)), Vector3(0, 0.08f, -0.03f), ef::Math::identity(),
-          Vector3(0.02f, 0.05f, 0.01f), Color{0.95f, 0.72f, 0.2f, 1});
+    // A ridged dial facing the player (its axis along the view): a dark body with a knurled
+    // rim, a raised cap, and an ember pointer from the middle to the rim.
+    const Color body{0.13f, 0.12f, 0.13f, 1}, ridge{0.26f, 0.25f, 0.27f, 1}, cap{0.20f, 0.19f, 0.21f, 1};
+    b.add(ef::Mesh::cylinder(0.1f, 0.012f, 24), Vector3(0), ef::Math::euler(90, 0, 0), Vector3(1), body);
+    constexpr int kRidges = 24;
+    for (int i = 0; i < kRidges; ++i) {
+        const float deg = 360.0f * static_cast<float>(i) / kRidges;
+        const Vector3 out = dialDirection(deg);
+        b.add(ef::Mesh::box(Vector3(1)), out * 0.101f + Vector3(0, 0, 0.006f), ef::Math::euler(0, 0, deg),
+              Vector3(0.014f, 0.016f, 0.011f), ridge);
+    }
+    b.add(ef::Mesh::cylinder(0.078f, 0.008f, 24), Vector3(0, 0, -0.008f), ef::Math::euler(90, 0, 0),
+          Vector3(1), cap);
+    b.add(ef::Mesh::box(Vector3(1)), Vector3(0, 0.052f, -0.011f), ef::Math::identity(),
+          Vector3(0.016f, 0.07f, 0.006f), ef::Palette::kUiAccent);
+    b.add(ef::Mesh::box(Vector3(1)), Vector3(0, 0.106f, 0.0f), ef::Math::identity(),
+          Vector3(0.02f, 0.022f, 0.02f), ef::Palette::kUiAccent);
     return b.build("zoom knob");
+}
+
+std::shared_ptr<const ef::Mesh> knobPlateMesh() {
+    ef::MeshBuilder b;
+    // The skin's round plate: a slate face on a gold rim, with the zoom marks round the top
+    // right where the pointer travels, longer and broader toward the strongest zoom.
+    b.add(ef::Mesh::cylinder(0.138f, 0.01f, 32), Vector3(0), ef::Math::euler(90, 0, 0), Vector3(1),
+          ef::Palette::kSlate);
+    b.add(ef::Mesh::cylinder(kPlateRadius, 0.01f, 32), Vector3(0, 0, 0.004f), ef::Math::euler(90, 0, 0),
+          Vector3(1), ef::Palette::kUiPanelBorder);
+    for (int notch = 0; notch <= 7; ++notch) {
+        const float deg = kKnobRestAngle - 10.0f * static_cast<float>(notch);
+        const float length = 0.01f + 0.0011f * static_cast<float>(notch);
+        const Vector3 at = dialDirection(deg) * (0.118f + length * 0.5f) + Vector3(0, 0, -0.002f);
+        b.add(ef::Mesh::box(Vector3(1)), at, ef::Math::euler(0, 0, deg),
+              Vector3(0.005f + 0.0009f * static_cast<float>(notch), length, 0.004f), ef::Palette::kUiGold);
+    }
+    return b.build("knob plate");
 }
 
 }  // namespace
@@ -157,12 +196,7 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
     place.restPosition = kKnobPlace;
     place.edgeAnchor = -1;  // its corner at every aspect: on a 4:3 screen it stays in view
     plate.transform().localPosition = kKnobPlace;
-    ef::MeshBuilder plateShape;
-    plateShape.add(ef::Mesh::cylinder(0.15f, 0.01f, 24), Vector3(0), ef::Math::euler(90, 0, 0), Vector3(1),
-                   Color{0.35f, 0.3f, 0.24f, 1});
-    plate
-        .addComponent<ef::MeshRenderer>(plateShape.build("knob plate"),
-                                        ef::Material::make("KnobPlate", Color{1, 1, 1, 1}))
+    plate.addComponent<ef::MeshRenderer>(knobPlateMesh(), ef::Material::make("KnobPlate", Color{1, 1, 1, 1}))
         .castShadows = false;
 
     plate.addComponent<HiddenWhenCovered>();
@@ -170,7 +204,7 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
     ef::SceneObject& knob = scene.createObject("ZoomKnob", &plate);
     knob.tag = "Player";
     knob.layer = kControlsLayer;
-    knob.transform().localPosition = {0, 0, -0.03f};
+    knob.transform().localPosition = {0, 0, -0.015f};
     knob.transform().setLocalEulerAngles({0, 0, kKnobRestAngle});
     knob.addComponent<ef::MeshRenderer>(knobMesh(), ef::Material::make("Knob", Color{1, 1, 1, 1}))
         .castShadows = false;
@@ -178,6 +212,7 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
     auto& dial = knob.addComponent<KnobMoving>();
     dial.prevKey = 0;
     dial.keys = {1, 2, 3, 4, 5, 6, 7};
+    knob.addComponent<KnobPressLook>();
 }
 
 }  // namespace player_rig

@@ -15,8 +15,10 @@
 #include "platform/render/RenderSettings.hpp"
 #include "platform/scene/Scene.hpp"
 #include "scenes/game/DragonContentParts.hpp"
+#include "scenes/game/NearDressing.hpp"
 #include "scenes/game/VillageFire.hpp"
 #include "scenes/game/VillageProps.hpp"
+#include "scenes/meshes/NearMeadow.hpp"
 #include "scenes/meshes/Terrain.hpp"
 #include "scenes/meshes/VillageMeshes.hpp"
 #include "scenes/sounds/GameSounds.hpp"
@@ -49,8 +51,13 @@ Village buildVillage(ef::Scene& scene) {
 
     ef::SceneObject& ground = scene.createObject("VillageGround");
     ground.tag = "scene";
-    for (const auto& tile : Terrain::meshes())
+    for (const auto& tile : Terrain::meshesBesideNearMeadow())
         scene.createObject("GroundTile", &ground).addComponent<ef::MeshRenderer>(tile, Terrain::material());
+    scene.createObject("NearDressing", &ground)
+        .addComponent<ef::MeshRenderer>(NearDressing::mesh(), NearDressing::material())
+        .castShadows = false;
+    scene.createObject("NearMeadow", &ground)
+        .addComponent<ef::MeshRenderer>(NearMeadow::mesh(), NearMeadow::material());
     // The flat plane round the player's spot, then slabs that follow the rise under the village.
     auto& groundBox = ground.addComponent<ef::BoxCollider>();
     groundBox.size = {4000, 2, 4000};

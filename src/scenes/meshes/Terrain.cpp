@@ -81,9 +81,13 @@ Color countryColour(float x, float z, float h) {
     return c;
 }
 
-// The painted map's colour at a point (sRGB): grass, dry grass and earth by noise, fields
-// in strips before the village, road and paths on top.
-Color groundColour(float x, float z) {
+std::shared_ptr<const ef::Sprite> groundMap();
+
+}  // namespace
+
+// Grass, dry grass and earth by noise, fields in strips before the village, road and paths
+// on top.
+Color Terrain::mapColour(float x, float z) {
     const float n = ef::NoiseMaps::fractal(x * 0.02f, z * 0.02f, 3, 3);
     const float dry = ef::NoiseMaps::fractal(x * 0.006f + 7, z * 0.006f, 2, 11);
     Color c = mixColor(ef::Palette::kGrassDark, ef::Palette::kGrass, n);
@@ -107,6 +111,8 @@ Color groundColour(float x, float z) {
     return {c.r * grain, c.g * grain, c.b * grain, 1};
 }
 
+namespace {
+
 std::shared_ptr<const ef::Sprite> groundMap() {
     static const std::shared_ptr<const ef::Sprite> sprite = [] {
         ef::ImageData img;
@@ -121,7 +127,8 @@ std::shared_ptr<const ef::Sprite> groundMap() {
                 // Toward the border the map fades to white: there the vertex colours take over.
                 const float edge =
                     std::min({x - kMapX0, kMapX0 + kMapSize - x, z - kMapZ0, kMapZ0 + kMapSize - z});
-                const Color c = mixColor({1, 1, 1, 1}, groundColour(x, z), smoothstep(8, kMapFade - 8, edge));
+                const Color c =
+                    mixColor({1, 1, 1, 1}, Terrain::mapColour(x, z), smoothstep(8, kMapFade - 8, edge));
                 std::uint8_t* p =
                     &img.rgba[(static_cast<std::size_t>(j) * kMapTexels + static_cast<std::size_t>(i)) * 4];
                 p[0] = static_cast<std::uint8_t>(std::lround(c.r * 255));
@@ -180,43 +187,63 @@ float Terrain::lowestUnder(Vector3 centre, Vector2 halfSize, float yawDegrees) {
     return low;
 }
 
+namespace {
+
+bool underNearMeadow(float x0, float x1, float z0, float z1) {
+    constexpr float e = 0.01f;
+    return x0 >= Terrain::kNearX0 - e && x1 <= Terrain::kNearX1 + e && z0 >= Terrain::kNearZ0 - e &&
+           z1 <= Terrain::kNearZ1 + e;
+}
+
+std::vector<std::shared_ptr<const ef::Mesh>> buildTiles(bool besideNearMeadow) {
+    const std::vector<float> xs = gridLines(kMapX0, kMapX0 + kMapSize, 32, 2900);
+    const std::vector<float> zs = gridLines(kMapZ0, kMapZ0 + kMapSize, 32, 2900);
+    const auto cellsX = static_cast<std::uint32_t>(xs.size() - 1),
+               cellsZ = static_cast<std::uint32_t>(zs.size() - 1);
+    std::vector<std::shared_ptr<const ef::Mesh>> out;
+    for (std::uint32_t tz = 0; tz < Terrain::kTiles; ++tz)
+        for (std::uint32_t tx = 0; tx < Terrain::kTiles; ++tx) {
+            const std::uint32_t i0 = cellsX * tx / Terrain::kTiles, i1 = cellsX * (tx + 1) / Terrain::kTiles;
+            const std::uint32_t j0 = cellsZ * tz / Terrain::kTiles, j1 = cellsZ * (tz + 1) / Terrain::kTiles;
+            auto mesh = std::make_shared<ef::Mesh>();
+            mesh->name = "terrain";
+            for (std::uint32_t j = j0; j <= j1; ++j)
+                for (std::uint32_t i = i0; i <= i1; ++i) {
+                    const float x = xs[i], z = zs[j], h = Terrain::height(x, z);
+                    mesh->positions.emplace_back(x, h, z);
+                    mesh->normals.push_back(Terrain::normal(x, z));
+                    mesh->uvs.emplace_back((x - kMapX0) / kMapSize, (z - kMapZ0) / kMapSize);
+                    // Under the map the vertices are white (the map carries the colour),
+                    // fading to the country's colour over the map's border band.
+                    const float edge =
+                        std::min({x - kMapX0, kMapX0 + kMapSize - x, z - kMapZ0, kMapZ0 + kMapSize - z});
+                    mesh->colors.push_back(
+                        mixColor(countryColour(x, z, h), {1, 1, 1, 1}, smoothstep(8, kMapFade - 8, edge)));
+                }
+            // Triangles wind so (b - a) x (c - a) points up: along +Z, then +X.
+            const std::uint32_t row = i1 - i0 + 1;
+            for (std::uint32_t j = 0; j < j1 - j0; ++j)
+                for (std::uint32_t i = 0; i < i1 - i0; ++i) {
+                    if (besideNearMeadow &&
+                        underNearMeadow(xs[i0 + i], xs[i0 + i + 1], zs[j0 + j], zs[j0 + j + 1]))
+                        continue;
+                    const std::uint32_t a = j * row + i, b = a + 1, c = a + row, d = c + 1;
+                    mesh->indices.insert(mesh->indices.end(), {a, c, d, a, d, b});
+                }
+            out.push_back(std::move(mesh));
+        }
+    return out;
+}
+
+}  // namespace
+
 const std::vector<std::shared_ptr<const ef::Mesh>>& Terrain::meshes() {
-    static const std::vector<std::shared_ptr<const ef::Mesh>> tiles = [] {
-        const std::vector<float> xs = gridLines(kMapX0, kMapX0 + kMapSize, 32, 2900);
-        const std::vector<float> zs = gridLines(kMapZ0, kMapZ0 + kMapSize, 32, 2900);
-        const auto cellsX = static_cast<std::uint32_t>(xs.size() - 1),
-                   cellsZ = static_cast<std::uint32_t>(zs.size() - 1);
-        std::vector<std::shared_ptr<const ef::Mesh>> out;
-        for (std::uint32_t tz = 0; tz < kTiles; ++tz)
-            for (std::uint32_t tx = 0; tx < kTiles; ++tx) {
-                const std::uint32_t i0 = cellsX * tx / kTiles, i1 = cellsX * (tx + 1) / kTiles;
-                const std::uint32_t j0 = cellsZ * tz / kTiles, j1 = cellsZ * (tz + 1) / kTiles;
-                auto mesh = std::make_shared<ef::Mesh>();
-                mesh->name = "terrain";
-                for (std::uint32_t j = j0; j <= j1; ++j)
-                    for (std::uint32_t i = i0; i <= i1; ++i) {
-                        const float x = xs[i], z = zs[j], h = height(x, z);
-                        mesh->positions.emplace_back(x, h, z);
-                        mesh->normals.push_back(normal(x, z));
-                        mesh->uvs.emplace_back((x - kMapX0) / kMapSize, (z - kMapZ0) / kMapSize);
-                        // Under the map the vertices are white (the map carries the colour),
-                        // fading to the country's colour over the map's border band.
-                        const float edge =
-                            std::min({x - kMapX0, kMapX0 + kMapSize - x, z - kMapZ0, kMapZ0 + kMapSize - z});
-                        mesh->colors.push_back(mixColor(countryColour(x, z, h), {1, 1, 1, 1},
-                                                        smoothstep(8, kMapFade - 8, edge)));
-                    }
-                // Triangles wind so (b - a) x (c - a) points up: along +Z, then +X.
-                const std::uint32_t row = i1 - i0 + 1;
-                for (std::uint32_t j = 0; j < j1 - j0; ++j)
-                    for (std::uint32_t i = 0; i < i1 - i0; ++i) {
-                        const std::uint32_t a = j * row + i, b = a + 1, c = a + row, d = c + 1;
-                        mesh->indices.insert(mesh->indices.end(), {a, c, d, a, d, b});
-                    }
-                out.push_back(std::move(mesh));
-            }
-        return out;
-    }();
+    static const std::vector<std::shared_ptr<const ef::Mesh>> tiles = buildTiles(false);
+    return tiles;
+}
+
+const std::vector<std::shared_ptr<const ef::Mesh>>& Terrain::meshesBesideNearMeadow() {
+    static const std::vector<std::shared_ptr<const ef::Mesh>> tiles = buildTiles(true);
     return tiles;
 }
 

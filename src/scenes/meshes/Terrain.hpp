@@ -24,6 +24,12 @@ class Terrain {
     // paths over the village.
     static constexpr std::uint32_t kTiles = 4;
     static const std::vector<std::shared_ptr<const ef::Mesh>>& meshes();
+    // The same tiles less the cells under the near meadow, which the match lays over them
+    // at finer grain (the rectangle is flat ground on the tiles' grid lines).
+    static const std::vector<std::shared_ptr<const ef::Mesh>>& meshesBesideNearMeadow();
+    static constexpr float kNearX0 = -84, kNearX1 = 76, kNearZ0 = 0, kNearZ1 = 64;
+    // The painted map's colour at a point (sRGB), before the map's texels average it.
+    static ef::Color mapColour(float x, float z);
     static std::shared_ptr<ef::Material> material();
 
     // A tilted slab of ground collider: centre of its top face and the face's up direction.

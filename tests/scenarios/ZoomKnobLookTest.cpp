@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "match/PrefKeys.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/storage/PreferencesStore.hpp"
+#include "platform/storage/Prefs.hpp"
+#include "scenes/BuildList.hpp"
+#include "scenes/game/KnobPressLook.hpp"
+#include "shooting/KnobMoving.hpp"
+#include "support/SceneFixture.hpp"
+
+// The zoom knob in the match: a dial on its plate in the bottom-left corner, the same size
+// at every screen, and a dial that sinks and darkens while held.
+namespace {
+
+class ZoomKnobLook : public SceneFixture {
+  protected:
+    ZoomKnobLook() {
+        ef::PreferencesStore::resetShared();
+        ef::Prefs::setInt(PrefKeys::SC, 1);
+        registerBuildList(engine.scenes());
+        engine.scenes().loadNow(1);
+        stepFrames(2);
+        plate = scene().findAny("zoomBackground");
+        knob = scene().findAny("ZoomKnob");
+    }
+    ~ZoomKnobLook() override {
+        ef::PreferencesStore::resetShared();
+        ef::Screen::setSize(1280, 720);
+    }
+    // The screen circle of a disc of `radius` round an object's centre, in pixels.
+    struct Circle {
+        float x, y, r;
+    };
+    Circle onScreen(const ef::SceneObject& o, float radius) const {
+        const ef::Camera& camera = *ef::Camera::main();
+        const ef::Vector3 c = o.transform().position();
+        const ef::Vector3 centre = camera.worldToScreenPoint(c);
+        const ef::Vector3 rim =
+            camera.worldToScreenPoint(c + camera.transform().right() * radius * o.transform().lossyScale().x);
+        return {centre.x, centre.y, std::abs(rim.x - centre.x)};
+    }
+    static float reach(const ef::Mesh& m) {
+        float r = 0;
+        for (const ef::Vector3& p : m.positions) r = std::max(r, std::hypot(p.x, p.y));
+        return r;
+    }
+
+    ef::SceneObject* plate = nullptr;
+    ef::SceneObject* knob = nullptr;
+};
+
+// The plate keeps its gap to the left and bottom edges and its size, in screen heights, at
+// every aspect; the dial and its pointer lie inside the plate's rim, the marks between the
+// dial and the rim.
+TEST_F(ZoomKnobLook, KeepsItsCornerSizeAndPartsAtEveryScreen) {
+    ASSERT_TRUE(plate && knob && ef::Camera::main());
+    const ef::Mesh& plateMesh = *plate->getComponent<ef::MeshRenderer>()->mesh;
+    const ef::Mesh& dialMesh = *knob->getComponent<ef::MeshRenderer>()->mesh;
+    const float plateReach = reach(plateMesh), dialReach = reach(dialMesh);
+    EXPECT_NEAR(plateReach, 0.15f, 0.005f) << "the control's size";
+    EXPECT_LT(dialReach, plateReach - 0.02f) << "the dial sits inside the plate's rim";
+
+    struct Screen {
+        int w, h;
+    };
+    const Screen screens[] = {{1280, 720}, {800, 600}, {1024, 768}, {2560, 1080}, {3840, 2160}};
+    ef::Screen::setSize(1280, 720);
+    stepFrames(1);
+    const Circle reference = onScreen(*plate, plateReach);
+    const float refH = 720;
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        ef::Screen::setSize(s.w, s.h);
+        stepFrames(1);
+        const Circle c = onScreen(*plate, plateReach);
+        const float h = static_cast<float>(s.h);
+        EXPECT_NEAR(c.r / h, reference.r / refH, 0.01f) << "its size";
+        EXPECT_NEAR(c.x / h, reference.x / refH, 0.02f) << "its gap to the left edge";
+        EXPECT_NEAR(c.y / h, reference.y / refH, 0.02f) << "its gap to the bottom edge";
+        EXPECT_GE(c.x - c.r, 0);
+        EXPECT_GE(c.y - c.r, 0);
+        EXPECT_GE(2 * c.r, 44) << "a finger's size";
+        const Circle dial = onScreen(*knob, dialReach);
+        EXPECT_LT(std::hypot(dial.x - c.x, dial.y - c.y) + dial.r, c.r) << "the dial stays on its plate";
+    }
+}
+
+// Held, the dial sinks toward the plate and darkens, still in front of the plate's face;
+// let go, it comes back to where it was, at full brightness.
+TEST_F(ZoomKnobLook, HoldingTheDialPressesItAndLettingGoBringsItBack) {
+    ASSERT_TRUE(plate && knob);
+    auto* dial = knob->getComponent<KnobMoving>();
+    auto* look = knob->getComponent<KnobPressLook>();
+    auto* renderer = knob->getComponent<ef::MeshRenderer>();
+    ASSERT_TRUE(dial && look && renderer);
+    const float restZ = knob->transform().localPosition.z;
+    const float restShade = renderer->material->color.r;
+    dial->onPointerDown();
+    stepSeconds(0.3f);
+    const float pressedZ = knob->transform().localPosition.z;
+    EXPECT_GT(pressedZ, restZ + 0.006f) << "it sinks toward the plate";
+    EXPECT_LT(pressedZ, -0.005f) << "its face stays in front of the plate's";
+    EXPECT_LT(renderer->material->color.r, restShade - 0.1f) << "it darkens";
+    EXPECT_FLOAT_EQ(look->pressed(), 1);
+    dial->onPointerUp();
+    stepSeconds(0.3f);
+    EXPECT_FLOAT_EQ(knob->transform().localPosition.z, restZ);
+    EXPECT_FLOAT_EQ(renderer->material->color.r, restShade);
+}
+
+}  // namespace
