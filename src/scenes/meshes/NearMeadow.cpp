@@ -98,7 +98,8 @@ std::shared_ptr<const ef::Sprite> NearMeadow::map() {
                 // Half soft noise, half blade-sized speckle, so up close it reads as blades, not mist.
                 const int gi = i % kGrainTile, gj = j % kGrainTile;
                 const float speckle = hash(gi + 3001, gj + 17);
-                p[3] = byte(0.5f * static_cast<float>(grain[static_cast<std::size_t>(gj * kGrainTile + gi)]) / 255 +
+                p[3] = byte(0.5f * static_cast<float>(grain[static_cast<std::size_t>(gj * kGrainTile + gi)]) /
+                                255 +
                             0.5f * speckle);
             }
         return ef::Sprite::make("near meadow", std::move(img));
