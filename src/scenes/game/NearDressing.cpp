@@ -71,7 +71,7 @@ std::shared_ptr<const ef::Mesh> NearDressing::mesh() {
             const float x = std::sin(a) * r, z = std::cos(a) * r;
             return Vector3(x, Terrain::height(x, z), z);
         };
-        for (int i = 0; i < 200; ++i) tuft(b, s, place());
+        for (int i = 0; i < 130; ++i) tuft(b, s, place());
         for (int i = 0; i < 36; ++i) flower(b, s, place());
         for (int i = 0; i < 10; ++i) stone(b, s, place());
         return b.build("near dressing");
