@@ -66,8 +66,10 @@ std::shared_ptr<const ef::Sprite> NearMeadow::map() {
         std::vector<Color> lattice(static_cast<std::size_t>(lx) * static_cast<std::size_t>(lz));
         for (int j = 0; j < lz; ++j)
             for (int i = 0; i < lx; ++i)
-                lattice[static_cast<std::size_t>(j * lx + i)] = Terrain::mapColour(
-                    kX0 + static_cast<float>(i) * kLattice, kZ0 + static_cast<float>(j) * kLattice);
+                lattice[(static_cast<std::size_t>(j) * static_cast<std::size_t>(lx)) +
+                        static_cast<std::size_t>(i)] =
+                    Terrain::mapColour(kX0 + static_cast<float>(i) * kLattice,
+                                       kZ0 + static_cast<float>(j) * kLattice);
         const std::vector<std::uint8_t> grain = ef::NoiseMaps::tiling(kGrainTile, 3, 73);
         ef::ImageData img;
         img.width = kTexelsX;
@@ -81,7 +83,10 @@ std::shared_ptr<const ef::Sprite> NearMeadow::map() {
                 const int iu = std::min(static_cast<int>(u), lx - 2),
                           iv = std::min(static_cast<int>(v), lz - 2);
                 const float fu = u - static_cast<float>(iu), fv = v - static_cast<float>(iv);
-                auto at = [&](int a, int b) { return lattice[static_cast<std::size_t>(b * lx + a)]; };
+                auto at = [&](int a, int b) {
+                    return lattice[(static_cast<std::size_t>(b) * static_cast<std::size_t>(lx)) +
+                                   static_cast<std::size_t>(a)];
+                };
                 const Color base =
                     mix(mix(at(iu, iv), at(iu + 1, iv), fu), mix(at(iu, iv + 1), at(iu + 1, iv + 1), fu), fv);
                 const Color c = mix(base, meadow(base, x, z, i, j), variationWeight(x, z));
@@ -98,7 +103,9 @@ std::shared_ptr<const ef::Sprite> NearMeadow::map() {
                 // Half soft noise, half blade-sized speckle, so up close it reads as blades, not mist.
                 const int gi = i % kGrainTile, gj = j % kGrainTile;
                 const float speckle = hash(gi + 3001, gj + 17);
-                p[3] = byte(0.5f * static_cast<float>(grain[static_cast<std::size_t>(gj * kGrainTile + gi)]) /
+                p[3] = byte(0.5f *
+                                static_cast<float>(grain[(static_cast<std::size_t>(gj) * kGrainTile) +
+                                                         static_cast<std::size_t>(gi)]) /
                                 255 +
                             0.5f * speckle);
             }
