@@ -111,7 +111,10 @@ def main():
             self.send_response(200)
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
-            self.wfile.write(body)
+            try:
+                self.wfile.write(body)
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the game quit (or gave up) mid-download: nothing to tell
 
         def log_message(self, *args):
             pass
