@@ -564,8 +564,8 @@ TEST_F(RenderWindowTest, DesktopKeysPlayTheGameScene) {
 }
 
 // The rifle as drawn in the match (power-gun finish, afternoon sun, its own camera) and in the
-// shop (a finish, the dusk sun and a warm lamp): the scope reads as black steel beside the
-// walnut, not one brown with it, and the bolt as grey steel, not pink.
+// shop (a finish, the dusk sun and a cool lamp): the scope reads as black steel beside the
+// walnut, not one brown with it, and the bolt as cool grey steel, not pink.
 TEST_F(RenderWindowTest, TheRifleReadsAsWalnutAndSteelInTheMatchAndTheShop) {
     struct Case {
         const char* where;
@@ -612,14 +612,21 @@ TEST_F(RenderWindowTest, TheRifleReadsAsWalnutAndSteelInTheMatchAndTheShop) {
         const std::vector<int> scope = pixel(*body, {0, 0.09f, 0.15f});
         const std::vector<int> walnut = pixel(*body, {c.scene == 1 ? -0.02f : 0.02f, 0, 0.3f});
         const std::vector<int> knob = pixel(*bolt, {0.07f, -0.025f, -0.06f});
+        // The shop shows the bolt side on, its long rod lit by the low sun.
+        const std::vector<int> rod = pixel(*bolt, {0.0105f, 0, 0});
         const auto show = [](const std::vector<int>& v) {
             return std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]);
         };
-        SCOPED_TRACE("scope " + show(scope) + " walnut " + show(walnut) + " knob " + show(knob));
+        SCOPED_TRACE("scope " + show(scope) + " walnut " + show(walnut) + " knob " + show(knob) + " rod " +
+                     show(rod));
         EXPECT_LT(luma(scope), 0.55f * luma(walnut)) << "the scope stands out dark against the stock";
         EXPECT_LT(cast(scope), 1.8f) << "the scope is near black, not brown";
         EXPECT_GT(walnut[0], walnut[2] + 30) << "the stock is wood";
         EXPECT_LT(cast(knob), 1.2f) << "the bolt is grey steel";
+        if (c.scene == 0) {
+            EXPECT_LT(cast(rod), 1.2f) << "the bolt's rod is grey steel too";
+            EXPECT_LE(rod[0], rod[2] + 8) << "the sun does not warm the bolt beside the blued receiver";
+        }
         EXPECT_GT(luma(knob), luma(scope) + 40) << "the bright bolt shows against the dark receiver";
         engine.scenes().reset();
     }

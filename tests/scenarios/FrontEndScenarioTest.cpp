@@ -21,6 +21,7 @@
 #include "platform/storage/Prefs.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/BuildList.hpp"
@@ -217,11 +218,16 @@ TEST_F(FrontEndScenario, MenuControlsByTouchAndBackKey) {
     EXPECT_FALSE(shown("ShopPage") || shown("SecondCamera"));
     EXPECT_TRUE(shown("MenuPage"));
 
-    // Back on the menu, its controls answer taps again.
-    fingerTap("soundButton");
-    EXPECT_EQ(stored(PrefKeys::SC), 0);
-    fingerTap("soundButton");
-    EXPECT_EQ(stored(PrefKeys::SC), 1);
+    // Back on the menu, its controls answer taps again. The sound switch shows on the sound
+    // button's lamp; its face keeps the colour of the row beside it (a white face read as
+    // highlighted, a faded one as disabled).
+    const auto look = [&](const char* name) { return any(name)->getComponent<ef::Image>()->color; };
+    for (const float lampAlpha : {0.35f, 1.0f}) {
+        fingerTap("soundButton");
+        EXPECT_EQ(stored(PrefKeys::SC), lampAlpha < 1 ? 0 : 1);
+        EXPECT_FLOAT_EQ(look("soundButtonLamp").a, lampAlpha);
+        EXPECT_EQ(look("soundButton"), look("shopButton"));
+    }
 
     // After play the back key does nothing, through the story and the loading panel.
     fingerTap("playButton");

@@ -58,7 +58,7 @@ void buildMenuFrontEnd(ef::Scene& scene) {
 
     MainUI& menu = *canvas.getComponent<MainUI>();
     ef::SceneObject* soundButton = pages.menuPage->findChild("soundButton");
-    menu.soundButtonImage = soundButton->getComponent<ef::Image>();
+    menu.soundButtonImage = soundButton->findChild("soundButtonLamp")->getComponent<ef::Image>();
     menu.soundButton = soundButton;
     menu.gameAudioSources = {&click, &keySource};
     for (ef::AudioSource* s : stage.audioSources) menu.gameAudioSources.emplace_back(s);

@@ -139,11 +139,15 @@ PageButtons buildMenuPage(ef::Scene& scene, MenuPages& pages, SceneObject& canva
     ef::Button& shop =
         Kit::button(scene, page, "shopButton", "SHOP", {0.5f, 0.0f}, {-250, 145}, {220, 80}, Kit::kCharcoal);
 
-    // White when on, faded when off: the switch tints this button's image.
     ef::Button& sound =
-        Kit::button(scene, page, "soundButton", "SOUND", {0.5f, 0.0f}, {0, 145}, {220, 80}, {1, 1, 1, 1});
-    sound.object().findChild("soundButtonCaption")->getComponent<ef::Text>()->color = Kit::kNight;
+        Kit::button(scene, page, "soundButton", "SOUND", {0.5f, 0.0f}, {0, 145}, {220, 80}, Kit::kCharcoal);
     Kit::setIcon(sound, ef::UiIcon::SoundOn, ef::IconPlacement::Left);
+    // The switch's lamp under the caption, white when on and faded when off: the switch tints
+    // this image, so the face keeps the colour of the row beside it.
+    ef::Image& lamp =
+        *Kit::box(scene, sound.object(), "soundButtonLamp", {0.5f, 0.0f}, {32, 9}, {110, 7}, {1, 1, 1, 1})
+             .getComponent<ef::Image>();
+    lamp.raycastTarget = false;
     const Ref<SoundSwitchIcon> soundIcon(sound.object().addComponent<SoundSwitchIcon>());
     sound.onClick.addListener([menuRef, soundIcon] {
         if (menuRef) menuRef->SoundButtonClicked();

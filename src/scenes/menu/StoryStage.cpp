@@ -391,9 +391,14 @@ void buildRifleDisplay(ef::Scene& scene, StoryStage& stage) {
     body.addComponent<ef::MeshRenderer>(mesh, stage.finishes.front());
     SceneObject& bolt = scene.createObject("RifleBolt", &body);
     bolt.transform().localPosition = RifleMesh::boltOffset();
-    bolt.addComponent<ef::MeshRenderer>(RifleMesh::bolt(), MeshLibrary::vertexColored());
+    // Bare steel under every finish. The dusk sun warms the bolt's top more than the blued
+    // receiver beside it and the lamp cools its side: a cooler tint and a little glow of its own
+    // keep both reading as the same grey steel.
+    auto steel = ef::Material::make("Bolt steel", {0.80f, 0.92f, 1.0f, 1});
+    steel->emission = {0.10f, 0.10f, 0.10f, 1};
+    bolt.addComponent<ef::MeshRenderer>(RifleMesh::bolt(), steel);
     // The lamp keeps its place over the grip, where the walnut and steel were tuned under it:
-    // nearer the bolt, its warm light turns the steel pink.
+    // the bolt keeps its steel by its own tint.
     light.transform().localPosition += rifle.transform().localRotation * body.transform().localPosition;
     stage.rifleDisplay = &display;
     stage.rifle = &rifle;
