@@ -87,6 +87,10 @@ constexpr int kBaselineFrames = 120;
 // Enough rounds that the median holds from run to run on a busy machine.
 constexpr int kRounds = 61;
 
+// A minute of the match before the first round: the dragons' sounds are made the first time
+// each is heard, and one made inside a round would count millions of instructions against it.
+constexpr int kWarmUpFrames = 60 * 60;
+
 // Each round flies one bullet out and runs frames without one on either side of it, all timed;
 // the bullet's own cost is the flight less as many frames at the baseline's mean. A first
 // flight, not timed, builds what a shot makes on first use (its sounds, the impact's pools).
@@ -99,6 +103,7 @@ void runFlights(benchmark::State& state, GameScene& game, const std::function<vo
         for (int i = 0; i < n; ++i) game.engine->frame(kFrame);
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     };
+    for (int i = 0; i < kWarmUpFrames; ++i) game.engine->frame(kFrame);
     before();
     game.settle();
     game.flyOut(game.fire());
