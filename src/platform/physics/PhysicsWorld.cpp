@@ -1015,7 +1015,6 @@ const std::vector<TriggerEvent>& PhysicsWorld::triggerEvents() const { return im
 
 namespace {
 
-// Layer mask and trigger filter shared by both ray casts.
 // How far outside a shape's box a ray must pass to be sure of a miss. The library's test
 // hits where the ray comes within a millimetre of the shape, and the shape (margin and all)
 // lies inside the box its own bounds give.
@@ -1046,6 +1045,7 @@ bool segmentInBox(const btVector3& a, const btVector3& b, const btVector3& lo, c
     return true;
 }
 
+// Layer mask and trigger filter shared by both ray casts.
 struct FilteredRay : btCollisionWorld::RayResultCallback {
     std::uint32_t mask = 0;
     bool hitTriggers = true;
