@@ -1,6 +1,7 @@
 // One sniper bullet's whole flight in the real game scene: every frame from the shot until the
 // bullet is removed, with its physics steps, impact and detection rays and, when it sees a
-// target, the bullet-time camera. Each flight is set against as many frames without a bullet.
+// target, the bullet-time camera with its clearance rays. Each flight is set against as many
+// frames without a bullet; the settling after it (slow motion easing back) is in neither.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,33 +81,52 @@ struct GameScene {
     }
 };
 
-// Each round flies one bullet out, then runs the same number of frames without one, both
-// timed; the bullet's own cost is the difference, so the scene's frames and the machine's
-// load between rounds cancel out. The figure is the median and spread over the rounds.
+// The frames without a bullet a flight is set against: as many just before the shot as after
+// the flight has settled, so what the dragons and the machine do over the round cancels out.
+constexpr int kBaselineFrames = 120;
+// Enough rounds that the median holds from run to run on a busy machine.
+constexpr int kRounds = 61;
+
+// A minute of the match before the first round: the dragons' sounds are made the first time
+// each is heard, and one made inside a round would count millions of instructions against it.
+constexpr int kWarmUpFrames = 60 * 60;
+
+// Each round flies one bullet out and runs frames without one on either side of it, all timed;
+// the bullet's own cost is the flight less as many frames at the baseline's mean. A first
+// flight, not timed, builds what a shot makes on first use (its sounds, the impact's pools).
+// The figure is the median and spread over the rounds.
 void runFlights(benchmark::State& state, GameScene& game, const std::function<void()>& before,
                 const std::string& figure) {
     using Clock = std::chrono::steady_clock;
-    long frames = 0;
+    const auto frames = [&game](int n) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < n; ++i) game.engine->frame(kFrame);
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) game.engine->frame(kFrame);
+    before();
+    game.settle();
+    game.flyOut(game.fire());
+    long flown = 0;
     std::vector<double> costs;  // per round, ms
     for (auto _ : state) {
         before();
         game.settle();
+        const double ahead = frames(kBaselineFrames);
         const auto t0 = Clock::now();
         const ef::Ref<AS_Bullet> bullet = game.fire();
         const int n = game.flyOut(bullet);
-        const auto t1 = Clock::now();
+        const double flight = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         game.settle();
-        const auto t2 = Clock::now();
-        for (int i = 0; i < n; ++i) game.engine->frame(kFrame);
-        const auto t3 = Clock::now();
-        costs.push_back(std::chrono::duration<double, std::milli>((t1 - t0) - (t3 - t2)).count());
-        frames += n;
+        const double after = frames(kBaselineFrames);
+        costs.push_back(flight - n * (ahead + after) / (2.0 * kBaselineFrames));
+        flown += n;
     }
     const double rounds = static_cast<double>(state.iterations());
-    state.counters["frames/flight"] = static_cast<double>(frames) / rounds;
+    state.counters["frames/flight"] = static_cast<double>(flown) / rounds;
     state.counters["median_cost_ms"] = Figures::of(costs).median;
-    Figures::add(figure, "as many frames without a bullet, same round", costs, "ms",
-                 figure.find("bullet time") != std::string::npos ? "<= 0.5 ms" : "-");
+    Figures::add(figure, "as many frames without a bullet (120 before the shot, 120 after), same round",
+                 costs, "ms", figure.find("bullet time") != std::string::npos ? "<= 0.5 ms" : "-");
 }
 
 // Into a house of the village: struck after about half a second, removed two seconds later.
@@ -116,7 +136,7 @@ void BM_BulletFlightIntoTheVillage(benchmark::State& state) {
     runFlights(
         state, game, [] {}, "a bullet's flight into the village");
 }
-BENCHMARK(BM_BulletFlightIntoTheVillage)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletFlightIntoTheVillage)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 // At a practice target: seen at launch, followed by the bullet-time camera in slow motion.
 void BM_BulletFlightInBulletTime(benchmark::State& state) {
@@ -131,6 +151,6 @@ void BM_BulletFlightInBulletTime(benchmark::State& state) {
         },
         "a bullet's flight in bullet time");
 }
-BENCHMARK(BM_BulletFlightInBulletTime)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletFlightInBulletTime)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -328,6 +328,7 @@ struct PhysicsWorld::Impl {
     }
 
     bool boxesLeftToStep = false;
+    bool quickRayMisses = true;
 
     Impl() {
         matrix.fill(0xFFFFFFFFu);
@@ -454,6 +455,7 @@ struct PhysicsWorld::Impl {
         if (!(length > 0.0f)) return false;
         const btVector3 from = toBt(origin);
         const btVector3 to = toBt(origin + dir * length);
+        callback.aim(from, to);
         world.rayTest(from, to, callback);
         return true;
     }
@@ -816,6 +818,8 @@ void PhysicsWorld::prefetchPose(BodyHandle handle) const {
 
 void PhysicsWorld::setBoxesLeftToStep(bool left) { impl_->boxesLeftToStep = left; }
 
+void PhysicsWorld::setQuickRayMisses(bool on) { impl_->quickRayMisses = on; }
+
 void PhysicsWorld::moveKinematic(BodyHandle handle, glm::vec3 position, glm::quat rotation) {
     Body* body = impl_->findOrWarn(handle, "moveKinematic");
     if (!body) return;
@@ -1011,11 +1015,44 @@ const std::vector<TriggerEvent>& PhysicsWorld::triggerEvents() const { return im
 
 namespace {
 
+// How far outside a shape's box a ray must pass to be sure of a miss. The library's test
+// hits where the ray comes within a millimetre of the shape, and the shape (margin and all)
+// lies inside the box its own bounds give.
+constexpr float kSureMiss = 0.02f;
+
+// The part [enter, exit] of the segment a + t (b - a), t in [0, 1], inside the box lo..hi
+// grown by kSureMiss; false when the segment passes outside.
+bool segmentInBox(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi,
+                  btScalar& enter) {
+    btScalar exit = 1;
+    enter = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar from = a[axis];
+        const btScalar d = b[axis] - from;
+        const btScalar mn = lo[axis] - kSureMiss;
+        const btScalar mx = hi[axis] + kSureMiss;
+        if (std::fabs(d) < 1e-12f) {
+            if (from < mn || from > mx) return false;
+            continue;
+        }
+        btScalar t0 = (mn - from) / d;
+        btScalar t1 = (mx - from) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+        if (enter > exit) return false;
+    }
+    return true;
+}
+
 // Layer mask and trigger filter shared by both ray casts.
 struct FilteredRay : btCollisionWorld::RayResultCallback {
     std::uint32_t mask = 0;
     bool hitTriggers = true;
     bool all = false;
+    bool quickMisses = true;
+    btVector3 from{0, 0, 0};
+    btVector3 to{0, 0, 0};
     struct Hit {
         const btCollisionObject* object;
         btVector3 normal;
@@ -1023,10 +1060,30 @@ struct FilteredRay : btCollisionWorld::RayResultCallback {
     };
     std::vector<Hit> hits;
 
+    void aim(const btVector3& start, const btVector3& end) {
+        from = start;
+        to = end;
+    }
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Body* body = bodyOf(proxy);
         if (!body || !body->detectable || !((mask >> body->layer) & 1u)) return false;
-        return hitTriggers || body->kind != BodyKind::Trigger;
+        if (!hitTriggers && body->kind == BodyKind::Trigger) return false;
+        return !quickMisses || mayHit(*body);
+    }
+
+    // Whether the library's exact test of this body could add a hit: not when the ray passes
+    // clear of the shape's own box, nor when it reaches that box only beyond the nearest hit
+    // found so far (a hit must be nearer to replace it). The exact test costs some thousands of
+    // instructions; this look a few dozen.
+    bool mayHit(const Body& body) const {
+        const btCollisionObject& object = *body.object;
+        const btTransform& pose = object.getWorldTransform();
+        btVector3 lo, hi;
+        object.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+        btScalar enter = 0;
+        if (!segmentInBox(pose.invXform(from), pose.invXform(to), lo, hi, enter)) return false;
+        return all || enter < m_closestHitFraction;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -1068,6 +1125,7 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, flo
     ray.m_flags = kExactRays;
     ray.mask = static_cast<std::uint32_t>(layerMask);
     ray.hitTriggers = hitTriggers;
+    ray.quickMisses = impl_->quickRayMisses;
     float length = 0.0f;
     if (!impl_->castRay(origin, dir, maxDistance, ray, length) || ray.hits.empty()) return std::nullopt;
     return makeHit(ray.hits.front(), origin, dir, length);
@@ -1079,6 +1137,7 @@ std::vector<RayHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir, fl
     ray.m_flags = kExactRays;
     ray.mask = static_cast<std::uint32_t>(layerMask);
     ray.hitTriggers = hitTriggers;
+    ray.quickMisses = impl_->quickRayMisses;
     ray.all = true;
     float length = 0.0f;
     std::vector<RayHit> out;

@@ -169,6 +169,9 @@ class PhysicsWorld {
     // Copy them before changing the world while handling them.
     const std::vector<TriggerEvent>& triggerEvents() const;
 
+    // Rays skip the library's exact test of a body they pass clear of, or reach only beyond
+    // the nearest hit so far: the hits are the same. Off, every body met is tested (for checks).
+    void setQuickRayMisses(bool on);
     // Nearest hit along dir (normalised here) within maxDistance on the layers of layerMask.
     // A collider that contains the origin is not hit.
     std::optional<RayHit> raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance,
