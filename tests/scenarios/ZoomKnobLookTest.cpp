@@ -5,6 +5,7 @@
 
 #include "match/PrefKeys.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/physics/PointerColliderSystem.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
@@ -154,6 +155,7 @@ TEST_F(ZoomKnobLook, WhileScopedItsOwnCameraDrawsItWhereTheTapsFindItAndADragSte
     ASSERT_TRUE(gun.Zooming);
     EXPECT_LT(main.fieldOfView, 25) << "the scope is up";
 
+    engine.system<ef::PointerColliderSystem>();  // taps on colliders, as the player has
     const ef::Vector3 at = main.worldToScreenPoint(knob->transform().position());
     float y = at.y;
     ef::Input::fingerDown(0, {at.x, y});
