@@ -444,6 +444,91 @@ TEST_F(RenderWindowTest, LaterCamerasDrawOverEarlierOnes) {
     }
 }
 
+// A camera drawn among the canvases goes over the canvases up to its order and under the ones
+// above it, and a later camera that paints the whole screen hides it as it hides the world.
+TEST_F(RenderWindowTest, ACameraAmongTheCanvasesDrawsBetweenThem) {
+    struct Case {
+        const char* what;
+        int order;         // the camera's place among the canvases (5 and 10 are taken)
+        bool yellowCover;  // a later camera painting the whole screen
+        std::vector<int> centre, box, corner;
+    };
+    const std::vector<int> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+    const Case cases[] = {
+        {"between the canvases", 5, false, blue, green, red},
+        {"over both", 10, false, green, green, red},
+        {"under a covering camera", 5, true, blue, red, red},
+    };
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "emberfall_among_canvases.png").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        addScene("among", [&](Scene& s) {
+            SceneObject& main = s.createObject("main");
+            main.tag = "MainCamera";
+            Camera& world = main.addComponent<Camera>();
+            world.clearFlags = CameraClearFlags::SolidColor;
+            world.backgroundColor = {0, 0, 0, 1};
+            world.cullingMask = 1 << 0;
+            Camera& controls = s.createObject("controls", &main).addComponent<Camera>();
+            controls.depth = 1;
+            controls.clearFlags = CameraClearFlags::DepthOnly;
+            controls.cullingMask = 1 << 9;
+            controls.canvasOrder = c.order;
+            SceneObject& box = s.createObject("box");
+            box.layer = 9;
+            box.transform().localPosition = {0, 0, 10};
+            auto unlit = Material::make("green", {0, 1, 0, 1});
+            unlit->unlit = true;
+            box.addComponent<MeshRenderer>(Mesh::box(Vector3(4)), unlit);
+            auto flat = [&](const char* name, int order, Color colour, bool whole) {
+                SceneObject& canvas = s.createObject(name);
+                canvas.addComponent<Canvas>().sortingOrder = order;
+                canvas.addComponent<RectTransform>().stretch();
+                SceneObject& o = s.createObject(std::string(name) + "Image", &canvas);
+                if (whole) {
+                    o.addComponent<RectTransform>().stretch();
+                } else {
+                    o.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {120, 120});
+                }
+                o.addComponent<Image>(colour).look = ImageLook::Flat;
+            };
+            flat("under", 5, {1, 0, 0, 1}, true);
+            flat("over", 10, {0, 0, 1, 1}, false);
+            if (c.yellowCover) {
+                Camera& cover = s.createObject("cover").addComponent<Camera>();
+                cover.depth = 2;
+                cover.clearFlags = CameraClearFlags::SolidColor;
+                cover.backgroundColor = {1, 1, 0, 1};
+                cover.cullingMask = 0;
+            }
+        });
+        std::filesystem::remove(path);
+        PlayerApp app;
+        PlayerOptions o;
+        o.engine = &engine;
+        o.width = 320;
+        o.height = 240;
+        o.vsync = false;
+        o.maxFrames = 2;
+        o.onFrame = [&](double) { app.screenshot(path); };
+        ASSERT_EQ(app.run(o), 0);
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(px, nullptr);
+        auto at = [&](int x, int y) {
+            const unsigned char* p =
+                px +
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+            return std::vector<int>{p[0], p[1], p[2]};
+        };
+        EXPECT_EQ(at(w / 2, h / 2), c.centre) << "the middle, under the blue patch";
+        EXPECT_EQ(at(w / 2, h / 2 + h / 8), c.box) << "on the box, beside the patch";
+        EXPECT_EQ(at(5, 5), c.corner) << "the corner, on the red canvas";
+        stbi_image_free(px);
+    }
+}
+
 TEST_F(RenderWindowTest, SdlEventsBecomeTouchesKeysAndAppEvents) {
     emptyScene();
     std::vector<std::string> log;
