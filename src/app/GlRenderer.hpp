@@ -22,7 +22,8 @@ struct Sprite;
 
 // Draws the engine's scenes with GL: every enabled camera in depth order (sky or clear, lit
 // meshes instanced by mesh and material, particles as camera-facing quads, transparent meshes
-// last), then the screen-space UI and the UI-draw list on top. Needs a current GL context.
+// last), then the screen-space UI and the UI-draw list on top, with any camera placed among the
+// canvases (Camera::canvasOrder) drawn between them. Needs a current GL context.
 class GlRenderer {
   public:
     struct Stats {
