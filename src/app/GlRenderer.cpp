@@ -452,22 +452,36 @@ bool coversScreen(const ef::Camera& c) {
     const ef::Rect v = c.viewport;
     return v.x <= 0 && v.y <= 0 && v.x + v.width >= 1 && v.y + v.height >= 1;
 }
+// The cameras drawn among the canvases go after the world's, in their canvases' order: each
+// then owns a depth slice nearer than everything drawn before it, so it needs no depth clear.
+// Returns how many draw the world.
+std::size_t putCanvasCamerasLast(std::vector<ef::Camera*>& cams) {
+    const auto canvases = std::stable_partition(cams.begin(), cams.end(),
+                                                [](const ef::Camera* c) { return !c->amongCanvases(); });
+    std::stable_sort(canvases, cams.end(), [](const ef::Camera* a, const ef::Camera* b) {
+        return a->canvasOrder < b->canvasOrder;
+    });
+    return static_cast<std::size_t>(canvases - cams.begin());
+}
 }  // namespace
 
 void GlRenderer::preparePasses(std::vector<ef::Camera*>& cams) {
-    // A camera that paints the whole screen hides every camera drawn before it.
+    // A camera that paints the whole screen hides every camera drawn before it, one drawn
+    // among the canvases too.
     for (std::size_t i = cams.size(); i-- > 1;) {
-        if (clearsColour(*cams[i]) && coversScreen(*cams[i])) {
+        if (!cams[i]->amongCanvases() && clearsColour(*cams[i]) && coversScreen(*cams[i])) {
             cams.erase(cams.begin(), cams.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
     }
+    worldPassCount_ = putCanvasCamerasLast(cams);
     // Depth slices: each camera that clears depth gets a slice nearer than the ones before;
     // a camera that clears nothing shares the slice of the one before it. The first camera's
     // world keeps most of the range; the later ones (the rifle's view) are short.
     std::vector<int> slice(cams.size(), 0);
     for (std::size_t i = 1; i < cams.size(); ++i)
-        slice[i] = slice[i - 1] + (cams[i]->clearFlags == ef::CameraClearFlags::Nothing ? 0 : 1);
+        slice[i] = slice[i - 1] +
+                   (i < worldPassCount_ && cams[i]->clearFlags == ef::CameraClearFlags::Nothing ? 0 : 1);
     const int later = cams.empty() ? 0 : slice.back();
     const float step = later > 0 ? std::min(1.0f / 16.0f, 0.5f / static_cast<float>(later)) : 0.0f;
 
@@ -524,9 +538,9 @@ void GlRenderer::render(ef::Engine& engine, int width, int height) {
     // its sky and floor as background, then its opaque meshes go nearest slice first (the
     // rifle before the world it hides), then each camera's blended particles and meshes in
     // camera order.
-    for (std::size_t a = 0; a < passCount_;) {
+    for (std::size_t a = 0; a < worldPassCount_;) {
         std::size_t b = a + 1;
-        while (b < passCount_ && !clearsColour(*passes_[b].camera)) ++b;
+        while (b < worldPassCount_ && !clearsColour(*passes_[b].camera)) ++b;
         clearFor(passes_[a], a == 0);
         // A camera sharing this one's depth would need the floor's depth too.
         bool shared = false;
@@ -827,7 +841,36 @@ void GlRenderer::drawParticles(const Pass& pass) {
 
 void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {
     ui_batch_.build(engine, *font_, width, height, true);
-    if (ui_batch_.vertices().empty()) return;
+    const auto& v = ui_batch_.vertices();
+    bool plainWithIcons = false;
+    if (!v.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiBatcher::Vertex)), v.data(),
+                     GL_STREAM_DRAW);
+        // The driver makes each variant's machine code at its first draw, and the first frame
+        // is the one the player waits for: when it shows icons, its plain shapes go with them
+        // (that variant draws them the same). The plain variant's own code waits for the next frame.
+        if (frames_ == 1)
+            plainWithIcons = std::any_of(v.begin(), v.end(), [](const UiBatcher::Vertex& x) {
+                return ui_shaders::variantOf(x.shape[3]) == ui_shaders::Icons;
+            });
+    }
+    // The cameras drawn among the canvases go in between, each over the canvases of its order.
+    std::size_t from = 0;
+    for (std::size_t i = worldPassCount_; i < passCount_; ++i) {
+        const std::size_t at = std::max(from, ui_batch_.firstVertexAbove(passes_[i].camera->canvasOrder));
+        drawUiVertices(from, at, plainWithIcons, width, height);
+        drawAmongCanvases(passes_[i]);
+        from = at;
+    }
+    drawUiVertices(from, v.size(), plainWithIcons, width, height);
+}
+
+void GlRenderer::drawUiVertices(std::size_t first, std::size_t end, bool plainWithIcons, int width,
+                                int height) {
+    const auto& v = ui_batch_.vertices();
+    end = std::min(end, v.size());
+    if (first >= end) return;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -836,34 +879,22 @@ void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    const auto& v = ui_batch_.vertices();
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiBatcher::Vertex)), v.data(),
-                 GL_STREAM_DRAW);
-    // The driver makes each variant's machine code at its first draw, and the first frame is
-    // the one the player waits for: when it shows icons, its plain shapes go with them (that
-    // variant draws them the same). The plain variant's own code waits for the next frame.
-    bool plainWithIcons = false;
-    if (frames_ == 1)
-        for (const UiBatcher::Vertex& x : v)
-            if (ui_shaders::variantOf(x.shape[3]) == ui_shaders::Icons) {
-                plainWithIcons = true;
-                break;
-            }
     auto variantAt = [&](std::size_t i) {
         const ui_shaders::Variant own = ui_shaders::variantOf(v[i].shape[3]);
         return plainWithIcons && own == ui_shaders::Plain ? ui_shaders::Icons : own;
     };
     GlProgram* current = nullptr;
     for (const auto& b : ui_batch_.batches()) {
-        if (b.count == 0) continue;
+        const std::size_t from = std::max(b.first, first);
+        const std::size_t to = std::min(b.first + b.count, end);
+        if (from >= to) continue;
         glBindTexture(GL_TEXTURE_2D, textureFor(b.sprite));
         // Runs of triangles that need the same variant, one draw each.
-        const std::size_t end = std::min(b.first + b.count, v.size());
-        for (std::size_t first = b.first; first + 3 <= end;) {
-            const ui_shaders::Variant variant = variantAt(first);
-            std::size_t last = first + 3;
-            while (last + 3 <= end && variantAt(last) == variant) last += 3;
-            const std::size_t count = last - first;
+        for (std::size_t at = from; at + 3 <= to;) {
+            const ui_shaders::Variant variant = variantAt(at);
+            std::size_t last = at + 3;
+            while (last + 3 <= to && variantAt(last) == variant) last += 3;
+            const std::size_t count = last - at;
             GlProgram* prog = uiProgram(variant);
             if (prog && prog != current) {
                 prog->use();
@@ -872,14 +903,26 @@ void GlRenderer::drawUi(ef::Engine& engine, int width, int height) {
                 current = prog;
             }
             if (prog) {
-                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
-                if (capturing_) captureUi(first, count, width, height);
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(at), static_cast<GLsizei>(count));
+                if (capturing_) captureUi(at, count, width, height);
                 ++stats_.drawCalls;
             }
-            first = last;
+            at = last;
         }
-        ++stats_.uiBatches;
+        if (b.first >= first) ++stats_.uiBatches;  // a batch split round a camera counts once
     }
+}
+
+void GlRenderer::drawAmongCanvases(Pass& pass) {
+    // Nothing of the world lies under it to go as background: every mesh is depth tested in
+    // the camera's own slice, which nothing drawn before has touched.
+    pass.list.floor = -1;
+    enter(pass);
+    drawGroups(pass.list.opaque, Layer::Opaque, pass);
+    drawParticles(pass);
+    drawGroups(pass.list.transparent, Layer::Transparent, pass);
+    setDepthRange(0, 1);
+    ++stats_.cameras;
 }
 
 bool GlRenderer::saveScreenshot(const std::string& path, int width, int height) {

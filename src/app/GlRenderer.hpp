@@ -22,7 +22,8 @@ struct Sprite;
 
 // Draws the engine's scenes with GL: every enabled camera in depth order (sky or clear, lit
 // meshes instanced by mesh and material, particles as camera-facing quads, transparent meshes
-// last), then the screen-space UI and the UI-draw list on top. Needs a current GL context.
+// last), then the screen-space UI and the UI-draw list on top, with any camera placed among the
+// canvases (Camera::canvasOrder) drawn between them. Needs a current GL context.
 class GlRenderer {
   public:
     struct Stats {
@@ -94,6 +95,10 @@ class GlRenderer {
     void drawGroups(const std::vector<SceneDrawList::Group>& groups, Layer layer, const Pass& pass);
     void drawParticles(const Pass& pass);
     void drawUi(ef::Engine& engine, int width, int height);
+    // The interface's vertices [first, end), in their batches; `plainWithIcons` as drawUi says.
+    void drawUiVertices(std::size_t first, std::size_t end, bool plainWithIcons, int width, int height);
+    // A camera drawn among the canvases (Camera::canvasOrder), over what is on screen.
+    void drawAmongCanvases(Pass& pass);
     void setLights(GlProgram& p, const Pass& pass);
     // The lit program of a variant (kLit* bits), built on first use; null when it does not build.
     static constexpr int kLitPoints = 1, kLitTextured = 2, kLitPerVertex = 4, kLitUnlit = 8,
@@ -139,6 +144,7 @@ class GlRenderer {
     SceneDrawList drawList_;
     std::vector<Pass> passes_;  // kept across frames for their storage
     std::size_t passCount_ = 0;
+    std::size_t worldPassCount_ = 0;  // the passes before it draw the world; the rest, among the canvases
     UiBatcher ui_batch_;
     std::vector<float> instanceData_;
     std::vector<float> particleData_;

@@ -36,6 +36,14 @@ ef::Vector2 borderPoint(float degrees, ef::Vector2 half) {
 void UiBatcher::clear() {
     vertices_.clear();
     batches_.clear();
+    orderStarts_.clear();
+    canvasesEnd_ = 0;
+}
+
+std::size_t UiBatcher::firstVertexAbove(int sortingOrder) const {
+    for (const OrderStart& s : orderStarts_)
+        if (s.sortingOrder > sortingOrder) return s.first;
+    return canvasesEnd_;
 }
 
 void UiBatcher::use(const std::shared_ptr<const ef::Sprite>& sprite) {
@@ -358,6 +366,8 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int screenWidth
     bool listDrawn = false;
     const ef::SceneObject* lastPanel = nullptr;
     for (const auto& el : elements) {
+        if (orderStarts_.empty() || orderStarts_.back().sortingOrder != el.canvas->sortingOrder)
+            orderStarts_.push_back({el.canvas->sortingOrder, vertices_.size()});
         // The view's overlays go over the HUD and under the modal panels.
         if (!listDrawn && el.canvas->sortingOrder >= ef::Canvas::kModalOrder) {
             addCommands(ef::UiDraw::commands(), screenHeight, font, !modal);
@@ -408,6 +418,7 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int screenWidth
             span.end = vertices_.size();
         }
     }
+    canvasesEnd_ = vertices_.size();
     if (!listDrawn) addCommands(ef::UiDraw::commands(), screenHeight, font, !modal);
     if (animate_) addGhosts(now, nullptr);
     addFocusRing(engine, font);

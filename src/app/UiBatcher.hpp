@@ -65,6 +65,9 @@ class UiBatcher {
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<Batch>& batches() const { return batches_; }
+    // Where the canvases above `sortingOrder` begin, after those at or below it (the end of the
+    // canvases when none is above): a camera drawn among the canvases goes there.
+    std::size_t firstVertexAbove(int sortingOrder) const;
 
   private:
     void use(const std::shared_ptr<const ef::Sprite>& sprite);
@@ -85,6 +88,12 @@ class UiBatcher {
 
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
+    struct OrderStart {
+        int sortingOrder;
+        std::size_t first;  // vertex
+    };
+    std::vector<OrderStart> orderStarts_;  // one a sortingOrder drawn, bottom first
+    std::size_t canvasesEnd_ = 0;
     // When each shown panel (a canvas, or a canvas's direct child) appeared; kept only for
     // those shown last frame, so one hidden and shown again fades in again.
     std::unordered_map<const ef::SceneObject*, double> shownSince_, shownNext_;

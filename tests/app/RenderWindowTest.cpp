@@ -11,6 +11,7 @@
 #include "app/InputMapper.hpp"
 #include "app/PlayerApp.hpp"
 #include "app/Window.hpp"
+#include "match/GameManager.hpp"
 #include "match/PrefKeys.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/input/Input.hpp"
@@ -29,6 +30,7 @@
 #include "scenes/BuildList.hpp"
 #include "scenes/meshes/RifleMesh.hpp"
 #include "shooting/FPSController.hpp"
+#include "shooting/FPSInputControllerMobile.hpp"
 #include "shooting/Gun.hpp"
 #include "support/SceneFixture.hpp"
 
@@ -64,15 +66,16 @@ struct Shot {
     }
 };
 // `frame`: which frame's picture (the first is 1).
-Shot takeShot(Engine& engine, bool gles, const std::string& name, int frame = 3) {
+Shot takeShot(Engine& engine, bool gles, const std::string& name, int frame = 3, int width = 640,
+              int height = 360) {
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
     std::filesystem::remove(path);
     Log::clearRecent();
     PlayerApp app;
     PlayerOptions o;
     o.engine = &engine;
-    o.width = 640;
-    o.height = 360;
+    o.width = width;
+    o.height = height;
     o.vsync = false;
     o.maxFrames = 3;
     o.gles = gles;
@@ -441,6 +444,91 @@ TEST_F(RenderWindowTest, LaterCamerasDrawOverEarlierOnes) {
     }
 }
 
+// A camera drawn among the canvases goes over the canvases up to its order and under the ones
+// above it, and a later camera that paints the whole screen hides it as it hides the world.
+TEST_F(RenderWindowTest, ACameraAmongTheCanvasesDrawsBetweenThem) {
+    struct Case {
+        const char* what;
+        int order;         // the camera's place among the canvases (5 and 10 are taken)
+        bool yellowCover;  // a later camera painting the whole screen
+        std::vector<int> centre, box, corner;
+    };
+    const std::vector<int> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+    const Case cases[] = {
+        {"between the canvases", 5, false, blue, green, red},
+        {"over both", 10, false, green, green, red},
+        {"under a covering camera", 5, true, blue, red, red},
+    };
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "emberfall_among_canvases.png").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        addScene("among", [&](Scene& s) {
+            SceneObject& main = s.createObject("main");
+            main.tag = "MainCamera";
+            Camera& world = main.addComponent<Camera>();
+            world.clearFlags = CameraClearFlags::SolidColor;
+            world.backgroundColor = {0, 0, 0, 1};
+            world.cullingMask = 1 << 0;
+            Camera& controls = s.createObject("controls", &main).addComponent<Camera>();
+            controls.depth = 1;
+            controls.clearFlags = CameraClearFlags::DepthOnly;
+            controls.cullingMask = 1 << 9;
+            controls.canvasOrder = c.order;
+            SceneObject& box = s.createObject("box");
+            box.layer = 9;
+            box.transform().localPosition = {0, 0, 10};
+            auto unlit = Material::make("green", {0, 1, 0, 1});
+            unlit->unlit = true;
+            box.addComponent<MeshRenderer>(Mesh::box(Vector3(4)), unlit);
+            auto flat = [&](const char* name, int order, Color colour, bool whole) {
+                SceneObject& canvas = s.createObject(name);
+                canvas.addComponent<Canvas>().sortingOrder = order;
+                canvas.addComponent<RectTransform>().stretch();
+                SceneObject& o = s.createObject(std::string(name) + "Image", &canvas);
+                if (whole) {
+                    o.addComponent<RectTransform>().stretch();
+                } else {
+                    o.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {120, 120});
+                }
+                o.addComponent<Image>(colour).look = ImageLook::Flat;
+            };
+            flat("under", 5, {1, 0, 0, 1}, true);
+            flat("over", 10, {0, 0, 1, 1}, false);
+            if (c.yellowCover) {
+                Camera& cover = s.createObject("cover").addComponent<Camera>();
+                cover.depth = 2;
+                cover.clearFlags = CameraClearFlags::SolidColor;
+                cover.backgroundColor = {1, 1, 0, 1};
+                cover.cullingMask = 0;
+            }
+        });
+        std::filesystem::remove(path);
+        PlayerApp app;
+        PlayerOptions o;
+        o.engine = &engine;
+        o.width = 320;
+        o.height = 240;
+        o.vsync = false;
+        o.maxFrames = 2;
+        o.onFrame = [&](double) { app.screenshot(path); };
+        ASSERT_EQ(app.run(o), 0);
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(px, nullptr);
+        auto at = [&](int x, int y) {
+            const unsigned char* p =
+                px +
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+            return std::vector<int>{p[0], p[1], p[2]};
+        };
+        EXPECT_EQ(at(w / 2, h / 2), c.centre) << "the middle, under the blue patch";
+        EXPECT_EQ(at(w / 2, h / 2 + h / 8), c.box) << "on the box, beside the patch";
+        EXPECT_EQ(at(5, 5), c.corner) << "the corner, on the red canvas";
+        stbi_image_free(px);
+    }
+}
+
 TEST_F(RenderWindowTest, SdlEventsBecomeTouchesKeysAndAppEvents) {
     emptyScene();
     std::vector<std::string> log;
@@ -631,6 +719,79 @@ TEST_F(RenderWindowTest, TheRifleReadsAsWalnutAndSteelInTheMatchAndTheShop) {
         engine.scenes().reset();
     }
     PreferencesStore::resetShared();
+}
+
+// The knob is turned while the scope is up, so it must show over the lens's dark surround:
+// its gold rim, its slate face and the dial's ember pointer are on screen, scoped, at 16:9 and
+// 4:3; under the pause panel the plate is gone and its pixels are the surround's beside it.
+TEST_F(RenderWindowTest, TheZoomKnobShowsOverTheScopeAndHidesUnderThePausePanel) {
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{1280, 720}, Size{800, 600}}) {
+        const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h);
+        SCOPED_TRACE(at);
+        PreferencesStore::resetShared();
+        Prefs::setInt(PrefKeys::SC, 1);
+        registerBuildList(engine.scenes());
+        engine.scenes().loadNow(1);
+        Screen::setSize(size.w, size.h);
+        stepFrames(2);
+        ASSERT_TRUE(FPSInputControllerMobile::instance && GameManager::instance);
+        FPSInputControllerMobile::instance->zoomButtonClicked();
+        stepSeconds(1.5f);
+        ASSERT_TRUE(Gun::instance->Zooming);
+        SceneObject* plate = scene().findAny("zoomBackground");
+        SceneObject* knob = scene().findAny("ZoomKnob");
+        ASSERT_TRUE(plate && knob);
+        struct Spots {
+            std::vector<int> rim, face, pointer, beside;
+        };
+        const Camera& eye = *Camera::main();  // the camera whose taps find the knob
+        auto spots = [&](const Shot& shot) {
+            Screen::setSize(shot.w, shot.h);
+            auto pixel = [&](const SceneObject& o, Vector3 local) {
+                const Vector3 p = eye.worldToScreenPoint(o.transform().transformPoint(local));
+                EXPECT_TRUE(eye.viewportContains(p));
+                return shot.at(std::clamp(static_cast<int>(p.x), 0, shot.w - 1),
+                               std::clamp(shot.h - 1 - static_cast<int>(p.y), 0, shot.h - 1));
+            };
+            // Down and to the left of the centre, away from the marks and the pointer.
+            const Vector3 down{-0.7071f, -0.7071f, 0};
+            return Spots{pixel(*plate, down * 0.144f), pixel(*plate, down * 0.124f),
+                         pixel(*knob, {0, 0.06f, -0.012f}), pixel(*plate, down * 0.19f)};
+        };
+        const auto show = [](const std::vector<int>& v) {
+            return std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]);
+        };
+        auto luma = [](const std::vector<int>& v) { return 0.3f * v[0] + 0.59f * v[1] + 0.11f * v[2]; };
+
+        const Shot scoped =
+            takeShot(engine, false, "emberfall_knob_scoped_" + at + ".png", 3, size.w, size.h);
+        ASSERT_EQ(scoped.w, size.w);
+        const Spots s = spots(scoped);
+        SCOPED_TRACE("rim " + show(s.rim) + " face " + show(s.face) + " pointer " + show(s.pointer) +
+                     " beside " + show(s.beside));
+        EXPECT_LT(luma(s.beside), 40) << "the lens's dark surround lies round the knob";
+        EXPECT_GT(s.rim[0], s.rim[2] + 40) << "the gold rim";
+        EXPECT_GT(luma(s.rim), luma(s.beside) + 60);
+        EXPECT_GT(luma(s.face), luma(s.beside) + 15) << "the slate face";
+        EXPECT_GT(s.face[2], s.face[0]) << "slate is blue-grey";
+        EXPECT_GT(s.pointer[0], s.pointer[1] + 40) << "the ember pointer";
+
+        GameManager::instance->pausePanel->setActive(true);
+        stepFrames(2);
+        const Shot paused =
+            takeShot(engine, false, "emberfall_knob_paused_" + at + ".png", 3, size.w, size.h);
+        ASSERT_EQ(paused.w, size.w);
+        const Spots p = spots(paused);
+        SCOPED_TRACE("paused: rim " + show(p.rim) + " face " + show(p.face) + " beside " + show(p.beside));
+        for (const std::vector<int>& v : {p.rim, p.face, p.pointer})
+            EXPECT_NEAR(luma(v), luma(p.beside), 12) << "the plate is gone";
+        engine.scenes().reset();
+    }
+    PreferencesStore::resetShared();
+    Screen::setSize(1280, 720);
 }
 
 }  // namespace

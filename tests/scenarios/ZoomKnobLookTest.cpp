@@ -5,6 +5,7 @@
 
 #include "match/PrefKeys.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/physics/PointerColliderSystem.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
@@ -13,6 +14,8 @@
 #include "platform/storage/Prefs.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/game/KnobPressLook.hpp"
+#include "shooting/FPSInputControllerMobile.hpp"
+#include "shooting/Gun.hpp"
 #include "shooting/KnobMoving.hpp"
 #include "support/SceneFixture.hpp"
 
@@ -114,6 +117,63 @@ TEST_F(ZoomKnobLook, HoldingTheDialPressesItAndLettingGoBringsItBack) {
     stepSeconds(0.3f);
     EXPECT_FLOAT_EQ(knob->transform().localPosition.z, restZ);
     EXPECT_FLOAT_EQ(renderer->material->color.r, restShade);
+}
+
+// The scope's dark surround is drawn over the world, so the knob has a camera of its own
+// drawn over it: that camera shows the knob and nothing else, the main one no longer draws
+// it, and it keeps the main camera's lens while the scope zooms in, so the dial is drawn
+// exactly where a tap finds its collider; a drag down it then steps the zoom in, scoped.
+TEST_F(ZoomKnobLook, WhileScopedItsOwnCameraDrawsItWhereTheTapsFindItAndADragStepsTheZoom) {
+    ASSERT_TRUE(plate && knob && Gun::instance && FPSInputControllerMobile::instance);
+    ef::SceneObject* controlsObject = scene().findAny("ControlsCamera");
+    ASSERT_NE(controlsObject, nullptr);
+    const ef::Camera& controls = *controlsObject->getComponent<ef::Camera>();
+    const ef::Camera& main = *ef::Camera::main();
+    ASSERT_NE(&controls, &main);
+    EXPECT_TRUE(controls.showsLayer(knob->layer) && controls.showsLayer(plate->layer));
+    EXPECT_FALSE(main.showsLayer(knob->layer) || main.showsLayer(plate->layer));
+    EXPECT_EQ(controls.cullingMask, 1 << knob->layer) << "it shows nothing of the world";
+    EXPECT_TRUE(controls.amongCanvases());
+
+    FPSInputControllerMobile::instance->zoomButtonClicked();
+    Gun& gun = *Gun::instance;
+    const int startIndex = gun.IndexZoom;
+    // Same lens every frame of the zoom: the knob's centre lands on the same pixel.
+    auto sameLens = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_FLOAT_EQ(controls.fieldOfView, main.fieldOfView);
+        const ef::Vector3 seen = controls.worldToScreenPoint(knob->transform().position());
+        const ef::Vector3 tapped = main.worldToScreenPoint(knob->transform().position());
+        EXPECT_NEAR(seen.x, tapped.x, 0.01f);
+        EXPECT_NEAR(seen.y, tapped.y, 0.01f);
+    };
+    for (int i = 0; i < 20; ++i) {
+        stepFrames(1);
+        sameLens("zooming in");
+    }
+    stepSeconds(1);
+    ASSERT_TRUE(gun.Zooming);
+    EXPECT_LT(main.fieldOfView, 25) << "the scope is up";
+
+    engine.system<ef::PointerColliderSystem>();  // taps on colliders, as the player has
+    const ef::Vector3 at = main.worldToScreenPoint(knob->transform().position());
+    float y = at.y;
+    ef::Input::fingerDown(0, {at.x, y});
+    stepFrames(1);
+    auto* dial = knob->getComponent<KnobMoving>();
+    ASSERT_TRUE(dial && dial->moveKnob) << "the tap on the drawn dial finds its collider";
+    const float scopedFov = main.fieldOfView;
+    for (int i = 0; i < 30; ++i) {
+        ef::Input::fingerMove(0, {at.x, y -= 3});
+        stepFrames(1);
+        sameLens("turning");
+    }
+    ef::Input::fingerUp(0, {at.x, y});
+    stepSeconds(1);
+    EXPECT_GT(gun.IndexZoom, startIndex) << "the drag stepped the zoom in";
+    EXPECT_LT(main.fieldOfView, scopedFov - 1);
+    EXPECT_TRUE(gun.Zooming) << "still scoped";
+    sameLens("zoomed in further");
 }
 
 }  // namespace

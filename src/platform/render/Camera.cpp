@@ -36,7 +36,8 @@ Camera::Camera(const Camera& o)
       clearFlags(o.clearFlags),
       backgroundColor(o.backgroundColor),
       cullingMask(o.cullingMask),
-      viewport(o.viewport) {
+      viewport(o.viewport),
+      canvasOrder(o.canvasOrder) {
     everyCamera().push_back(this);
 }
 

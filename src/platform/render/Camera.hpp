@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <vector>
 
 #include "platform/core/Math.hpp"
@@ -32,6 +33,13 @@ class Camera : public ComponentOf<Camera> {
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};  // for SolidColor
     int cullingMask = ~0;                           // bit (1 << layer) of the objects it shows
     Rect viewport{0, 0, 1, 1};                      // normalised part of the screen it draws to
+    // A camera can be drawn among the canvases instead of before them, like a canvas of its
+    // own: over every canvas whose sortingOrder is at most this one, under the rest (the
+    // player's on-screen dial over the scope's dark surround, under the HUD). It clears
+    // nothing and sees only what its culling mask shows. kWithWorld: drawn with the world.
+    static constexpr int kWithWorld = std::numeric_limits<int>::min();
+    int canvasOrder = kWithWorld;
+    bool amongCanvases() const { return canvasOrder != kWithWorld; }
 
     // The enabled camera tagged "MainCamera", else the first enabled one; null when none.
     static Camera* main();

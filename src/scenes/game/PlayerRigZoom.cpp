@@ -20,6 +20,7 @@
 #include "shooting/FPSInputControllerMobile.hpp"
 #include "shooting/Gun.hpp"
 #include "shooting/KnobMoving.hpp"
+#include "shooting/LensFollower.hpp"
 
 namespace player_rig {
 
@@ -168,6 +169,19 @@ ef::SceneObject& buildZoomFrame(ef::Scene& scene, ef::SceneObject& canvas) {
     return frame;
 }
 
+void buildControlsCamera(ef::Scene& scene, Rig& rig) {
+    ef::SceneObject& o = scene.createObject("ControlsCamera", &rig.mainCamera->object());
+    auto& camera = o.addComponent<ef::Camera>();
+    camera.depth = rig.gunCamera->depth + 1;  // under the movie's and the bullet's cameras
+    camera.clearFlags = ef::CameraClearFlags::DepthOnly;
+    camera.cullingMask = 1 << kControlsLayer;
+    camera.canvasOrder = kShootingCanvasOrder;
+    camera.nearClip = 0.3f;
+    camera.farClip = 4;  // the controls hang a metre in front
+    o.addComponent<LensFollower>().lens = *rig.mainCamera;
+    rig.mainCamera->cullingMask &= ~(1 << kControlsLayer);
+}
+
 }  // namespace
 
 void buildZoomControls(ef::Scene& scene, Rig& rig) {
@@ -186,7 +200,10 @@ void buildZoomControls(ef::Scene& scene, Rig& rig) {
     rig.input->zoomUIBackImage = frame;
 
     // The knob: a dial with a collider in front of the main camera, kept at one place on the
-    // screen while the view zooms. Bullets never strike the player's own controls.
+    // screen while the view zooms. Bullets never strike the player's own controls. It is
+    // turned while the scope is up, so its own camera draws it over the lens's dark surround
+    // (and under the HUD), with the main camera's lens so it stays where the taps find it.
+    buildControlsCamera(scene, rig);
     ef::SceneObject& plate = scene.createObject("zoomBackground", &rig.mainCamera->object());
     plate.tag = "Player";
     plate.layer = kControlsLayer;
