@@ -10,7 +10,9 @@
 #include "app/RunInputs.hpp"
 #include "app/ScriptPlayer.hpp"
 #include "app/StateDump.hpp"
+#include "match/SceneIndices.hpp"
 #include "platform/audio/AudioBackend.hpp"
+#include "platform/net/HttpClient.hpp"
 
 namespace {
 // The game saves and closes first; then the sound device and the window close side by side,
@@ -54,6 +56,11 @@ int runPlayer(const CliOptions& o) {
     po.gles = o.gles;
     po = PlayerApp::withStoredOptions(po);
     if (o.benchFrames > 0) po.vsync = false;  // timing the work, not the display's rate
+    // The menu asks for the games catalogue on its first frame: the web library and its TLS
+    // libraries load beside the window's opening rather than inside that frame.
+    std::future<void> web;
+    if (o.scene.value_or(SceneIndex::Menu) == SceneIndex::Menu)
+        web = std::async(std::launch::async, &ef::HttpClient::loadLibrary);
     // The sound device and the first scene get ready on a worker while the window and its GL
     // start here: neither waits for the other, and the window touches no game state meanwhile.
     auto game = std::async(std::launch::async, [&rt] {
@@ -69,6 +76,7 @@ int runPlayer(const CliOptions& o) {
     auto app = std::make_unique<PlayerApp>();
     const bool opened = app->open(po);
     game.get();
+    if (web.valid()) web.get();
     // The window's failure is said; the game was readied for nothing and closes as it would.
     if (!opened) {
         closeGame(*rt, std::move(app));
