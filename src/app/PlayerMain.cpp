@@ -43,7 +43,12 @@ int runPlayer(const CliOptions& o) {
         std::fprintf(stderr, "emberfall: %s\n", error.c_str());
         return 2;
     }
-    auto rt = GameRuntime::prepare(o, error);
+    // The settings and the preferences are read on a worker while SDL's video starts here: the
+    // window waits for the stored options, the display connection does not.
+    auto app = std::make_unique<PlayerApp>();
+    auto prepared = std::async(std::launch::async, [&o, &error] { return GameRuntime::prepare(o, error); });
+    app->startVideo();
+    auto rt = prepared.get();
     if (!rt) {
         std::fprintf(stderr, "emberfall: %s\n", error.c_str());
         return 2;
@@ -73,7 +78,6 @@ int runPlayer(const CliOptions& o) {
         }
         rt->start();
     });
-    auto app = std::make_unique<PlayerApp>();
     const bool opened = app->open(po);
     game.get();
     if (web.valid()) web.get();
