@@ -43,6 +43,11 @@ int runPlayer(const CliOptions& o) {
         std::fprintf(stderr, "emberfall: %s\n", error.c_str());
         return 2;
     }
+    // The menu asks for the games catalogue on its first frame: the web library and its TLS
+    // libraries load beside the window's opening rather than inside that frame.
+    std::future<void> web;
+    if (o.scene.value_or(SceneIndex::Menu) == SceneIndex::Menu)
+        web = std::async(std::launch::async, &ef::HttpClient::loadLibrary);
     // The settings and the preferences are read on a worker while SDL's video starts here: the
     // window waits for the stored options, the display connection does not.
     auto app = std::make_unique<PlayerApp>();
@@ -61,11 +66,6 @@ int runPlayer(const CliOptions& o) {
     po.gles = o.gles;
     po = PlayerApp::withStoredOptions(po);
     if (o.benchFrames > 0) po.vsync = false;  // timing the work, not the display's rate
-    // The menu asks for the games catalogue on its first frame: the web library and its TLS
-    // libraries load beside the window's opening rather than inside that frame.
-    std::future<void> web;
-    if (o.scene.value_or(SceneIndex::Menu) == SceneIndex::Menu)
-        web = std::async(std::launch::async, &ef::HttpClient::loadLibrary);
     // The sound device and the first scene get ready on a worker while the window and its GL
     // start here: neither waits for the other, and the window touches no game state meanwhile.
     auto game = std::async(std::launch::async, [&rt] {
