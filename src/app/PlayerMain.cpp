@@ -44,9 +44,10 @@ int runPlayer(const CliOptions& o) {
         return 2;
     }
     // The menu asks for the games catalogue on its first frame: the web library and its TLS
-    // libraries load beside the window's opening rather than inside that frame.
+    // libraries load beside the window's opening rather than inside that frame (not when told
+    // to stay offline).
     std::future<void> web;
-    if (o.scene.value_or(SceneIndex::Menu) == SceneIndex::Menu)
+    if (o.scene.value_or(SceneIndex::Menu) == SceneIndex::Menu && o.online.value_or(true))
         web = std::async(std::launch::async, &ef::HttpClient::loadLibrary);
     // The settings and the preferences are read on a worker while SDL's video starts here: the
     // window waits for the stored options, the display connection does not.
