@@ -11,7 +11,8 @@ machine's load before and after.
 
   bench/window/first-frame.py [--rounds N] [--build DIR] [--player BIN] [--baseline BIN]
 
---baseline BIN adds a second player (an older build, say), timed in the same rounds.
+--baseline BIN adds a second player (an older build, say), timed in the same rounds (the two
+swap places every other round), and their ratio pair by pair.
 """
 import argparse
 import os
@@ -68,7 +69,9 @@ def main():
         env = dict(os.environ, ALSOFT_DRIVERS="null", MESA_SHADER_CACHE_DISABLE=disabled)
         times = {name: [] for name, _ in sides}
         for r in range(a.rounds + 1):
-            for name, cmd in sides:
+            # The two players swap places every other round: neither always runs first.
+            order = sides if r % 2 == 0 or not a.baseline else [sides[1], sides[0]] + sides[2:]
+            for name, cmd in order:
                 ms = timed(cmd, env)
                 if r > 0:
                     times[name].append(ms)
@@ -79,6 +82,10 @@ def main():
         for name, _ in sides[:-1]:
             ratios = [p / e for p, e in zip(times[name], base)]
             print(f"  {name + ' / empty window':24s} {spread(ratios, 'x', 2)}")
+        if a.baseline:
+            # Pair by pair, as the ratios above: the change itself, with the window left out.
+            ratios = [p / b for p, b in zip(times["player"], times["baseline"])]
+            print(f"  {'player / baseline':24s} {spread(ratios, 'x', 3)}")
     print(f"\nload after: {load()}")
 
 

@@ -108,6 +108,12 @@ bool PlayerApp::openWindow(const PlayerOptions& o) {
     return true;
 }
 
+void PlayerApp::startVideo() {
+    if (!displayAvailable() || window_) return;
+    window_ = std::make_unique<Window>();
+    window_->startVideo();
+}
+
 bool PlayerApp::open(const PlayerOptions& o) {
     if (!displayAvailable()) {
         sayNoDisplay();
@@ -119,7 +125,8 @@ bool PlayerApp::open(const PlayerOptions& o) {
         f->load();
         return f;
     });
-    window_ = std::make_unique<Window>();
+    // A window started by startVideo() is used; one that was opened before is not.
+    if (!window_ || window_->handle() != nullptr) window_ = std::make_unique<Window>();
     Window::Options wo;
     wo.title = o.title;
     wo.width = o.width;

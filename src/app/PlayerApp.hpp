@@ -64,6 +64,9 @@ class PlayerApp {
     // The player's stored full-screen and vsync options folded into `options` (the command
     // line's --fullscreen and --no-vsync win). Reads the preferences.
     static PlayerOptions withStoredOptions(PlayerOptions options);
+    // Starts the display connection ahead of open(), which then makes the window on it: the
+    // settings and preferences may be read on another thread meanwhile. open() says a failure.
+    void startVideo();
     // Opens the window and readies the renderer with `options` as they are: it reads neither
     // the preferences nor the game, so the first scene may load on another thread meanwhile.
     // False (said on stderr) when it cannot.

@@ -10,7 +10,9 @@
 #include "app/RunInputs.hpp"
 #include "app/ScriptPlayer.hpp"
 #include "app/StateDump.hpp"
+#include "match/SceneIndices.hpp"
 #include "platform/audio/AudioBackend.hpp"
+#include "platform/net/HttpClient.hpp"
 
 namespace {
 // The game saves and closes first; then the sound device and the window close side by side,
@@ -41,7 +43,18 @@ int runPlayer(const CliOptions& o) {
         std::fprintf(stderr, "emberfall: %s\n", error.c_str());
         return 2;
     }
-    auto rt = GameRuntime::prepare(o, error);
+    // The menu asks for the games catalogue on its first frame: the web library and its TLS
+    // libraries load beside the window's opening rather than inside that frame (not when told
+    // to stay offline).
+    std::future<void> web;
+    if (o.scene.value_or(SceneIndex::Menu) == SceneIndex::Menu && o.online.value_or(true))
+        web = std::async(std::launch::async, &ef::HttpClient::loadLibrary);
+    // The settings and the preferences are read on a worker while SDL's video starts here: the
+    // window waits for the stored options, the display connection does not.
+    auto app = std::make_unique<PlayerApp>();
+    auto prepared = std::async(std::launch::async, [&o, &error] { return GameRuntime::prepare(o, error); });
+    app->startVideo();
+    auto rt = prepared.get();
     if (!rt) {
         std::fprintf(stderr, "emberfall: %s\n", error.c_str());
         return 2;
@@ -66,9 +79,9 @@ int runPlayer(const CliOptions& o) {
         }
         rt->start();
     });
-    auto app = std::make_unique<PlayerApp>();
     const bool opened = app->open(po);
     game.get();
+    if (web.valid()) web.get();
     // The window's failure is said; the game was readied for nothing and closes as it would.
     if (!opened) {
         closeGame(*rt, std::move(app));

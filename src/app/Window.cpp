@@ -7,7 +7,8 @@
 
 Window::~Window() { close(); }
 
-bool Window::open(const Options& o) {
+bool Window::startVideo() {
+    if (sdlStarted_) return true;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as fingers only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -16,6 +17,11 @@ bool Window::open(const Options& o) {
         return false;
     }
     sdlStarted_ = true;
+    return true;
+}
+
+bool Window::open(const Options& o) {
+    if (!startVideo()) return false;
     windowedWidth_ = std::max(64, o.width);
     windowedHeight_ = std::max(64, o.height);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -21,6 +21,9 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // Starts SDL's video (the display connection and its input method) ahead of open(); false,
+    // with the reason in error(), when it cannot. open() starts it itself when this was not called.
+    bool startVideo();
     // False (with the reason in error()) when no window or GL context could be made.
     bool open(const Options& options);
     void close();

@@ -85,22 +85,27 @@ TEST_F(WindowOptionsTest, FullScreenFillsTheDisplayAndWindowedGoesBack) {
 }
 
 // The window opens while the first scene loads on another thread: open() must leave the game
-// alone (the screen's size included) and run() must use the window open() made.
+// alone (the screen's size included) and run() must use the window open() made, whether the
+// display connection was started ahead (while the preferences load) or by open() itself.
 TEST_F(WindowOptionsTest, OpenLeavesTheGameAloneAndRunDrawsInThatWindow) {
-    ef::Screen::setSize(1280, 720);
-    PlayerApp app;
-    PlayerOptions o;
-    o.width = 640;
-    o.height = 360;
-    o.vsync = false;
-    ASSERT_TRUE(app.open(o));
-    EXPECT_EQ(ef::Screen::width(), 1280) << "open() told the game the screen's size";
-    o.engine = &engine;
-    o.maxFrames = 2;
-    std::vector<int> widths;
-    o.onFrame = [&](double) { widths.push_back(ef::Screen::width()); };
-    EXPECT_EQ(app.run(o), 0);
-    EXPECT_EQ(widths, (std::vector<int>{640, 640}));
+    for (const bool videoFirst : {false, true}) {
+        SCOPED_TRACE(videoFirst ? "video started ahead" : "video started by open()");
+        ef::Screen::setSize(1280, 720);
+        PlayerApp app;
+        if (videoFirst) app.startVideo();
+        PlayerOptions o;
+        o.width = 640;
+        o.height = 360;
+        o.vsync = false;
+        ASSERT_TRUE(app.open(o));
+        EXPECT_EQ(ef::Screen::width(), 1280) << "open() told the game the screen's size";
+        o.engine = &engine;
+        o.maxFrames = 2;
+        std::vector<int> widths;
+        o.onFrame = [&](double) { widths.push_back(ef::Screen::width()); };
+        EXPECT_EQ(app.run(o), 0);
+        EXPECT_EQ(widths, (std::vector<int>{640, 640}));
+    }
 }
 
 // A frame-cost run is long; a SIGTERM (a quit event once the window is open) must end it at the

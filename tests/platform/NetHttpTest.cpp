@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/HttpClient.hpp"
@@ -73,6 +74,32 @@ TEST_F(NetHttpTest, CurlIsLoadedByTheFirstRequestOnly) {
             if (!done || ok->text() != "hello" || stalled->error().find("over 300 ms") == std::string::npos ||
                 !curlMapped()) {
                 std::fprintf(stderr, "requests: %s / %s\n", ok->error().c_str(), stalled->error().c_str());
+                std::exit(2);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// In a fresh process: the library loaded ahead by two threads at once is mapped once, starts no
+// transfer, and the main thread's first request then goes through on it.
+TEST_F(NetHttpTest, CurlLoadedAheadOnOtherThreadsServesTheFirstRequest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::thread a(&ef::HttpClient::loadLibrary);
+            std::thread b(&ef::HttpClient::loadLibrary);
+            a.join();
+            b.join();
+            if (!curlMapped() || ef::HttpClient::activeCount() != 0) {
+                std::fprintf(stderr, "not loaded ahead, or a transfer started\n");
+                std::exit(1);
+            }
+            LocalHttpServer server;
+            server.serve("/ok", "hello");
+            auto ok = ef::WebRequest::get(server.url("/ok"));
+            if (!ef::HttpClient::waitFor(*ok, 15s) || ok->text() != "hello") {
+                std::fprintf(stderr, "request: %s\n", ok->error().c_str());
                 std::exit(2);
             }
             std::exit(0);

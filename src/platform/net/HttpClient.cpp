@@ -283,4 +283,6 @@ HttpClient::Timeouts HttpClient::timeouts() { return limits(); }
 
 std::size_t HttpClient::activeCount() { return gState == nullptr ? 0 : gState->active.size(); }
 
+void HttpClient::loadLibrary() { CurlLibrary::get(); }
+
 }  // namespace ef

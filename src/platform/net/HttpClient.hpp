@@ -32,6 +32,9 @@ class HttpClient {
     static void applySettings();
     // Requests still in flight.
     static std::size_t activeCount();
+    // Loads the web library now, on any thread, instead of with the first request: a run that
+    // goes online on its first frame loads it beside the window's opening. Once per process.
+    static void loadLibrary();
 
   private:
     friend class WebRequest;

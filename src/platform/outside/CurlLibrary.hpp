@@ -7,7 +7,8 @@ namespace ef {
 
 // libcurl, loaded the first time a web request needs it: the library and the TLS, LDAP and
 // Kerberos libraries it pulls in are not mapped at all in a run that never goes online.
-// Main thread only, like the client that uses it.
+// get() may run first on any thread (the load happens once); the functions are the client's,
+// on the main thread.
 class CurlLibrary {
   public:
     // The loaded and initialised library, or null (with why in `failure`) when it cannot be
