@@ -88,9 +88,10 @@ BENCHMARK(PathFollowing)
     ->Unit(benchmark::kMicrosecond);
 
 // An empty scene and 4, 40, 400 and 4,000 dragons, one engine at a time (engines share the
-// clock and the input), in interleaved rounds: every round runs each size once. The cost of a
-// size is its frame above the empty scene's of the same round; 4,000 dragons are set against
-// ten times the cost of 400 (what a cost growing in step with the dragons would be).
+// clock and the input), in interleaved rounds: every round runs each size once. A size's frame
+// in a round is the median of its 120 frames (set-up and the 30 frames after it not counted);
+// its cost is that frame above the empty scene's of the same round. 4,000 dragons are set
+// against ten times the cost of 400 (what a cost growing in step with the dragons would be).
 void PathFollowingGrowth(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const int sizes[] = {0, 4, 40, 400, 4000};
@@ -102,9 +103,15 @@ void PathFollowingGrowth(benchmark::State& state) {
             double t[5];
             for (int i = 0; i < 5; ++i) {
                 auto engine = flock(sizes[i]);
-                const auto t0 = Clock::now();
-                for (int f = 0; f < kFrames; ++f) engine->frame(kFrame);
-                t[i] = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kFrames;
+                std::vector<double> frames;
+                frames.reserve(kFrames);
+                for (int f = 0; f < kFrames; ++f) {
+                    const auto t0 = Clock::now();
+                    engine->frame(kFrame);
+                    frames.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+                }
+                // The median frame: a frame another process took the core from moves it little.
+                t[i] = Figures::of(frames).median;
                 us[i].push_back(t[i]);
             }
             vsLinear.push_back((t[4] - t[0]) / (10.0 * (t[3] - t[0])));
@@ -118,7 +125,7 @@ void PathFollowingGrowth(benchmark::State& state) {
                  "linear prediction from 400 (10x their net cost)", vsLinear, "x", "<= 1.5x");
     Figures::add("path following, 400 dragons, net of an empty scene",
                  "linear prediction from 4 (100x their net cost)", ratio400, "x", "-");
-    Figures::add("path following frame, 4,000 dragons", "", us[4], "us", "-");
+    Figures::add("path following frame, 4,000 dragons (median frame of each round)", "", us[4], "us", "-");
     ef::Log::setEnabled(true);
 }
 BENCHMARK(PathFollowingGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -2,13 +2,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "dragons/SwayLookAhead.hpp"
+#include "platform/core/Prefetch.hpp"
 #include "platform/scene/SceneObject.hpp"
 #include "platform/time/Time.hpp"
 
+DragonSway::~DragonSway() {
+    if (look_.system) look_.system->remove(*this);
+}
+
 void DragonSway::onEnable() {
     headed_ = false;
+    // Joins in the order the routines start, which is the order they resume in.
+    if (SwayLookAhead* look = SwayLookAhead::current()) look->add(*this);
     startRoutine(follow());
+}
+
+void DragonSway::onDisable() {
+    if (look_.system) look_.system->remove(*this);
+}
+
+void DragonSway::prefetchParts() const {
+    // What the routine's host check reads (the anchor block, the object), then the bend's own.
+    ef::prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(anchor().get()) - 16), 32);
+    ef::prefetch(&object(), 64);
+    ef::prefetch(&transform(), sizeof(ef::Transform));
+    for (const Bent& b : bent_)
+        if (b.part) ef::prefetch(&b.part->transform().localRotation, sizeof(ef::Quaternion));
 }
 
 // After the animator, every frame: routines resume once the frame's poses are set.
@@ -20,6 +42,7 @@ ef::Routine DragonSway::follow() {
 }
 
 void DragonSway::bend() {
+    if (look_.system) look_.system->ahead(*this);
     if (!found_) {
         for (std::size_t i = 0; i < joints.size(); ++i) bent_[i].part = object().findChild(joints[i].path);
         found_ = true;

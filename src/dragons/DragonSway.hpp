@@ -9,6 +9,7 @@
 namespace ef {
 class SceneObject;
 }
+class SwayLookAhead;
 
 // The head and tail swing out on turns, on top of whatever the beat clips pose: the faster
 // the dragon turns, the further they are thrown toward the outside of the turn; flying
@@ -26,13 +27,29 @@ class DragonSway : public ef::ComponentOf<DragonSway> {
     float maxDegrees = 22;
     float settleSeconds = 0.3f;  // how fast the sway follows the turn
 
+    DragonSway() = default;
+    DragonSway(const DragonSway&) = default;
+    ~DragonSway() override;
+
     void onEnable() override;
+    void onDisable() override;
     // The sway angle now, degrees: above 0 on a turn to the right.
     float sway() const { return sway_; }
 
   private:
+    friend class SwayLookAhead;
+    struct Look {  // not copied: a clone joins on its own enable
+        SwayLookAhead* system = nullptr;
+        std::size_t index = 0;
+        Look() = default;
+        Look(const Look&) {}
+        Look& operator=(const Look&) { return *this; }
+    };
+
     ef::Routine follow();
     void bend();
+    // Timing only: asks for what the next bend reads.
+    void prefetchParts() const;
 
     struct Bent {
         ef::SceneObject* part = nullptr;
@@ -44,4 +61,5 @@ class DragonSway : public ef::ComponentOf<DragonSway> {
     bool headed_ = false;
     float heading_ = 0;
     float sway_ = 0;
+    Look look_;
 };

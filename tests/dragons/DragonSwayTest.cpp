@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "dragons/DragonSway.hpp"
 #include "platform/animation/AnimationClip.hpp"
@@ -135,6 +137,57 @@ TEST_F(DragonSwayTest, AHeldPoseKeepsItsBendWithoutPilingItUp) {
     stepFrames(30, 0);
     EXPECT_LT(ef::Math::angle(bent, swaying->findChild("Tail")->transform().localRotation), 0.01f)
         << "with the clip stopped";
+}
+
+// A flock big enough that each bend asks ahead for the ones after it, before and after half
+// of it is destroyed and more are disabled and enabled again (holes in that order, then the
+// order closed up): every other dragon still bends exactly as a lone one flown the same way.
+class DragonSwayFlockTest : public SceneFixture {};
+
+TEST_F(DragonSwayFlockTest, AFlockWithHolesBendsLikeALoneDragon) {
+    emptyScene();
+    std::vector<ef::SceneObject*> flock;
+    for (int i = 0; i < 3000; ++i) {
+        ef::SceneObject& d = scene().createObject("Dragon" + std::to_string(i));
+        scene().createObject("Tail", &d);
+        d.addComponent<DragonSway>();
+        flock.push_back(&d);
+    }
+    auto fly = [&](int frames) {
+        for (int n = 0; n < frames; ++n) {
+            for (ef::SceneObject* d : flock)
+                if (d)
+                    d->transform().setRotation(ef::Math::angleAxis(1.0f, ef::Math::up()) *
+                                               d->transform().rotation());
+            stepFrames(1);
+        }
+    };
+    fly(20);
+    for (std::size_t i = 0; i < flock.size(); ++i) {
+        if (i % 2 == 1) {
+            ef::destroy(*flock[i]);
+            flock[i] = nullptr;
+        } else if (i % 5 == 2) {
+            flock[i]->getComponent<DragonSway>()->setEnabled(false);
+        }
+    }
+    fly(20);
+    for (std::size_t i = 2; i < flock.size(); i += 5)
+        if (flock[i]) flock[i]->getComponent<DragonSway>()->setEnabled(true);
+    fly(20);
+    const auto* lone = flock[0]->getComponent<DragonSway>();
+    ASSERT_GT(std::abs(lone->sway()), 1.0f);
+    const ef::Quaternion tail = flock[0]->findChild("Tail")->transform().localRotation;
+    for (std::size_t i = 0; i < flock.size(); ++i) {
+        if (!flock[i]) continue;
+        const auto* s = flock[i]->getComponent<DragonSway>();
+        if (i % 5 == 2) {
+            EXPECT_GT(std::abs(s->sway()), 1.0f) << "dragon " << i << " bends again once enabled";
+            continue;
+        }
+        ASSERT_EQ(s->sway(), lone->sway()) << "dragon " << i;
+        ASSERT_EQ(flock[i]->findChild("Tail")->transform().localRotation, tail) << "dragon " << i;
+    }
 }
 
 }  // namespace

@@ -196,4 +196,79 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAndAnUnknownOneChangesNothing) {
     EXPECT_NEAR(wingX(), 1.0f, 1e-4f);
 }
 
+// Clones share their template's states and transitions but none of their playback: each keeps
+// its own parameters and state, and a state added to one copy stays its own.
+TEST_F(AnimatorTest, ClonesShareTheGraphButPlayOnTheirOwn) {
+    a.addState("Fly", pose("fly", 0, 1.0f, true));
+    a.addState("Hover", pose("hover", 7, 1.0f, true));
+    a.addTransition("Any", "Hover", ef::AnimatorCondition::equals("State", 7), 0.0f);
+    a.addTransition("Any", "Fly", ef::AnimatorCondition::equals("State", 0), 0.0f);
+    ef::SceneObject& copy = ef::instantiate(obj);
+    auto* b = copy.getComponent<ef::Animator>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(&b->states(), &a.states());
+    stepFrames(1);
+    b->setInteger("State", 7);
+    stepFrames(1);
+    EXPECT_EQ(b->currentStateName(), "Hover");
+    EXPECT_EQ(a.currentStateName(), "Fly");
+    EXPECT_NEAR(copy.findChild("wing")->transform().localPosition.x, 7.0f, 1e-4f);
+    EXPECT_NEAR(wingX(), 0.0f, 1e-4f);
+
+    b->addState("Death", pose("death", 5));
+    b->addTransition("Any", "Death", ef::AnimatorCondition::equals("State", 5), 0.0f);
+    EXPECT_EQ(a.states().size(), 2u);
+    EXPECT_EQ(b->states().size(), 3u);
+    a.setInteger("State", 5);
+    b->setInteger("State", 5);
+    stepFrames(1);
+    EXPECT_EQ(a.currentStateName(), "Fly");
+    EXPECT_EQ(b->currentStateName(), "Death");
+}
+
+// Parameters set before, between and after the transitions that read them were added, in any
+// order, alongside ones no transition reads: each keeps its value under its own name.
+TEST_F(AnimatorTest, ParametersSetInAnyOrderDriveTheTransitionsAddedLater) {
+    a.setInteger("Unread", 4);
+    a.setBool("Armed", true);
+    a.addState("Idle", pose("idle", 0, 1.0f, true));
+    a.addState("Aim", pose("aim", 2, 1.0f, true));
+    a.addState("Shoot", pose("shoot", 3, 1.0f, true));
+    a.addTransition("Idle", "Aim", ef::AnimatorCondition::greater("Range", 10.0f), 0.0f);
+    stepFrames(1);
+    a.setFloat("Range", 12.5f);
+    stepFrames(1);
+    EXPECT_EQ(a.currentStateName(), "Aim");
+    // A transition added after the animator ran, reading one set before any transition existed.
+    a.addTransition("Aim", "Shoot", ef::AnimatorCondition::isTrue("Armed"), 0.0f);
+    stepFrames(1);
+    EXPECT_EQ(a.currentStateName(), "Shoot");
+    EXPECT_EQ(a.getInteger("Unread"), 4);
+    EXPECT_FLOAT_EQ(a.getFloat("Range"), 12.5f);
+    EXPECT_TRUE(a.getBool("Armed"));
+}
+
+// Transitions that can never fire (to or from a state nobody added) are passed over without
+// blocking the ones after them; a name shared by two states picks the first.
+TEST_F(AnimatorTest, TransitionsThatCannotFireAreSkippedAndFromNamesTheFirstState) {
+    a.addState("Idle", pose("idle", 0, 1.0f, true));
+    a.addState("Jump", pose("jump", 1, 1.0f, true));
+    a.addState("Idle", pose("idle2", 9, 1.0f, true));  // a second "Idle": never the one a name picks
+    a.addTransition("Any", "Nowhere", ef::AnimatorCondition::isTrue("Go"), 0.0f);
+    a.addTransition("Nobody", "Jump", ef::AnimatorCondition::isTrue("Go"), 0.0f);
+    a.addTransition("Idle", "Jump", ef::AnimatorCondition::isTrue("Go"), 0.0f);
+    a.addTransition("Jump", "Idle", ef::AnimatorCondition::isFalse("Go"), 0.0f);
+    stepFrames(1);
+    a.setBool("Go", true);
+    stepFrames(1);
+    EXPECT_EQ(a.currentStateName(), "Jump");
+    a.setBool("Go", false);
+    stepFrames(1);
+    EXPECT_EQ(a.currentStateName(), "Idle");
+    EXPECT_NEAR(wingX(), 0.0f, 1e-4f);  // the first "Idle"
+    a.setBool("Go", true);
+    stepFrames(1);
+    EXPECT_EQ(a.currentStateName(), "Jump");
+}
+
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(DragonClipEvents, EveryEventOfTheDragonsClipsNamesAnOperationOfTheDragon)
         const auto* animator = o->getComponent<ef::Animator>();
         if (!animator || !(o->getComponent<DragonMoving>() || o->getComponent<AttackDragon>())) continue;
         dragons.insert(o->name);
-        for (const ef::AnimatorState& state : animator->states) {
+        for (const ef::AnimatorState& state : animator->states()) {
             if (!state.clip) continue;
             for (const ef::AnimationEvent& e : state.clip->events)
                 EXPECT_TRUE(handled(*o, e.name)) << o->name << ", state " << state.name << ": " << e.name;
@@ -62,11 +62,11 @@ TEST_F(DragonClipEvents, BothDragonsSwayTheHeadAndTailTheirClipsPose) {
         const auto* sway = dragon->getComponent<DragonSway>();
         ASSERT_TRUE(sway);
         const auto* animator = dragon->getComponent<ef::Animator>();
-        ASSERT_TRUE(animator && !animator->states.empty() && animator->states.front().clip);
+        ASSERT_TRUE(animator && !animator->states().empty() && animator->states().front().clip);
         for (const DragonSway::Joint& joint : sway->joints) {
             EXPECT_TRUE(dragon->findChild(joint.path)) << joint.path;
             bool posed = false;
-            for (const auto& track : animator->states.front().clip->tracks)
+            for (const auto& track : animator->states().front().clip->tracks)
                 posed = posed || (track.path == joint.path && !track.rotation.empty());
             EXPECT_TRUE(posed) << joint.path << " is not turned by the flight clip";
         }

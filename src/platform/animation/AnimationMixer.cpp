@@ -25,6 +25,7 @@ std::size_t AnimationMixer::add(AnimationClipPtr clip, float speed) {
     ch.clip = std::move(clip);
     ch.speed = speed;
     channels_.push_back(std::move(ch));
+    bound_.emplace_back();
     spans_.resize(channels_.size());
     ++generation_;
     return channels_.size() - 1;
@@ -34,13 +35,14 @@ void AnimationMixer::setClip(std::size_t i, const AnimationClipPtr& clip) {
     Channel& ch = channels_[i];
     if (ch.clip == clip) return;  // the common case each frame: no copy of the pointer
     ch.clip = clip;
-    ch.bindings.clear();
-    ch.resolvedStructure = ~0ull;
+    bound_[i].bindings.clear();
+    bound_[i].resolvedStructure = ~0ull;
     ++generation_;
 }
 
 void AnimationMixer::clear() {
     channels_.clear();
+    bound_.clear();
     spans_.clear();
     ++generation_;
 }
@@ -141,23 +143,25 @@ bool AnimationMixer::fadingOut(std::size_t i) const {
     return ch.fadeTarget < ch.weight;
 }
 
-void AnimationMixer::resolve(Channel& ch, SceneObject& owner) {
-    if (!ch.clip) return;
+const std::vector<SceneObject*>& AnimationMixer::resolve(std::size_t i, SceneObject& owner) {
+    const Channel& ch = channels_[i];
+    Bound& b = bound_[i];
     const std::uint64_t structure = SceneObject::structureVersion();
     const std::uint64_t activation = SceneObject::activationEpoch();
-    if (ch.resolvedStructure == structure && ch.resolvedActivation == activation) return;
+    if (b.resolvedStructure == structure && b.resolvedActivation == activation) return b.targets;
     const auto& tracks = ch.clip->tracks;
-    if (ch.bindings.size() != tracks.size()) ch.bindings.assign(tracks.size(), Ref<SceneObject>());
-    ch.targets.resize(tracks.size());
+    if (b.bindings.size() != tracks.size()) b.bindings.assign(tracks.size(), Ref<SceneObject>());
+    b.targets.resize(tracks.size());
     for (std::size_t t = 0; t < tracks.size(); ++t) {
-        if (!ch.bindings[t]) {
+        if (!b.bindings[t]) {
             SceneObject* target = tracks[t].path.empty() ? &owner : owner.findChild(tracks[t].path);
-            ch.bindings[t] = target;
+            b.bindings[t] = target;
         }
-        ch.targets[t] = ch.bindings[t].get();
+        b.targets[t] = b.bindings[t].get();
     }
-    ch.resolvedStructure = structure;
-    ch.resolvedActivation = activation;
+    b.resolvedStructure = structure;
+    b.resolvedActivation = activation;
+    return b.targets;
 }
 
 void AnimationMixer::prefetch(int turn) const {
@@ -165,12 +169,15 @@ void AnimationMixer::prefetch(int turn) const {
         ef::prefetch(channels_.data(), channels_.size() * sizeof(Channel));
         return;
     }
-    for (const Channel& ch : channels_) {
-        if (!(ch.weight > 0)) continue;
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        if (!(channels_[i].weight > 0)) continue;
+        const Bound& b = bound_[i];
         if (turn == 1) {
-            ef::prefetch(ch.targets.data(), ch.targets.size() * sizeof(void*));
+            ef::prefetch(&b, sizeof(Bound));
+        } else if (turn == 2) {
+            ef::prefetch(b.targets.data(), b.targets.size() * sizeof(void*));
         } else {
-            for (const SceneObject* o : ch.targets)
+            for (const SceneObject* o : b.targets)
                 if (o) ef::prefetch(&o->transform(), sizeof(Transform));
         }
     }
@@ -183,16 +190,17 @@ void AnimationMixer::applyPose(SceneObject& owner) {
     if (total <= 0) return;
     // A running weighted average; what the weights leave uncovered keeps the current pose.
     float acc = std::max(0.0f, 1.0f - total);
-    for (auto& ch : channels_) {
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        const Channel& ch = channels_[i];
         if (!(ch.weight > 0) || !ch.clip || ch.clip->tracks.empty()) continue;
-        resolve(ch, owner);
+        const auto& targets = resolve(i, owner);
         acc += ch.weight;
         const float f = ch.weight / acc;
         const float len = ch.clip->safeLength();
         const float local = ch.clip->loop ? std::fmod(ch.time, len) : std::min(ch.time, len);
         const auto& tracks = ch.clip->tracks;
         for (std::size_t t = 0; t < tracks.size(); ++t) {
-            SceneObject* target = ch.targets[t];
+            SceneObject* target = targets[t];
             if (!target) continue;
             const AnimationTrack& track = tracks[t];
             Transform& tr = target->transform();

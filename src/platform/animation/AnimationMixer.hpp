@@ -21,17 +21,11 @@ class AnimationMixer {
         float time = 0;  // seconds since the clip started; not wrapped
         float speed = 1;
         float weight = 0;
-        float fadeTarget = 0;                    // weight is heading here...
-        float fadeRate = 0;                      // ...at this many weight units per second (0 = at once)
-        bool playing = false;                    // the clock runs
-        bool ended = false;                      // a non-looping clip reached its end and holds its last pose
-        bool fresh = false;                      // the start point has not been crossed yet (events at 0)
-        std::vector<Ref<SceneObject>> bindings;  // per track of clip; resolved lazily
-        // The bound objects as plain pointers, good while no object came, went or moved in the
-        // hierarchy since they were resolved: a pose needs no handle lookups then.
-        std::vector<SceneObject*> targets;
-        std::uint64_t resolvedStructure = ~0ull;
-        std::uint64_t resolvedActivation = ~0ull;
+        float fadeTarget = 0;  // weight is heading here...
+        float fadeRate = 0;    // ...at this many weight units per second (0 = at once)
+        bool playing = false;  // the clock runs
+        bool ended = false;    // a non-looping clip reached its end and holds its last pose
+        bool fresh = false;    // the start point has not been crossed yet (events at 0)
     };
 
     std::size_t add(AnimationClipPtr clip, float speed = 1);
@@ -65,20 +59,33 @@ class AnimationMixer {
     // Poses only (no clock change, no events).
     void applyPose(SceneObject& owner);
 
-    // Timing only: asks for what the next advance reads, in three turns taken a few owners
-    // ahead, each once the one before has come: the channels, the lists of their bound
-    // objects, the bound objects' transforms.
+    // Timing only: asks for what the next advance reads, in kPrefetchTurns turns taken a few
+    // owners ahead, each once the one before has come: the channels, the bindings of those with
+    // weight, the lists of their bound objects, the bound objects' transforms.
+    static constexpr int kPrefetchTurns = 4;
     void prefetch(int turn) const;
 
     // Bumped by every playback change; lets the owner notice changes made by event handlers.
     std::uint64_t generation() const { return generation_; }
 
   private:
-    void resolve(Channel& ch, SceneObject& owner);
+    // What a channel's tracks pose, kept apart from the clocks: each advance reads every
+    // channel's clock, but only the ones with weight pose.
+    struct Bound {
+        std::vector<Ref<SceneObject>> bindings;  // per track of the clip; resolved lazily
+        // The bound objects as plain pointers, good while no object came, went or moved in the
+        // hierarchy since they were resolved: a pose needs no handle lookups then.
+        std::vector<SceneObject*> targets;
+        std::uint64_t resolvedStructure = ~0ull;
+        std::uint64_t resolvedActivation = ~0ull;
+    };
+
+    const std::vector<SceneObject*>& resolve(std::size_t i, SceneObject& owner);
     void fireEvents(std::size_t i, float from, float to, bool includeFrom, SceneObject& owner,
                     const Ref<Object>& self, std::uint64_t gen, bool& aborted);
 
     std::vector<Channel> channels_;
+    std::vector<Bound> bound_;  // one per channel
     // Scratch for the clock positions of this advance: kept to avoid per-frame allocation.
     struct Span {
         float from = 0, to = 0;

@@ -51,10 +51,11 @@ void AnimationSystem::afterTick() {
         // A flock's animators and the parts they pose lie all over the heap: ask for them a
         // few animators ahead, so the waits overlap.
         if (ahead) {
-            if (i + 8 < na) prefetch(animators_[i + 8], sizeof(Animator));
-            for (int turn = 0; turn < 3; ++turn)
-                if (const std::size_t j = i + 6 - 2 * static_cast<std::size_t>(turn); j < na && animators_[j])
-                    animators_[j]->prefetch(turn);
+            constexpr std::size_t kTurns = AnimationMixer::kPrefetchTurns;
+            if (i + 2 * kTurns + 2 < na) prefetch(animators_[i + 2 * kTurns + 2], sizeof(Animator));
+            for (std::size_t turn = 0; turn < kTurns; ++turn)
+                if (const std::size_t j = i + 2 * (kTurns - turn); j < na && animators_[j])
+                    animators_[j]->prefetch(static_cast<int>(turn));
         }
         Animator* a = animators_[i];
         if (!a) continue;

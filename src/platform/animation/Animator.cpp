@@ -9,63 +9,56 @@
 
 namespace ef {
 
-AnimatorCondition AnimatorCondition::equals(std::string parameter, int value) {
-    return {std::move(parameter), Mode::Equals, static_cast<float>(value)};
-}
-AnimatorCondition AnimatorCondition::notEquals(std::string parameter, int value) {
-    return {std::move(parameter), Mode::NotEquals, static_cast<float>(value)};
-}
-AnimatorCondition AnimatorCondition::greater(std::string parameter, float value) {
-    return {std::move(parameter), Mode::Greater, value};
-}
-AnimatorCondition AnimatorCondition::less(std::string parameter, float value) {
-    return {std::move(parameter), Mode::Less, value};
-}
-AnimatorCondition AnimatorCondition::isTrue(std::string parameter) {
-    return {std::move(parameter), Mode::IsTrue, 0};
-}
-AnimatorCondition AnimatorCondition::isFalse(std::string parameter) {
-    return {std::move(parameter), Mode::IsFalse, 0};
-}
-AnimatorCondition AnimatorCondition::trigger(std::string name) { return {std::move(name), Mode::Trigger, 0}; }
-
 Animator::Animator(const Animator& o) = default;
 
 Animator::~Animator() {
     if (link_.system) link_.system->remove(*this);
 }
 
-AnimatorState& Animator::addState(std::string name, AnimationClipPtr clip, float stateSpeed) {
-    states.push_back(AnimatorState{std::move(name), std::move(clip), stateSpeed});
-    return states.back();
+AnimatorGraph& Animator::graphToChange() {
+    // Shared with copies: this one gets its own before it changes.
+    if (!graph_ || graph_.use_count() > 1)
+        graph_ = graph_ ? std::make_shared<AnimatorGraph>(*graph_) : std::make_shared<AnimatorGraph>();
+    synced_ = false;
+    seeded_ = false;
+    return *graph_;
 }
 
-AnimatorTransition& Animator::addTransition(std::string from, std::string to, AnimatorCondition condition,
-                                            float crossFade) {
+void Animator::addState(std::string name, AnimationClipPtr clip, float stateSpeed) {
+    graphToChange().addState(AnimatorState{std::move(name), std::move(clip), stateSpeed});
+}
+
+void Animator::addTransition(std::string from, std::string to, AnimatorCondition condition, float crossFade) {
     AnimatorTransition t;
     t.from = std::move(from);
     t.to = std::move(to);
     t.conditions.push_back(std::move(condition));
     t.crossFade = crossFade;
-    transitions.push_back(std::move(t));
-    return transitions.back();
+    graphToChange().addTransition(std::move(t));
 }
 
-AnimatorTransition& Animator::addTransition(std::string from, std::string to, std::string triggerName,
-                                            float crossFade) {
-    return addTransition(std::move(from), std::move(to), AnimatorCondition::trigger(std::move(triggerName)),
-                         crossFade);
+void Animator::addTransition(std::string from, std::string to, std::string triggerName, float crossFade) {
+    addTransition(std::move(from), std::move(to), AnimatorCondition::trigger(std::move(triggerName)),
+                  crossFade);
 }
 
-AnimatorTransition& Animator::addExitTransition(std::string from, std::string to, float exitTime,
-                                                float crossFade) {
+void Animator::addExitTransition(std::string from, std::string to, float exitTime, float crossFade) {
     AnimatorTransition t;
     t.from = std::move(from);
     t.to = std::move(to);
     t.crossFade = crossFade;
     t.exitTime = exitTime;
-    transitions.push_back(std::move(t));
-    return transitions.back();
+    graphToChange().addTransition(std::move(t));
+}
+
+const std::vector<AnimatorState>& Animator::states() const {
+    static const std::vector<AnimatorState> kNone;
+    return graph_ ? graph_->states() : kNone;
+}
+
+const std::vector<AnimatorTransition>& Animator::transitions() const {
+    static const std::vector<AnimatorTransition> kNone;
+    return graph_ ? graph_->transitions() : kNone;
 }
 
 Animator::Param* Animator::findParam(std::string_view name) {
@@ -110,13 +103,11 @@ void Animator::resetTrigger(std::string_view name) {
     if (Param* p = findParam(name)) p->value = 0;
 }
 
-int Animator::stateIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < states.size(); ++i)
-        if (states[i].name == name) return static_cast<int>(i);
-    return -1;
-}
+int Animator::stateIndex(std::string_view name) const { return graph_ ? graph_->stateIndex(name) : -1; }
 
 void Animator::syncChannels() {
+    if (synced_) return;
+    const auto& states = this->states();
     if (mixer_.size() > states.size()) {
         // States were taken away: start over with the ones left.
         mixer_.clear();
@@ -128,35 +119,42 @@ void Animator::syncChannels() {
         mixer_.setClip(i, states[i].clip);
         mixer_.channel(i).speed = states[i].speed;
     }
+    synced_ = true;
+}
+
+// Moves (or adds, at 0) the graph's parameters to the front, in its order. A parameter that
+// was never set reads 0 either way; values stay with their names.
+void Animator::seedParams() {
+    if (seeded_) return;
+    seeded_ = true;
+    if (!graph_) return;
+    const auto& names = graph_->params();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::size_t at = i;
+        while (at < params_.size() && params_[at].name != names[i]) ++at;
+        if (at == params_.size()) params_.push_back(Param{names[i], 0, false});
+        if (at != i) std::swap(params_[i], params_[at]);
+    }
 }
 
 void Animator::enterDefault() {
-    if (entered_ || states.empty()) return;
+    if (entered_ || states().empty()) return;
     entered_ = true;
     current_ = 0;
     mixer_.play(0);
 }
 
-const Animator::Param* Animator::conditionParam(const AnimatorCondition& c) const {
-    const auto i = static_cast<std::size_t>(c.lastParam);
-    if (c.lastParam >= 0 && i < params_.size() && params_[i].name == c.parameter) return &params_[i];
-    const Param* p = findParam(c.parameter);
-    c.lastParam = p ? static_cast<int>(p - params_.data()) : -1;
-    return p;
-}
-
-bool Animator::conditionHolds(const AnimatorCondition& c) const {
-    const Param* p = conditionParam(c);
-    const float v = p ? p->value : 0.0f;
-    switch (c.mode) {
+bool Animator::testHolds(const AnimatorGraph::Test& t) const {
+    const float v = params_[static_cast<std::size_t>(t.param)].value;
+    switch (t.mode) {
         case AnimatorCondition::Mode::Equals:
-            return v == c.threshold;
+            return v == t.threshold;
         case AnimatorCondition::Mode::NotEquals:
-            return v != c.threshold;
+            return v != t.threshold;
         case AnimatorCondition::Mode::Greater:
-            return v > c.threshold;
+            return v > t.threshold;
         case AnimatorCondition::Mode::Less:
-            return v < c.threshold;
+            return v < t.threshold;
         case AnimatorCondition::Mode::IsTrue:
         case AnimatorCondition::Mode::Trigger:
             return v != 0;
@@ -174,32 +172,22 @@ float Animator::totalNormalizedTime() const {
 
 bool Animator::tryTransitions() {
     // Transitions from Any go first, then those of the current state; at most one a frame.
+    const AnimatorGraph& g = *graph_;
+    const int here = g.nameOf(static_cast<std::size_t>(current_));
     for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& t : transitions) {
-            const bool fromAny = t.from == kAnyState;
-            if (fromAny != (pass == 0)) continue;
-            if (!fromAny && t.from != states[static_cast<std::size_t>(current_)].name) continue;
-            // The checks read nothing they change: the cheap ones first, the state search last.
-            if (t.conditions.empty() && t.exitTime < 0) continue;
-            if (t.exitTime >= 0 && totalNormalizedTime() < t.exitTime) continue;
+        const bool fromAny = pass == 0;
+        for (const auto& e : fromAny ? g.anyEdges() : g.stateEdges()) {
+            if (fromAny ? e.to == current_ : e.from != here) continue;
+            if (e.exitTime >= 0 && totalNormalizedTime() < e.exitTime) continue;
             bool holds = true;
-            for (const auto& c : t.conditions)
-                if (!conditionHolds(c)) {
-                    holds = false;
-                    break;
-                }
+            for (std::uint32_t i = 0; i < e.testCount && holds; ++i)
+                holds = testHolds(g.test(e.firstTest + i));
             if (!holds) continue;
-            const auto last = static_cast<std::size_t>(t.lastTarget);
-            const int target = t.lastTarget >= 0 && last < states.size() && states[last].name == t.to
-                                   ? t.lastTarget
-                                   : stateIndex(t.to);
-            t.lastTarget = target;
-            if (target < 0) continue;
-            if (fromAny && target == current_) continue;
-            for (const auto& c : t.conditions)
-                if (c.mode == AnimatorCondition::Mode::Trigger) resetTrigger(c.parameter);
-            current_ = target;
-            mixer_.crossFade(static_cast<std::size_t>(target), t.crossFade, true);
+            for (std::uint32_t i = 0; i < e.testCount; ++i)
+                if (const auto& t = g.test(e.firstTest + i); t.mode == AnimatorCondition::Mode::Trigger)
+                    params_[static_cast<std::size_t>(t.param)].value = 0;
+            current_ = e.to;
+            mixer_.crossFade(static_cast<std::size_t>(e.to), e.crossFade, true);
             return true;
         }
     }
@@ -232,13 +220,14 @@ void Animator::crossFade(std::string_view stateName, float seconds, float normal
 
 const std::string& Animator::currentStateName() const {
     static const std::string kNone;
+    const auto& states = this->states();
     if (states.empty()) return kNone;
     const std::size_t i = current_ >= 0 ? static_cast<std::size_t>(current_) : 0;
     return i < states.size() ? states[i].name : kNone;
 }
 
 bool Animator::isInState(std::string_view name) const {
-    return !states.empty() && currentStateName() == name;
+    return !states().empty() && currentStateName() == name;
 }
 
 bool Animator::isInTransition() const {
@@ -257,7 +246,8 @@ float Animator::currentNormalizedTime() const {
 
 void Animator::evaluate(float dt) {
     syncChannels();
-    if (states.empty()) return;
+    if (states().empty()) return;
+    seedParams();
     enterDefault();
     const Ref<Object> self(this);
     tryTransitions();
@@ -265,11 +255,7 @@ void Animator::evaluate(float dt) {
 }
 
 void Animator::prefetch(int turn) const {
-    if (turn == 0) {
-        ef::prefetch(params_.data(), params_.size() * sizeof(Param));
-        ef::prefetch(states.data(), states.size() * sizeof(AnimatorState));
-        ef::prefetch(transitions.data(), transitions.size() * sizeof(AnimatorTransition));
-    }
+    if (turn == 0) ef::prefetch(params_.data(), params_.size() * sizeof(Param));
     mixer_.prefetch(turn);
 }
 
@@ -282,6 +268,7 @@ void Animator::onDisable() {
     if (!keepStateOnDisable) {
         // Coming back starts over, as a freshly shown object would.
         params_.clear();
+        seeded_ = false;
         mixer_.stopAll();
         current_ = -1;
         entered_ = false;

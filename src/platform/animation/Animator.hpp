@@ -1,10 +1,12 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/AnimationMixer.hpp"
+#include "platform/animation/AnimatorGraph.hpp"
 #include "platform/scene/Component.hpp"
 
 namespace ef {
@@ -16,42 +18,6 @@ enum class AnimatorUpdateMode {
     UnscaledTime,  // real frame time: runs on while the game is paused
 };
 
-// One test on a parameter. A transition fires when all its conditions hold.
-struct AnimatorCondition {
-    enum class Mode { Equals, NotEquals, Greater, Less, IsTrue, IsFalse, Trigger };
-    std::string parameter;
-    Mode mode = Mode::Equals;
-    float threshold = 0;
-    mutable int lastParam = -1;  // where the parameter was found last time: checked, then searched
-
-    static AnimatorCondition equals(std::string parameter, int value);
-    static AnimatorCondition notEquals(std::string parameter, int value);
-    static AnimatorCondition greater(std::string parameter, float value);
-    static AnimatorCondition less(std::string parameter, float value);
-    static AnimatorCondition isTrue(std::string parameter);
-    static AnimatorCondition isFalse(std::string parameter);
-    // Holds while the trigger is set; firing the transition consumes it.
-    static AnimatorCondition trigger(std::string name);
-};
-
-struct AnimatorTransition {
-    std::string from;  // a state name, or Animator::kAnyState
-    std::string to;
-    std::vector<AnimatorCondition> conditions;
-    float crossFade = 0.25f;  // seconds
-    // Below 0: may fire at any time. Otherwise only once the current state's normalised time
-    // (counting loops: 2.5 = half way through the third loop) has reached it. A transition
-    // with an exit time and no conditions fires on reaching it.
-    float exitTime = -1;
-    mutable int lastTarget = -1;  // where the target state was found last time: checked, then searched
-};
-
-struct AnimatorState {
-    std::string name;
-    AnimationClipPtr clip;  // may be null: an empty state one second long
-    float speed = 1;
-};
-
 // A state machine of clips driven by parameters. The first state added is the default state,
 // entered when the animator first runs (and again after the animator is disabled, unless
 // keepStateOnDisable). Evaluated once per frame after the ticks: transitions, then clocks,
@@ -59,9 +25,11 @@ struct AnimatorState {
 // this object's components as messages.
 // Transitions "from Any" never re-enter the state they lead to, so a parameter that stays at a
 // value does not restart its state every frame.
+// Copies share the states and transitions (a flock's animators read one set) until one of
+// them adds to its own.
 class Animator : public ComponentOf<Animator> {
   public:
-    static constexpr std::string_view kAnyState = "Any";
+    static constexpr std::string_view kAnyState = AnimatorGraph::kAnyState;
 
     Animator() = default;
     Animator(const Animator& o);
@@ -70,17 +38,15 @@ class Animator : public ComponentOf<Animator> {
     float speed = 1;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     bool keepStateOnDisable = false;  // else disabling returns to the default state, parameters cleared
-    std::vector<AnimatorState> states;
-    std::vector<AnimatorTransition> transitions;
 
     // --- building ---
-    AnimatorState& addState(std::string name, AnimationClipPtr clip, float speed = 1);
-    AnimatorTransition& addTransition(std::string from, std::string to, AnimatorCondition condition,
-                                      float crossFade = 0.25f);
-    AnimatorTransition& addTransition(std::string from, std::string to, std::string triggerName,
-                                      float crossFade = 0.25f);
-    AnimatorTransition& addExitTransition(std::string from, std::string to, float exitTime = 1,
-                                          float crossFade = 0.25f);
+    void addState(std::string name, AnimationClipPtr clip, float speed = 1);
+    void addTransition(std::string from, std::string to, AnimatorCondition condition,
+                       float crossFade = 0.25f);
+    void addTransition(std::string from, std::string to, std::string triggerName, float crossFade = 0.25f);
+    void addExitTransition(std::string from, std::string to, float exitTime = 1, float crossFade = 0.25f);
+    const std::vector<AnimatorState>& states() const;
+    const std::vector<AnimatorTransition>& transitions() const;
 
     // --- parameters (created on first set; an unknown one reads 0 / false) ---
     void setInteger(std::string_view name, int value);
@@ -125,21 +91,26 @@ class Animator : public ComponentOf<Animator> {
         Link& operator=(const Link&) { return *this; }
     };
 
+    AnimatorGraph& graphToChange();
     Param* findParam(std::string_view name);
     const Param* findParam(std::string_view name) const;
     Param& param(std::string_view name);
     int stateIndex(std::string_view name) const;
     void syncChannels();
+    void seedParams();
     void enterDefault();
-    bool conditionHolds(const AnimatorCondition& c) const;
-    const Param* conditionParam(const AnimatorCondition& c) const;
+    bool testHolds(const AnimatorGraph::Test& t) const;
     bool tryTransitions();
     float totalNormalizedTime() const;
 
+    std::shared_ptr<AnimatorGraph> graph_;
+    // The graph's parameters come first, in its order, once seeded: its tests read them by index.
     std::vector<Param> params_;
     AnimationMixer mixer_;
     int current_ = -1;
     bool entered_ = false;
+    bool synced_ = false;  // the mixer has a channel per state, with its clip and speed
+    bool seeded_ = false;
     Link link_;
 };
 

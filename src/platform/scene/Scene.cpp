@@ -63,10 +63,9 @@ void Scene::endBuild() {
             woken.push_back(objects_[i].get());
         }
     // Awake and enable in creation order, roots walking their own children.
+    const std::unordered_set<const SceneObject*> wokenSet(woken.begin(), woken.end());
     for (SceneObject* o : woken)
-        if (!o->parent_ || !o->parent_->live_ ||
-            std::find(woken.begin(), woken.end(), o->parent_) == woken.end())
-            o->refreshActivation();
+        if (!o->parent_ || !o->parent_->live_ || !wokenSet.count(o->parent_)) o->refreshActivation();
 }
 
 static bool visible(const SceneObject& o) {
