@@ -384,6 +384,28 @@ TEST_F(UiLayout, CataloguedGamesFitTheStripsAtEveryScreen) {
     ef::DataPath::set({});
 }
 
+// The loading spinner turns just past the bar's end, level with it, at every screen shape: in
+// a corner of its own it reads as detached from the bar on a wide screen.
+TEST_F(UiLayout, LoadingSpinnerSitsAtTheBarsEndAtEveryScreen) {
+    engine.scenes().loadNow(0);
+    stepFrames(2);
+    ef::SceneObject* spinner = scene().findAny("Spinner");
+    ef::SceneObject* bar = scene().findAny("LoadingBarBack");
+    ASSERT_TRUE(spinner && bar);
+    for (const Resolution& res : kResolutions) {
+        ef::Screen::setSize(res.w, res.h);
+        stepFrames(1);
+        const std::string at = std::to_string(res.w) + "x" + std::to_string(res.h);
+        const ef::Rect s = spinner->getComponent<ef::RectTransform>()->screenRect();
+        const ef::Rect b = bar->getComponent<ef::RectTransform>()->screenRect();
+        const float gap = s.x - (b.x + b.width);
+        EXPECT_GE(gap, 0.0f) << at << ": spinner " << str(s) << " bar " << str(b);
+        EXPECT_LE(gap, s.width) << at << ": spinner " << str(s) << " bar " << str(b);
+        EXPECT_NEAR(s.center().y, b.center().y, 1) << at;
+        EXPECT_TRUE(onScreen(s, res)) << at << ": spinner " << str(s);
+    }
+}
+
 // A typed text keeps one size from its first letter to its last at every screen: laid out
 // letter by letter it neither shrinks as a line fills nor jumps back when it wraps.
 TEST_F(UiLayout, TypedTextsKeepOneSizeWhileTheyType) {
