@@ -2,12 +2,12 @@
 
 #include "frontend/StoryScript.hpp"
 #include "frontend/TypedText.hpp"
-#include "frontend/TypingClock.hpp"
 #include "match/SceneIndices.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/TypingClock.hpp"
 
 namespace {
 float loadingPause(std::size_t /*step*/) { return 0.2f; }
@@ -33,7 +33,7 @@ ef::Routine Loading::loadScene() {
 }
 
 ef::Routine Loading::AnimateText() {
-    TypingClock clock(TypedText::length(loadingText), loadingPause, ef::Time::time());
+    ef::TypingClock clock(TypedText::length(loadingText), loadingPause, ef::Time::time());
     for (;;) {
         if (clock.catchUp(ef::Time::time())) {
             if (loadingTextObject) loadingTextObject->text = TypedText::prefix(loadingText, clock.shown());

@@ -1,12 +1,12 @@
 #include "frontend/StoryScript.hpp"
 
 #include "frontend/TypedText.hpp"
-#include "frontend/TypingClock.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/scene/SceneObject.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/TypingClock.hpp"
 
 StoryScript* StoryScript::instance = nullptr;
 
@@ -43,7 +43,7 @@ void StoryScript::keyClickSound() {
 }
 
 ef::Routine StoryScript::AnimateText() {
-    TypingClock clock(TypedText::length(storyText), storyPause, ef::Time::time());
+    ef::TypingClock clock(TypedText::length(storyText), storyPause, ef::Time::time());
     for (;;) {
         if (clock.catchUp(ef::Time::time())) {
             if (stroyTextObject) stroyTextObject->text = TypedText::prefix(storyText, clock.shown());
@@ -52,7 +52,8 @@ ef::Routine StoryScript::AnimateText() {
         if (clock.finished()) break;
         co_await ef::waitSeconds(clock.untilNext(ef::Time::time()));
     }
-    co_await ef::waitSeconds(clock.untilNext(ef::Time::time()) + 2.0f);
+    clock.hold(2.0f);
+    co_await ef::waitSeconds(clock.untilNext(ef::Time::time()));
     co_await ef::nextFrame();
 }
 

@@ -1,4 +1,6 @@
-#include "frontend/TypingClock.hpp"
+#include "platform/ui/TypingClock.hpp"
+
+namespace ef {
 
 namespace {
 // A wait armed for the rest of a beat may end a hair before the beat in float arithmetic.
@@ -20,3 +22,5 @@ bool TypingClock::catchUp(double now) {
 }
 
 float TypingClock::untilNext(double now) const { return due_ > now ? static_cast<float>(due_ - now) : 0.0f; }
+
+}  // namespace ef

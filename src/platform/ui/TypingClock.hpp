@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 
+namespace ef {
+
 // The beat of a typewriter text. Each step (0 letters, 1 letter, ... all of them) is due a fixed
 // wait after the previous step was due, not after the frame it landed on, so slow or uneven
 // frames never stretch the text: a frame that comes late types every step that fell due since.
@@ -16,6 +18,8 @@ class TypingClock {
     // The last step passed: how many letters show.
     std::size_t shown() const { return shown_; }
     bool finished() const { return next_ > last_; }
+    // Puts the next beat `seconds` later: a hold after the last step, still kept to the clock.
+    void hold(float seconds) { due_ += seconds; }
     // Seconds from `now` until the next step, or until the last step's wait ends; never negative.
     float untilNext(double now) const;
 
@@ -26,3 +30,5 @@ class TypingClock {
     std::size_t shown_ = 0;
     double due_;
 };
+
+}  // namespace ef
