@@ -258,7 +258,10 @@ void UiBatcher::addImage(const ef::Image& image, const ef::Rect& rectIn, ef::Col
 void UiBatcher::addLabel(const std::string& text, const ef::Rect& rect, float size, ef::Color color,
                          ef::TextAnchor align, bool wrap, bool bold, const FontAtlas& font) {
     if (text.empty() || color.a <= 0 || !font.loaded()) return;
-    const FontAtlas::Layout l = font.fitted(text, rect, size, align, wrap, bold);
+    addGlyphs(font.fitted(text, rect, size, align, wrap, bold), color);
+}
+
+void UiBatcher::addGlyphs(const FontAtlas::Layout& l, ef::Color color) {
     if (l.quads.empty()) return;
     use(nullptr);
     // A soft drop shade under the letters keeps light text readable over the bright sky; on a
@@ -275,7 +278,51 @@ void UiBatcher::addText(const ef::Text& text, const ef::Rect& rect, float scale,
                         float alpha) {
     ef::Color c = text.color;
     c.a *= alpha;
-    addLabel(text.text, rect, text.fontSize * scale, c, text.alignment, text.wrap, text.bold, font);
+    if (text.text.empty() || c.a <= 0 || !font.loaded()) return;
+    addGlyphs(labelLayout(text, rect, scale, font), c);
+}
+
+FontAtlas::Layout UiBatcher::labelLayout(const ef::Text& text, const ef::Rect& rect, float scale,
+                                         const FontAtlas& font) const {
+    float size = text.fontSize * scale;
+    bool grouped = false;
+    if (!text.sizeGroup.empty()) {
+        for (const auto& [group, groupSize] : groupSizes_) {
+            if (group != text.sizeGroup) continue;
+            size = std::min(size, groupSize);
+            grouped = true;
+        }
+    }
+    if (grouped) {
+        // At the group's size exactly: on one line, else wrapped; shrinking further only where
+        // even that spills (a panel growing in, a press).
+        for (bool wrapped : {false, true}) {
+            if (wrapped && !text.wrap) break;
+            FontAtlas::Layout l = font.layout(text.text, rect, size, text.alignment, wrapped, text.bold);
+            if (FontAtlas::inside(l, rect)) return l;
+        }
+    }
+    return font.fitted(text.text, rect, size, text.alignment, text.wrap, text.bold);
+}
+
+void UiBatcher::sizeGroups(const std::vector<ef::UiInputSystem::Element>& elements, const FontAtlas& font) {
+    groupSizes_.clear();
+    if (!font.loaded()) return;
+    for (const auto& el : elements) {
+        const auto* t = el.object->getComponent<ef::Text>();
+        if (!t || !t->enabled() || t->sizeGroup.empty() || t->text.empty()) continue;
+        const ef::Rect r = el.rect->screenRect();
+        if (r.width < 0.5f || r.height < 0.5f) continue;
+        const float size =
+            font.fitted(t->text, r, t->fontSize * el.canvas->scaleFactor(), t->alignment, t->wrap, t->bold)
+                .size;
+        auto it = std::find_if(groupSizes_.begin(), groupSizes_.end(),
+                               [&](const auto& g) { return g.first == t->sizeGroup; });
+        if (it == groupSizes_.end())
+            groupSizes_.emplace_back(t->sizeGroup, size);
+        else
+            it->second = std::min(it->second, size);
+    }
 }
 
 void UiBatcher::addCommands(const std::vector<ef::UiDraw::Command>& commands, int screenHeight,
@@ -359,6 +406,7 @@ void UiBatcher::build(ef::Engine& engine, const FontAtlas& font, int screenWidth
     shownNext_.clear();
     const auto elements = ef::UiInputSystem::visibleElements(engine);
     const bool modal = ef::UiInputSystem::modalShown(elements);
+    sizeGroups(elements, font);
     if (animate_) {
         markDrawn(elements);
         keepGhosts(now);

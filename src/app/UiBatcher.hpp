@@ -1,15 +1,17 @@
 #pragma once
 #include <memory>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "app/FontAtlas.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/ui/UiDraw.hpp"
 #include "platform/ui/UiIcon.hpp"
 #include "platform/ui/UiInputSystem.hpp"
 
-class FontAtlas;
 struct UiSkin;
 namespace ef {
 class Engine;
@@ -53,6 +55,10 @@ class UiBatcher {
     static ef::Rect iconRect(const ef::Rect& rect, ef::IconPlacement placement);
     void addText(const ef::Text& text, const ef::Rect& rect, float scale, const FontAtlas& font,
                  float alpha = 1);
+    // Where a label's letters go in `rect`: fitted to its box, at its size group's size of the
+    // last build when it names one.
+    FontAtlas::Layout labelLayout(const ef::Text& text, const ef::Rect& rect, float scale,
+                                  const FontAtlas& font) const;
     void addCommands(const std::vector<ef::UiDraw::Command>& commands, int screenHeight,
                      const FontAtlas& font, bool overlaysToo = true);
     void addRect(const ef::Rect& rect, ef::Color color, const FontAtlas& font);
@@ -81,6 +87,10 @@ class UiBatcher {
                    const FontAtlas& font);
     void addLabel(const std::string& text, const ef::Rect& rect, float size, ef::Color color,
                   ef::TextAnchor align, bool wrap, bool bold, const FontAtlas& font);
+    void addGlyphs(const FontAtlas::Layout& l, ef::Color color);
+    // Each size group's size for this frame: the smallest its shown labels fit at.
+    void sizeGroups(const std::vector<ef::UiInputSystem::Element>& elements, const FontAtlas& font);
+    std::vector<std::pair<std::string_view, float>> groupSizes_;
     // The pad's focus ring, over every panel (the focus is on the top one).
     void addFocusRing(ef::Engine& engine, const FontAtlas& font);
     // 0..1: how far the object's panel has faded in (1 when not animating).

@@ -15,7 +15,9 @@
 #include "platform/scene/Scene.hpp"
 #include "platform/scene/SceneObject.hpp"
 #include "platform/storage/Prefs.hpp"
+#include "platform/time/Time.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/TypingClock.hpp"
 
 DragonSpawn* DragonSpawn::instance = nullptr;
 
@@ -158,13 +160,21 @@ void DragonSpawn::showingHelp() {
     startRoutine(AnimateText());
 }
 
+namespace {
+float helpPause(std::size_t /*step*/) { return 0.1f; }
+}  // namespace
+
 ef::Routine DragonSpawn::AnimateText() {
     const std::string text = helpText;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (helpTextObect) helpTextObect->text = text.substr(0, i);
-        co_await ef::waitSeconds(0.1f);
+    ef::TypingClock clock(text.size(), helpPause, ef::Time::time());
+    for (;;) {
+        if (clock.catchUp(ef::Time::time()) && helpTextObect)
+            helpTextObect->text = text.substr(0, clock.shown());
+        if (clock.finished()) break;
+        co_await ef::waitSeconds(clock.untilNext(ef::Time::time()));
     }
-    co_await ef::waitSeconds(2);
+    clock.hold(2.0f);
+    co_await ef::waitSeconds(clock.untilNext(ef::Time::time()));
     attackAnimationStart();
     co_await ef::nextFrame();
 }

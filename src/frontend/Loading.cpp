@@ -4,8 +4,14 @@
 #include "frontend/TypedText.hpp"
 #include "match/SceneIndices.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/time/Time.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/TypingClock.hpp"
+
+namespace {
+float loadingPause(std::size_t /*step*/) { return 0.2f; }
+}  // namespace
 
 void Loading::awake() {
     startRoutine(loadScene());
@@ -27,11 +33,15 @@ ef::Routine Loading::loadScene() {
 }
 
 ef::Routine Loading::AnimateText() {
-    const std::size_t n = TypedText::length(loadingText);
-    for (std::size_t i = 0; i <= n; ++i) {
-        if (loadingTextObject) loadingTextObject->text = TypedText::prefix(loadingText, i);
-        if (StoryScript::instance != nullptr) StoryScript::instance->keyClickSound();
-        co_await ef::waitSeconds(0.2f);
+    ef::TypingClock clock(TypedText::length(loadingText), loadingPause, ef::Time::time());
+    for (;;) {
+        if (clock.catchUp(ef::Time::time())) {
+            if (loadingTextObject) loadingTextObject->text = TypedText::prefix(loadingText, clock.shown());
+            if (StoryScript::instance != nullptr) StoryScript::instance->keyClickSound();
+        }
+        if (clock.finished()) break;
+        co_await ef::waitSeconds(clock.untilNext(ef::Time::time()));
     }
+    co_await ef::waitSeconds(clock.untilNext(ef::Time::time()));
     co_await ef::nextFrame();
 }

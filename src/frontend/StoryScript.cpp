@@ -4,7 +4,9 @@
 #include "platform/animation/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/scene/SceneObject.hpp"
+#include "platform/time/Time.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/TypingClock.hpp"
 
 StoryScript* StoryScript::instance = nullptr;
 
@@ -12,6 +14,8 @@ namespace {
 void setShown(const ef::Ref<ef::SceneObject>& o, bool on) {
     if (o) o->setActive(on);
 }
+// A letter a tenth; a breath at the end of each of the first two sentences.
+float storyPause(std::size_t step) { return step == 26 || step == 60 ? 0.9f : 0.1f; }
 }  // namespace
 
 void StoryScript::start() {
@@ -39,19 +43,17 @@ void StoryScript::keyClickSound() {
 }
 
 ef::Routine StoryScript::AnimateText() {
-    const std::size_t n = TypedText::length(storyText);
-    for (std::size_t i = 0; i <= n; ++i) {
-        if (stroyTextObject) stroyTextObject->text = TypedText::prefix(storyText, i);
-        keyClickSound();
-        if (i == 26 || i == 60) {
-            // A breath at the end of a sentence.
-            co_await ef::waitSeconds(0.8f);
-            co_await ef::waitSeconds(0.1f);
-        } else {
-            co_await ef::waitSeconds(0.1f);
+    ef::TypingClock clock(TypedText::length(storyText), storyPause, ef::Time::time());
+    for (;;) {
+        if (clock.catchUp(ef::Time::time())) {
+            if (stroyTextObject) stroyTextObject->text = TypedText::prefix(storyText, clock.shown());
+            keyClickSound();
         }
+        if (clock.finished()) break;
+        co_await ef::waitSeconds(clock.untilNext(ef::Time::time()));
     }
-    co_await ef::waitSeconds(2.0f);
+    clock.hold(2.0f);
+    co_await ef::waitSeconds(clock.untilNext(ef::Time::time()));
     co_await ef::nextFrame();
 }
 

@@ -255,6 +255,36 @@ TEST_F(DragonSpawnTest, TheFirstWaveTypesTheHelpThenLandsOneDragonAndStoresATMAt
     EXPECT_EQ(attackSeats(), (std::multiset<int>{1, 2, 3})) << "the landing dragon takes no seat";
 }
 
+// However the frames fall, the help stands complete 0.5 s after the panel showed and the movie
+// starts 2.1 s after that, each within a frame: slow frames never stretch the wait.
+TEST_F(DragonSpawnTest, TheHelpKeepsItsClockAtAnyFrameRate) {
+    const std::vector<float> paces[] = {
+        {0.04f}, {1 / 15.0f}, {1 / 144.0f}, {1 / 60.0f, 0.09f, 0.25f, 0.005f}};
+    for (const auto& frames : paces) {
+        SCOPED_TRACE(frames.size() == 1 ? std::to_string(1 / frames[0]) + " fps" : "uneven");
+        build(false);
+        spawn->helpText = "ABCDE";
+        spawn->dragonCount = 3;
+        const double t0 = ef::Time::time();
+        spawn->manageAttackDragon();
+        double complete = -1, movie = -1;
+        float longest = 0;
+        for (std::size_t i = 0; movie < 0 && ef::Time::time() - t0 < 5; ++i) {
+            const float dt = frames[i % frames.size()];
+            longest = std::max(longest, dt);
+            stepFrames(1, dt);
+            if (complete < 0 && spawn->helpTextObect->text == "ABCDE") complete = ef::Time::time() - t0;
+            if (!spawn->helpPanel->activeSelf()) movie = ef::Time::time() - t0;  // the movie's start
+        }
+        EXPECT_GE(complete, 0.5 - 1e-6);
+        EXPECT_LE(complete, 0.5 + longest + 1e-6);
+        EXPECT_GE(movie, 2.6 - 1e-6);
+        EXPECT_LE(movie, 2.6 + longest + 1e-6);
+        emptyScene();
+        ef::Prefs::deleteKey("ATM");
+    }
+}
+
 // The landing dragon took no attack seat, so its death hands none back; the free list keeps
 // 1-3 once each through the next waves.
 TEST_F(DragonSpawnTest, TheLandingDragonHandsBackNoSeat) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,44 @@ constexpr double kFrame = 1.0 / 60.0;
 // A story component on a canvas with a text, a click source and a clip to click with.
 class TypingTest : public SceneFixture {
   protected:
+    // Frame lengths, repeated: a steady rate or an uneven pattern.
+    struct Pace {
+        const char* name;
+        std::vector<float> frames;
+    };
+    static std::vector<Pace> paces() {
+        return {{"10 fps", {0.1f}},
+                {"15 fps", {1 / 15.0f}},
+                {"25 fps", {0.04f}},
+                {"30 fps", {1 / 30.0f}},
+                {"60 fps", {1 / 60.0f}},
+                {"144 fps", {1 / 144.0f}},
+                {"uneven", {1 / 60.0f, 0.09f, 1 / 60.0f, 0.25f, 0.005f, 1 / 30.0f, 0.13f}}};
+    }
+    // Steps frames at `pace` until `t` reads `full`; the time since `since` at which it did.
+    struct Typed {
+        double at = -1;
+        double longestFrame = 0;
+        int typingFrames = 0;  // frames in which the text changed
+    };
+    Typed typeOut(const Pace& pace, ef::Text& t, const std::string& full, double since, float maxSeconds) {
+        Typed out;
+        std::string last = t.text;
+        for (std::size_t i = 0; ef::Time::time() - since < maxSeconds; ++i) {
+            const float dt = pace.frames[i % pace.frames.size()];
+            stepFrames(1, dt);
+            out.longestFrame = std::max(out.longestFrame, static_cast<double>(dt));
+            if (t.text == last) continue;
+            ++out.typingFrames;
+            last = t.text;
+            if (t.text == full) {
+                out.at = ef::Time::time() - since;
+                break;
+            }
+        }
+        return out;
+    }
+
     TypingTest() { ef::AudioBackend::setCurrent(nullptr); }
 
     StoryScript& makeStory(std::string text, bool startStory) {
@@ -105,6 +144,28 @@ TEST_F(TypingTest, PauseComesRightAfterThe26thLetter) {
     EXPECT_EQ(changes[26].text.size(), 27u);
 }
 
+TEST_F(TypingTest, StoryIsFullyTypedOnTimeAtAnyFrameRateWithOneClickPerTypingFrame) {
+    // 70 letters: 71 steps a tenth apart and both breaths, so the last letter is due at 8.6 s.
+    const std::string text(70, 'a');
+    for (const Pace& pace : paces()) {
+        SCOPED_TRACE(pace.name);
+        makeStory(text, true);
+        stepFrames(1, pace.frames[0]);  // start: the first, empty step
+        const double t0 = ef::Time::time();
+        const int before = clicks();
+        const Typed typed = typeOut(pace, *label, text, t0, 12);
+        ASSERT_GE(typed.at, 0) << "the last letters never showed";
+        EXPECT_GE(typed.at, 8.6 - 1e-6);
+        EXPECT_LE(typed.at, 8.6 + typed.longestFrame + 1e-6);
+        EXPECT_EQ(clicks() - before, typed.typingFrames);
+        // The sequence still ends 2.1 s after the last letter was due, plus a frame.
+        const std::size_t running = engine.routines().running();
+        ASSERT_TRUE(stepUntil([&] { return engine.routines().running() < running; }, 5, pace.frames[0]));
+        EXPECT_NEAR(ef::Time::time() - t0, 8.7 + 2.0, 2 * typed.longestFrame + 1e-6);
+        emptyScene();
+    }
+}
+
 TEST_F(TypingTest, WithoutStartStoryNothingIsTypedButItStillRegisters) {
     StoryScript& story = makeStory("Should stay unsaid", false);
     stepSeconds(1);
@@ -159,6 +220,10 @@ class LoadingTest : public TypingTest {
             "Game", [](ef::Scene& s) { s.createObject("Village"); }, false);
         makeStory("", false);
         stepFrames(1);  // the story registers: it clicks for the panel
+        return showPanel(std::move(line));
+    }
+    // Another panel in the same menu scene.
+    Loading& showPanel(std::string line) {
         ef::Scene& s = scene();
         ef::SceneObject& panel = s.createObject("LoadingPanel");
         panel.setActive(false);
@@ -170,8 +235,10 @@ class LoadingTest : public TypingTest {
         l.loadingTextObject = lineText;
         shownAt = ef::Time::time();
         panel.setActive(true);  // shown: its creation
+        shown = &panel;
         return l;
     }
+    ef::SceneObject* shown = nullptr;
     ef::Image* bar = nullptr;
     ef::Text* lineText = nullptr;
     double shownAt = 0;
@@ -212,6 +279,20 @@ TEST_F(LoadingTest, LineSequenceEndsAFifthAndAFrameAfterTheLastLetter) {
     EXPECT_NEAR(ef::Time::time() - shownAt, 2.2 + kFrame, 1.5 * kFrame);
     EXPECT_EQ(lineText->text, "0123456789");
     EXPECT_NE(ef::SceneManager::activeSceneIndex(), 1);  // the bar goes on to its switch
+}
+
+TEST_F(LoadingTest, LineIsFullyTypedOnTimeAtAnyFrameRate) {
+    makePanel("");
+    shown->setActive(false);  // its switch to the game would end the table early
+    for (const Pace& pace : paces()) {
+        SCOPED_TRACE(pace.name);
+        showPanel("0123456789");
+        const int before = clicks();
+        const Typed typed = typeOut(pace, *lineText, "0123456789", shownAt, 4);
+        EXPECT_NEAR(typed.at, 2.0 + typed.longestFrame / 2, typed.longestFrame / 2 + 1e-6);
+        EXPECT_EQ(clicks() - before, typed.typingFrames);
+        shown->setActive(false);
+    }
 }
 
 TEST_F(LoadingTest, EmptyLineShowsNothingAndClicksOnce) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/FontAtlas.hpp"
+#include "app/UiBatcher.hpp"
 #include "dragons/AttackCamera.hpp"
 #include "dragons/DragonSpawn.hpp"
 #include "match/GameManager.hpp"
@@ -351,11 +352,29 @@ TEST_F(UiLayout, CataloguedGamesFitTheStripsAtEveryScreen) {
                 ef::Screen::setSize(res.w, res.h);
                 stepFrames(1);
                 const ef::Rect strip = row->getComponent<ef::RectTransform>()->screenRect();
+                // The titles are drawn at one size, the one the longest needs, and each still fits.
+                UiBatcher drawn;
+                drawn.build(engine, font(), res.w, res.h);
+                float titleSize = -1;
                 for (ef::SceneObject* button : row->children()) {
                     const ef::Rect r = button->getComponent<ef::RectTransform>()->screenRect();
                     EXPECT_TRUE(r.x >= strip.x - 0.5f && r.x + r.width <= strip.x + strip.width + 0.5f)
                         << name << " at " << res.w << "x" << res.h << ": " << str(r) << " leaves the strip "
                         << str(strip);
+                    ef::SceneObject* title = button->findChild("Title");
+                    ASSERT_TRUE(title);
+                    const auto* rt = title->getComponent<ef::RectTransform>();
+                    const ef::Rect box = rt->screenRect();
+                    if (box.width < 0.5f || box.height < 0.5f) continue;  // folded: a row of icons only
+                    const FontAtlas::Layout l = drawn.labelLayout(*title->getComponent<ef::Text>(), box,
+                                                                  rt->canvas()->scaleFactor(), font());
+                    const std::string at = std::string(name) + " at " + std::to_string(res.w) + "x" +
+                                           std::to_string(res.h) + ": " +
+                                           title->getComponent<ef::Text>()->text;
+                    EXPECT_TRUE(FontAtlas::inside(l, box))
+                        << at << " spills: ink " << str(l.ink) << " box " << str(box) << " size " << l.size;
+                    if (titleSize < 0) titleSize = l.size;
+                    EXPECT_FLOAT_EQ(l.size, titleSize) << at;
                 }
             }
         }
@@ -363,6 +382,28 @@ TEST_F(UiLayout, CataloguedGamesFitTheStripsAtEveryScreen) {
     engine.scenes().reset();
     ef::Network::forceReachability(std::nullopt);
     ef::DataPath::set({});
+}
+
+// The loading spinner turns just past the bar's end, level with it, at every screen shape: in
+// a corner of its own it reads as detached from the bar on a wide screen.
+TEST_F(UiLayout, LoadingSpinnerSitsAtTheBarsEndAtEveryScreen) {
+    engine.scenes().loadNow(0);
+    stepFrames(2);
+    ef::SceneObject* spinner = scene().findAny("Spinner");
+    ef::SceneObject* bar = scene().findAny("LoadingBarBack");
+    ASSERT_TRUE(spinner && bar);
+    for (const Resolution& res : kResolutions) {
+        ef::Screen::setSize(res.w, res.h);
+        stepFrames(1);
+        const std::string at = std::to_string(res.w) + "x" + std::to_string(res.h);
+        const ef::Rect s = spinner->getComponent<ef::RectTransform>()->screenRect();
+        const ef::Rect b = bar->getComponent<ef::RectTransform>()->screenRect();
+        const float gap = s.x - (b.x + b.width);
+        EXPECT_GE(gap, 0.0f) << at << ": spinner " << str(s) << " bar " << str(b);
+        EXPECT_LE(gap, s.width) << at << ": spinner " << str(s) << " bar " << str(b);
+        EXPECT_NEAR(s.center().y, b.center().y, 1) << at;
+        EXPECT_TRUE(onScreen(s, res)) << at << ": spinner " << str(s);
+    }
 }
 
 // A typed text keeps one size from its first letter to its last at every screen: laid out

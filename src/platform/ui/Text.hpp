@@ -20,6 +20,9 @@ class Text : public ComponentOf<Text> {
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
     bool wrap = true;
+    // Labels that name one group (the titles of a row) are drawn at one size: the smallest
+    // any of them fits its box at. Empty: the label fits on its own.
+    std::string sizeGroup;
     bool raycastTarget = false;  // labels let taps through to what is under them
 };
 

@@ -45,6 +45,7 @@ ef::SceneObject& buildButtonTemplate(ef::Scene& scene, ef::Vector2 size) {
     titleRect.sizeDelta = {-(side + 3 * PromoButtonRow::kInset), -2 * PromoButtonRow::kInset};
     ef::Text& t = title.addComponent<ef::Text>("", 28, ef::Color{0.95f, 0.90f, 0.82f, 1});
     t.alignment = ef::TextAnchor::MiddleCenter;
+    t.sizeGroup = "CrossPromoTitle";  // the row's titles read as one set
     return tmpl;
 }
 

@@ -311,9 +311,10 @@ void buildLoadingPanel(ef::Scene& scene, MenuPages& pages, ef::Button& skip) {
                                 Kit::kAsh, ef::TextAnchor::MiddleLeft);
     Kit::label(scene, loading, "LoadingHelp", str(MenuTexts::kLoadingHelp), {0.5f, 0.0f}, {0, 80}, {1000, 50},
                28, {0.6f, 0.58f, 0.55f, 1}, ef::TextAnchor::MiddleCenter);
-    // A turning arrow, drawn as an icon alone: the renderer turns it with its object.
+    // A turning arrow, drawn as an icon alone: the renderer turns it with its object. It sits
+    // just past the bar's end, so it reads as the bar's own at every screen shape.
     SceneObject& spinner =
-        Kit::box(scene, loading, "Spinner", {1.0f, 0.0f}, {-90, 90}, {70, 70}, {0, 0, 0, 0});
+        Kit::box(scene, barBack, "Spinner", {1.0f, 0.5f}, {20 + 70, 0}, {70, 70}, {0, 0, 0, 0});
     ef::Image& spinnerLook = *spinner.getComponent<ef::Image>();
     spinnerLook.icon = ef::UiIcon::Restart;
     spinnerLook.iconColor = Kit::kEmber;
