@@ -76,9 +76,11 @@ shot loading played \
 shot match fresh3 \
     "{\"at\": 8.0, \"screenshot\": \"$out/match.png\", \"when\": \"dragonsInView\", \"within\": 60}" \
     '{"at": 10.0, "quit": true}' -- --scene 1
-# The scope shot waits out the zoom frame's fade-in (0.22 s), not much more: autoplay soon fires.
+# The scope shot waits for the lens to zoom in most of the way (it eases in frame by frame, slowly
+# under a software renderer): at 0.3 s the dragon was a speck and the lower lens a blur of the
+# near meadow. Autoplay needs longer than this to hold the shaking reticle steady and fire.
 shot scope fresh4 \
-    "{\"at\": 5.0, \"screenshot\": \"$out/scope.png\", \"when\": \"scoped\", \"within\": 180, \"after\": 0.3}" \
+    "{\"at\": 5.0, \"screenshot\": \"$out/scope.png\", \"when\": \"scoped\", \"within\": 180, \"after\": 0.9}" \
     "{\"at\": 5.0, \"screenshot\": \"$out/bullet-time.png\", \"when\": \"bulletTime\", \"within\": 240, \"after\": 0.8}" \
     '{"at": 6.0, "quit": true}' -- --scene 1 --autoplay
 # The movie begins with the typed help text; some seconds on, its camera has the dragon landing.

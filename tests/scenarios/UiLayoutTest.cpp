@@ -406,33 +406,62 @@ TEST_F(UiLayout, LoadingSpinnerSitsAtTheBarsEndAtEveryScreen) {
     }
 }
 
-// A typed text keeps one size from its first letter to its last at every screen: laid out
-// letter by letter it neither shrinks as a line fills nor jumps back when it wraps.
+// A typed text keeps one size from its first letter to its last at every screen, and each
+// letter lands where it stays: laid out letter by letter it neither shrinks as a line fills nor
+// jumps back when it wraps, and no half-typed word hops to the next line.
 TEST_F(UiLayout, TypedTextsKeepOneSizeWhileTheyType) {
     ASSERT_TRUE(font().loaded()) << "the DejaVu font is needed to measure text";
-    engine.scenes().loadNow(0);
-    stepFrames(2);
-    const std::pair<const char*, std::string> typed[] = {
-        {"HelpTypingText", std::string(MenuTexts::kStory)},
-        {"LoadingLine", std::string(MenuTexts::kLoadingLine)}};
-    for (const Resolution& res : kResolutions) {
-        ef::Screen::setSize(res.w, res.h);
-        stepFrames(1);
-        for (const auto& [name, text] : typed) {
-            SCOPED_TRACE(std::string(name) + " at " + std::to_string(res.w) + "x" + std::to_string(res.h));
-            ef::SceneObject* o = scene().findAny(name);
-            ASSERT_TRUE(o);
-            const auto* t = o->getComponent<ef::Text>();
-            const ef::Rect r = o->getComponent<ef::RectTransform>()->screenRect();
-            const float size = t->fontSize * o->getComponent<ef::RectTransform>()->canvas()->scaleFactor();
-            const float whole = font().fitted(text, r, size, t->alignment, t->wrap, t->bold).size;
-            for (std::size_t i = 1; i < text.size(); ++i) {
-                const float now =
-                    font().fitted(text.substr(0, i), r, size, t->alignment, t->wrap, t->bold).size;
-                if (std::abs(now - whole) > 0.01f) {
-                    ADD_FAILURE() << "after " << i << " letters (\"" << text.substr(0, i)
-                                  << "\") the text is " << now << " px, " << whole << " px once typed";
-                    break;
+    struct Typed {
+        int scene;
+        const char* name;
+    };
+    // The menu's story and loading line, and the match's help over the attack movie.
+    const Typed typed[] = {{0, "HelpTypingText"}, {0, "LoadingLine"}, {1, "HelpText"}};
+    for (const int index : {0, 1}) {
+        engine.scenes().loadNow(index);
+        stepFrames(2);
+        const auto played = playedTexts();
+        for (const Resolution& res : kResolutions) {
+            ef::Screen::setSize(res.w, res.h);
+            stepFrames(1);
+            for (const Typed& ty : typed) {
+                if (ty.scene != index) continue;
+                SCOPED_TRACE(std::string(ty.name) + " at " + std::to_string(res.w) + "x" +
+                             std::to_string(res.h));
+                ef::SceneObject* o = scene().findAny(ty.name);
+                ASSERT_TRUE(o);
+                const auto it = played.find(ty.name);
+                ASSERT_TRUE(it != played.end() && !it->second.empty());
+                const std::string& text = it->second.front();
+                const auto* t = o->getComponent<ef::Text>();
+                const ef::Rect r = o->getComponent<ef::RectTransform>()->screenRect();
+                const float size =
+                    t->fontSize * o->getComponent<ef::RectTransform>()->canvas()->scaleFactor();
+                const FontAtlas::Layout whole = font().fitted(text, r, size, t->alignment, t->wrap, t->bold);
+                for (std::size_t i = 1; i < text.size(); ++i) {
+                    const FontAtlas::Layout now =
+                        font().fitted(text.substr(0, i), r, size, t->alignment, t->wrap, t->bold);
+                    if (std::abs(now.size - whole.size) > 0.01f) {
+                        ADD_FAILURE()
+                            << "after " << i << " letters (\"" << text.substr(0, i) << "\") the text is "
+                            << now.size << " px, " << whole.size << " px once typed";
+                        break;
+                    }
+                    // Only a text typed from its top left can keep its letters in place.
+                    if (t->alignment != ef::TextAnchor::UpperLeft) continue;
+                    ASSERT_LE(now.quads.size(), whole.quads.size());
+                    const auto moved = [&] {
+                        for (std::size_t q = 0; q < now.quads.size(); ++q)
+                            if (std::abs(now.quads[q].rect.x - whole.quads[q].rect.x) > 0.5f ||
+                                std::abs(now.quads[q].rect.y - whole.quads[q].rect.y) > 0.5f)
+                                return true;
+                        return false;
+                    };
+                    if (moved()) {
+                        ADD_FAILURE() << "after " << i << " letters (\"" << text.substr(0, i)
+                                      << "\") a letter stands elsewhere than once typed";
+                        break;
+                    }
                 }
             }
         }

@@ -85,6 +85,21 @@ TEST(NearMeadow, ItsBorderMatchesThePaintedMap) {
     EXPECT_LT(off / border, 0.03);
 }
 
+// The player turns all the way round: the meadow's fine ground lies on every side of the
+// player's spot, as far as the grass reads as grass, not only ahead toward the village.
+TEST(NearMeadow, ItLiesAllRoundThePlayersSpot) {
+    constexpr float kReach = 50;  // metres; beyond this the painted map's texels are too small to tell
+    for (int a = 0; a < 360; a += 10) {
+        const float rad = static_cast<float>(a) * 3.14159265f / 180;
+        for (float r = 0; r <= kReach; r += 5) {
+            const float x = std::sin(rad) * r, z = std::cos(rad) * r;
+            EXPECT_EQ(NearMeadow::variationWeight(x, z), 1)
+                << "at " << a << " degrees from the view toward the village, " << r << " m out";
+            if (NearMeadow::variationWeight(x, z) != 1) break;
+        }
+    }
+}
+
 // The match's ground is laid once everywhere: the tiles leave a hole exactly where the near
 // meadow lies, on the same height, and nowhere else.
 TEST(NearMeadow, ItAndTheTilesRoundItCoverTheGroundOnce) {

@@ -5,12 +5,13 @@
 #include "platform/render/Mesh.hpp"
 #include "platform/render/Sprite.hpp"
 
-// The meadow in front of the player's spot, laid in the hole Terrain::meshesBesideNearMeadow()
-// leaves: the painted map's colours at a texel of 31 cm, with clover, dry grass and bare
-// earth worked in by noise, fading to the map's own colours toward its border so no seam shows.
+// The meadow all round the player's spot (the player turns all the way), laid in the hole
+// Terrain::meshesBesideNearMeadow() leaves: the painted map's colours at a texel of 31 cm, with clover, dry
+// grass and bare earth worked in by noise, fading to the map's own colours toward its border so no seam
+// shows.
 class NearMeadow {
   public:
-    static constexpr int kTexelsX = 512, kTexelsZ = 224;
+    static constexpr int kTexelsX = 512, kTexelsZ = 448;
     static std::shared_ptr<const ef::Mesh> mesh();
     static std::shared_ptr<ef::Material> material();
     static std::shared_ptr<const ef::Sprite> map();

@@ -27,7 +27,7 @@ class Terrain {
     // The same tiles less the cells under the near meadow, which the match lays over them
     // at finer grain (the rectangle is flat ground on the tiles' grid lines).
     static const std::vector<std::shared_ptr<const ef::Mesh>>& meshesBesideNearMeadow();
-    static constexpr float kNearX0 = -84, kNearX1 = 76, kNearZ0 = 0, kNearZ1 = 64;
+    static constexpr float kNearX0 = -84, kNearX1 = 76, kNearZ0 = -64, kNearZ1 = 64;
     // The painted map's colour at a point (sRGB), before the map's texels average it.
     static ef::Color mapColour(float x, float z);
     static std::shared_ptr<ef::Material> material();
