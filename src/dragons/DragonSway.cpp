@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "dragons/SwayLookAhead.hpp"
 #include "platform/core/Prefetch.hpp"
@@ -26,7 +25,8 @@ void DragonSway::onDisable() {
 
 void DragonSway::prefetchParts() const {
     // What the routine's host check reads (the anchor block, the object), then the bend's own.
-    ef::prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(anchor().get()) - 16), 32);
+    // The anchor's count block sits just before it.
+    ef::prefetch(static_cast<const char*>(static_cast<const void*>(anchor().get())) - 16, 32);
     ef::prefetch(&object(), 64);
     ef::prefetch(&transform(), sizeof(ef::Transform));
     for (const Bent& b : bent_)
