@@ -1,9 +1,9 @@
 // Peak resident memory of the player as whole processes: headless, and windowed set against a
 // bare SDL GL window drawing one triangle on the same driver (the memory any GL window costs).
 // Rounds interleave the three runs. A process's peak is the highest of its resident set read
-// every 20 ms while it runs and the kernel's ru_maxrss at its end: the kernel keeps its resident
-// counts per CPU and sums them only now and then, so with the driver's threads on many CPUs
-// ru_maxrss alone came out megabytes under what the process held (1 - 4 MB in the match).
+// every 20 ms while it runs and the kernel's ru_maxrss at its end: ru_maxrss alone came out
+// 1 - 2 MB under the resident set the process was seen to hold, the bare window's too (the
+// kernel keeps its resident counts per CPU and sums them only now and then: the likely cause).
 // The windowed runs need a display ($DISPLAY; `make bench` starts a virtual one if none).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
