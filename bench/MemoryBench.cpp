@@ -1,12 +1,16 @@
 // Peak resident memory of the player as whole processes: headless, and windowed set against a
 // bare SDL GL window drawing one triangle on the same driver (the memory any GL window costs).
-// Rounds interleave the three runs; each process's peak comes from the kernel (ru_maxrss).
+// Rounds interleave the three runs. A process's peak is the highest of its resident set read
+// every 20 ms while it runs and the kernel's ru_maxrss at its end: ru_maxrss alone came out
+// 1 - 2 MB under the resident set the process was seen to hold, the bare window's too (the
+// kernel keeps its resident counts per CPU and sums them only now and then: the likely cause).
 // The windowed runs need a display ($DISPLAY; `make bench` starts a virtual one if none).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +25,17 @@ namespace {
 constexpr int kRounds = 5;
 // Long enough for autoplay to get from the menu through the story into the match.
 constexpr const char* kSeconds = "60";
+
+// The higher of VmHWM and VmRSS in a /proc/PID/status, kB; 0 once the process is gone.
+long residentKb(const std::string& statusPath) {
+    std::ifstream in(statusPath);
+    long highest = 0;
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0 || line.rfind("VmRSS:", 0) == 0)
+            highest = std::max(highest, std::strtol(line.c_str() + 6, nullptr, 10));
+    return highest;
+}
 
 // Runs the command with its output thrown away; peak resident MiB, or a negative number.
 double peakMiB(const std::vector<std::string>& args) {
@@ -37,8 +52,17 @@ double peakMiB(const std::vector<std::string>& args) {
     }
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    long highest = 0;  // kB
+    const std::string proc = "/proc/" + std::to_string(pid) + "/status";
+    for (;;) {
+        highest = std::max(highest, residentKb(proc));
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) break;
+        if (done < 0) return -1;
+        usleep(20000);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return static_cast<double>(std::max(highest, usage.ru_maxrss)) / 1024.0;
 }
 
 void PlayerPeakMemory(benchmark::State& state) {

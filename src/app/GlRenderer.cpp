@@ -73,6 +73,18 @@ void uploadMipmapped(GLenum internal, GLenum format, int channels, int width, in
     }
 }
 
+// A painted sprite's pixels, made again when an earlier upload let go of them; empty otherwise.
+ef::ImageData paintedPixels(const ef::Sprite& sprite) {
+    if (!sprite.repaint || !sprite.image.rgba.empty()) return {};
+    return sprite.repaint();
+}
+
+// Once the driver has its copy, a painted sprite's own pixels are dead weight for the rest of
+// the run (the ground's and the meadow's maps are the largest pictures of the match).
+void letGoOfPixels(const ef::Sprite& sprite) {
+    if (sprite.repaint) sprite.image.rgba = std::vector<std::uint8_t>();
+}
+
 std::uint8_t unit(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -390,7 +402,8 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<const ef::Sprite>& sprite, b
         glDeleteTextures(1, &it->second.id);
         textures_.erase(it);
     }
-    const ef::ImageData& img = sprite->image;
+    const ef::ImageData repainted = paintedPixels(*sprite);
+    const ef::ImageData& img = repainted.rgba.empty() ? sprite->image : repainted;
     if (img.width <= 0 || img.height <= 0 ||
         img.rgba.size() < static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4)
         return atlasTex_;
@@ -413,6 +426,7 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<const ef::Sprite>& sprite, b
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     textures_[sprite.get()] = t;
+    letGoOfPixels(*sprite);
     return t.id;
 }
 

@@ -267,6 +267,53 @@ TEST_F(RenderWindowTest, LooksFirstSeenAfterTheCompilerIsLetGoStillDraw) {
     }
 }
 
+// A texture painted by code is uploaded and its pixels let go; a renderer made later (here in
+// the other kind of context) paints them again and draws the same picture.
+TEST_F(RenderWindowTest, APaintedTextureLetGoOfAfterUploadIsPaintedAgainWhenNeeded) {
+    int paints = 0;
+    const std::shared_ptr<const Sprite> picture = Sprite::painted("stripes", [&paints] {
+        ++paints;
+        ImageData img;
+        img.width = img.height = 8;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool warm = x < 4;
+                img.rgba.insert(img.rgba.end(), {static_cast<unsigned char>(warm ? 230 : 20), 40,
+                                                 static_cast<unsigned char>(warm ? 20 : 230), 255});
+            }
+        return img;
+    });
+    addScene("painted", [&](Scene& s) {
+        SceneObject& cam = s.createObject("cam");
+        cam.tag = "MainCamera";
+        cam.addComponent<Camera>().clearFlags = CameraClearFlags::SolidColor;
+        SceneObject& board = s.createObject("board");
+        board.transform().localPosition = {0, 0, 4};
+        auto look = Material::make("painted", {1, 1, 1, 1});
+        look->texture = picture;
+        look->unlit = true;
+        board.addComponent<MeshRenderer>(Mesh::quad(4, 4), look);
+    });
+    ASSERT_EQ(paints, 1);
+    std::vector<std::vector<int>> first;
+    for (const bool gles : {false, true}) {
+        SCOPED_TRACE(gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
+        const Shot shot = takeShot(engine, gles, "emberfall_painted_texture.png");
+        ASSERT_FALSE(shot.rgb.empty());
+        EXPECT_TRUE(picture->image.rgba.empty()) << "the pixels are let go once uploaded";
+        const std::vector<std::vector<int>> seen = {shot.at(shot.w / 2 - 40, shot.h / 2),
+                                                    shot.at(shot.w / 2 + 40, shot.h / 2)};
+        EXPECT_NE(seen[0], seen[1]) << "both halves of the picture show";
+        EXPECT_NE(seen[0], shot.at(2, 2));
+        if (first.empty()) {
+            first = seen;
+        } else {
+            EXPECT_EQ(seen, first) << "painted again, the picture is the same";
+        }
+    }
+    EXPECT_EQ(paints, 2) << "painted once more, for the second renderer only";
+}
+
 // Panels, icons and the scope lens are drawn by separate shader variants: each shape still
 // shows, and what is drawn later still covers what came before across the variants.
 TEST_F(RenderWindowTest, InterfaceShapesKeepTheirOrderAcrossShaderVariants) {

@@ -135,6 +135,20 @@ TEST(NearMeadow, ItAndTheTilesRoundItCoverTheGroundOnce) {
         }
 }
 
+// The whole ground (the menu's stage) is one set while any scene holds it, is let go with the
+// last of them instead of staying beside the match's set, and comes back the same.
+TEST(NearMeadow, TheWholeGroundLivesOnlyWhileShown) {
+    std::vector<std::shared_ptr<const ef::Mesh>> held = Terrain::meshes();
+    ASSERT_EQ(held.size(), static_cast<std::size_t>(Terrain::kTiles * Terrain::kTiles));
+    EXPECT_EQ(Terrain::meshes(), held) << "shared while held";
+    const std::weak_ptr<const ef::Mesh> first = held.front();
+    const std::vector<ef::Vector3> positions = held.front()->positions;
+    held.clear();
+    EXPECT_TRUE(first.expired()) << "let go with the last scene";
+    held = Terrain::meshes();
+    EXPECT_EQ(held.front()->positions, positions) << "built again the same";
+}
+
 class NearDressingInTheVillage : public SceneFixture {
   protected:
     void SetUp() override {

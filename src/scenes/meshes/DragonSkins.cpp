@@ -91,7 +91,7 @@ float markOf(int pattern, float u, float v, float s) {
     }
 }
 
-std::shared_ptr<const ef::Sprite> paint(const Scheme& sc, const char* name) {
+ef::ImageData paint(const Scheme& sc) {
     ef::ImageData img;
     img.width = img.height = kSize;
     img.rgba.resize(std::size_t{kSize} * kSize * 4);
@@ -114,7 +114,7 @@ std::shared_ptr<const ef::Sprite> paint(const Scheme& sc, const char* name) {
             p[2] = static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
             p[3] = 255;
         }
-    return ef::Sprite::make(name, std::move(img));
+    return img;
 }
 
 const char* const kNames[] = {"dragon skin forest", "dragon skin crimson", "dragon skin frost",
@@ -133,7 +133,7 @@ const Set& set() {
         Set out;
         for (std::size_t i = 0; i < 5; ++i) {
             auto m = ef::Material::make(kNames[i], {1, 1, 1, 1});
-            m->texture = paint(kSchemes[i], kNames[i]);
+            m->texture = ef::Sprite::painted(kNames[i], [scheme = &kSchemes[i]] { return paint(*scheme); });
             auto w = ef::Material::make(std::string(kNames[i]) + " wing", kMembranes[i]);
             if (i == 4) {
                 m->emission = {0.08f, 0.02f, 0.0f, 1};

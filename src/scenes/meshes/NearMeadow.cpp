@@ -60,7 +60,7 @@ float NearMeadow::variationWeight(float x, float z) {
 }
 
 std::shared_ptr<const ef::Sprite> NearMeadow::map() {
-    static const std::shared_ptr<const ef::Sprite> sprite = [] {
+    static const std::shared_ptr<const ef::Sprite> sprite = ef::Sprite::painted("near meadow", [] {
         // The map's colours on a lattice, blended between: the same colours the map's texels hold.
         const int lx = static_cast<int>(kWidth / kLattice) + 1, lz = static_cast<int>(kDepth / kLattice) + 1;
         std::vector<Color> lattice(static_cast<std::size_t>(lx) * static_cast<std::size_t>(lz));
@@ -109,8 +109,8 @@ std::shared_ptr<const ef::Sprite> NearMeadow::map() {
                                 255 +
                             0.5f * speckle);
             }
-        return ef::Sprite::make("near meadow", std::move(img));
-    }();
+        return img;
+    });
     return sprite;
 }
 

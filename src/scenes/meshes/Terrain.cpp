@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <mutex>
 
 #include "platform/render/NoiseMaps.hpp"
 #include "platform/render/Palette.hpp"
@@ -114,7 +115,7 @@ Color Terrain::mapColour(float x, float z) {
 namespace {
 
 std::shared_ptr<const ef::Sprite> groundMap() {
-    static const std::shared_ptr<const ef::Sprite> sprite = [] {
+    static const std::shared_ptr<const ef::Sprite> sprite = ef::Sprite::painted("ground map", [] {
         ef::ImageData img;
         img.width = img.height = kMapTexels;
         img.rgba.resize(static_cast<std::size_t>(kMapTexels) * kMapTexels * 4);
@@ -137,8 +138,8 @@ std::shared_ptr<const ef::Sprite> groundMap() {
                 // Alpha holds fine tiling noise, sampled many times across the map for close-up grain.
                 p[3] = grain[static_cast<std::size_t>(j % 64) * 64 + static_cast<std::size_t>(i % 64)];
             }
-        return ef::Sprite::make("ground map", std::move(img));
-    }();
+        return img;
+    });
     return sprite;
 }
 
@@ -237,8 +238,19 @@ std::vector<std::shared_ptr<const ef::Mesh>> buildTiles(bool besideNearMeadow) {
 
 }  // namespace
 
-const std::vector<std::shared_ptr<const ef::Mesh>>& Terrain::meshes() {
-    static const std::vector<std::shared_ptr<const ef::Mesh>> tiles = buildTiles(false);
+std::vector<std::shared_ptr<const ef::Mesh>> Terrain::meshes() {
+    // Only the menu's stage shows the whole ground: its tiles live while a scene holds them,
+    // not beside the match's own set for the rest of the run. Scenes are built off the main
+    // thread, hence the lock.
+    static std::mutex lock;
+    static std::vector<std::weak_ptr<const ef::Mesh>> shown;
+    const std::lock_guard<std::mutex> hold(lock);
+    std::vector<std::shared_ptr<const ef::Mesh>> tiles;
+    for (const auto& w : shown)
+        if (auto tile = w.lock()) tiles.push_back(std::move(tile));
+    if (!shown.empty() && tiles.size() == shown.size()) return tiles;
+    tiles = buildTiles(false);
+    shown.assign(tiles.begin(), tiles.end());
     return tiles;
 }
 

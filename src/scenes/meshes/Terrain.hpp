@@ -23,7 +23,7 @@ class Terrain {
     // colours for the wide country, a noise-painted map of grass, dry grass, earth, road and
     // paths over the village.
     static constexpr std::uint32_t kTiles = 4;
-    static const std::vector<std::shared_ptr<const ef::Mesh>>& meshes();
+    static std::vector<std::shared_ptr<const ef::Mesh>> meshes();
     // The same tiles less the cells under the near meadow, which the match lays over them
     // at finer grain (the rectangle is flat ground on the tiles' grid lines).
     static const std::vector<std::shared_ptr<const ef::Mesh>>& meshesBesideNearMeadow();
