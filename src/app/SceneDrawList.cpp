@@ -105,9 +105,10 @@ void SceneDrawList::buildFor(const ef::Camera& camera, float aspect, View& out) 
     for (const Item& it : items_) {
         if (!camera.showsLayer(it.layer)) continue;
         if (!sphereInView(planes, it.center, it.radius)) continue;
-        shown.push_back(&it);
         const float d = glm::length(it.center - eye);
         const ef::MeshRenderer& r = *it.renderer;
+        if (r.drawDistance > 0 && d * lens > r.drawDistance) continue;
+        shown.push_back(&it);
         const std::shared_ptr<const ef::Mesh>& mesh =
             r.farMesh && d * lens > r.farDistance ? r.farMesh : r.mesh;
         const auto key = std::make_pair(mesh->id(), r.material.get());

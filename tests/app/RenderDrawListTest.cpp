@@ -88,6 +88,51 @@ TEST_F(RenderDrawListTest, BlendedGroupsComeFarFirstAfterOpaqueNearFirst) {
     EXPECT_GT(list.transparent()[0].distance, list.transparent()[1].distance);
 }
 
+// Far off a thing takes its far mesh, and past its draw distance it is left out; both are
+// measured as the lens shows them, so the scope's narrow view brings the near mesh and the
+// hidden thing back. A fire's particles are never left out for being far.
+TEST_F(RenderDrawListTest, FarMeshesAndDrawDistancesGoByTheDistanceTheLensShows) {
+    auto nearMesh = Mesh::sphere(1, 12), farMesh = Mesh::box(Vector3(1)), shade = Mesh::box(Vector3(2));
+    auto stone = Material::make("stone", {0.5f, 0.5f, 0.5f, 1});
+    auto dark = Material::make("shade", {0, 0, 0, 0.5f});
+    dark->transparent = true;
+    struct Case {
+        float distance, fov;
+        bool far, shaded;  // the far mesh drawn; the shade drawn
+    } cases[] = {
+        {60, 60, false, true},  {150, 60, true, true},   {250, 60, true, false},
+        {250, 10, false, true}, {1500, 10, true, false}, {1500, 60, true, false},
+    };
+    MeshRenderer& thing = place("thing", {0, 0, 0}, nearMesh, stone);
+    thing.farMesh = farMesh;
+    thing.farDistance = 100;
+    MeshRenderer& under = place("shade", {0, 0, 0}, shade, dark);
+    under.drawDistance = 200;
+    SceneObject& fire = scene().createObject("fire");
+    auto& flames = fire.addComponent<ParticleEmitter>();
+    flames.rate = 0;
+    flames.startSpeed = 0;
+    flames.additive = true;
+    for (const Case& c : cases) {
+        thing.object().transform().localPosition = {0, 0, c.distance};
+        under.object().transform().localPosition = {0, -1, c.distance};
+        fire.transform().localPosition = {0, 2, c.distance};
+        flames.emit(1);
+        cam->fieldOfView = c.fov;
+        stepFrames(1);
+        SceneDrawList list;
+        list.collect(engine);
+        list.buildFor(*cam, cam->aspect());
+        const std::string at = std::to_string(c.distance) + " m, " + std::to_string(c.fov) + " deg";
+        ASSERT_EQ(list.opaque().size(), 1u) << at;
+        EXPECT_EQ(list.opaque()[0].mesh, c.far ? farMesh : nearMesh) << at;
+        EXPECT_EQ(list.transparent().size(), c.shaded ? 1u : 0u) << at;
+        std::vector<float> particles;
+        list.particlesFor(*cam, particles);
+        EXPECT_FALSE(particles.empty()) << at;
+    }
+}
+
 // Particles come far emitters first, and an additive emitter's (fire) are told from blended
 // ones (smoke) by a negative alpha, so one draw with premultiplied blending serves both.
 TEST_F(RenderDrawListTest, ParticlesComeFarEmittersFirstWithAdditiveOnesMarked) {

@@ -23,6 +23,10 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
     // scope brings the near mesh back) `farMesh` is drawn instead. Null for none.
     std::shared_ptr<const Mesh> farMesh;
     float farDistance = 0;
+    // Beyond this (measured the same way) nothing is drawn: for faint things that shrink to
+    // less than a pixel long before they leave the view, like the soft shade under a tree.
+    // 0 for always.
+    float drawDistance = 0;
 };
 
 using SkinnedMeshRenderer = MeshRenderer;

@@ -43,11 +43,20 @@ struct Parts {
     ef::ParticleEmitter* smoke = nullptr;
 };
 
+// Past it (as the lens shows it) a dragon is under 80 pixels long at 720 rows and its round parts take
+// their far meshes.
+constexpr float kDragonDetailDistance = 150;
+
 ef::SceneObject& part(ef::Scene& scene, ef::SceneObject& parent, const char* name, ef::Vector3 at,
-                      std::shared_ptr<const ef::Mesh> mesh, std::shared_ptr<ef::Material> material) {
+                      std::shared_ptr<const ef::Mesh> mesh, std::shared_ptr<ef::Material> material,
+                      std::shared_ptr<const ef::Mesh> farMesh = nullptr) {
     ef::SceneObject& o = scene.createObject(name, &parent);
     o.transform().localPosition = at;
-    o.addComponent<ef::MeshRenderer>(std::move(mesh), std::move(material));
+    auto& r = o.addComponent<ef::MeshRenderer>(std::move(mesh), std::move(material));
+    if (farMesh) {
+        r.farMesh = std::move(farMesh);
+        r.farDistance = kDragonDetailDistance;
+    }
     return o;
 }
 
@@ -64,7 +73,8 @@ Parts buildBody(ef::Scene& scene, ef::SceneObject& root, const std::shared_ptr<e
     legs.transform().localPosition = {0, -2.2f, 0.4f};
     legs.addComponent<ef::BoxCollider>().size = {2.6f, 0.8f, 4.2f};
 
-    ef::SceneObject& body = part(scene, root, "Body", {0, 0, 0}, DragonMeshes::body(), skin);
+    ef::SceneObject& body =
+        part(scene, root, "Body", {0, 0, 0}, DragonMeshes::body(), skin, DragonMeshes::body(true));
     auto& bodyShape = body.addComponent<ef::CapsuleCollider>();
     bodyShape.center = {0, 0.4f, 0.8f};
     bodyShape.radius = 1.5f;
@@ -72,7 +82,8 @@ Parts buildBody(ef::Scene& scene, ef::SceneObject& root, const std::shared_ptr<e
     bodyShape.direction = 2;
     body.addComponent<Hit_Body>().Sounds = {GameSounds::get(GameSounds::kHit)};
 
-    ef::SceneObject& head = part(scene, root, "Head", layout.head, DragonMeshes::head(), skin);
+    ef::SceneObject& head =
+        part(scene, root, "Head", layout.head, DragonMeshes::head(), skin, DragonMeshes::head(true));
     auto& headShape = head.addComponent<ef::SphereCollider>();
     headShape.center = {0, 0.3f, 0.9f};
     headShape.radius = 1.5f;
@@ -82,7 +93,8 @@ Parts buildBody(ef::Scene& scene, ef::SceneObject& root, const std::shared_ptr<e
     part(scene, wingL, "WingTipL", layout.wingTipLeft, DragonMeshes::wingTip(true), wings);
     ef::SceneObject& wingR = part(scene, root, "WingR", layout.wingRight, DragonMeshes::wing(false), wings);
     part(scene, wingR, "WingTipR", layout.wingTipRight, DragonMeshes::wingTip(false), wings);
-    ef::SceneObject& tail = part(scene, root, "Tail", layout.tail, DragonMeshes::tail(), skin);
+    ef::SceneObject& tail =
+        part(scene, root, "Tail", layout.tail, DragonMeshes::tail(), skin, DragonMeshes::tail(true));
     part(scene, tail, "TailTip", layout.tailTip, DragonMeshes::tailTip(), skin);
 
     ef::SceneObject& fire = scene.createObject("BreathFire", &head);

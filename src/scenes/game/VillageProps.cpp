@@ -1,5 +1,6 @@
 #include "scenes/game/VillageProps.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -18,6 +19,12 @@ using ef::Vector3;
 namespace village_props {
 
 namespace {
+
+// How far a ground shadow of radius 1 m is drawn; a wider one reaches further, by the root of
+// its radius (see groundShadow).
+constexpr float kShadowFade = 70;
+// Past it (as the lens shows it) a fence's tops and rail ends are under a pixel.
+constexpr float kFenceDetailDistance = 90;
 
 bool freeAt(const std::vector<Footprint>& taken, Vector2 p, float radius) {
     for (const Footprint& f : taken)
@@ -97,6 +104,10 @@ ef::SceneObject& groundShadow(ef::Scene& scene, Vector3 at, Vector2 halfSize, fl
     o.transform().localScale = {halfSize.x * 1.25f, 1, halfSize.y * 1.25f};
     auto& r = o.addComponent<ef::MeshRenderer>(VillageMeshes::blobShadow(), VillageMeshes::groundShadow());
     r.castShadows = false;
+    // Seen from the player's eye, 2 m up, a disc lying on the ground is about
+    // 2500 * radius / distance^2 pixels tall at 720 rows: past this it is a faint line under
+    // half a pixel high, and only the scope's lens brings it back.
+    r.drawDistance = kShadowFade * std::sqrt(std::max(halfSize.x, halfSize.y) * 1.25f);
     return o;
 }
 
@@ -108,7 +119,10 @@ void build(ef::Scene& scene, std::vector<Footprint>& taken) {
         const float yaw = std::atan2(d.y, d.x) * -ef::Math::kRad2Deg;
         for (int i = 0; i < pieces; ++i) {
             const Vector2 p = f.from + d * ((static_cast<float>(i) + 0.5f) / static_cast<float>(pieces));
-            place(scene, "Fence" + std::to_string(++n), VillageMeshes::fence(), p, yaw);
+            auto* r = place(scene, "Fence" + std::to_string(++n), VillageMeshes::fence(), p, yaw)
+                          .getComponent<ef::MeshRenderer>();
+            r->farMesh = VillageMeshes::fenceFar();
+            r->farDistance = kFenceDetailDistance;
             taken.push_back({p, 5});
         }
     }

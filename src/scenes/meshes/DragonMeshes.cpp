@@ -1,5 +1,6 @@
 #include "scenes/meshes/DragonMeshes.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -20,6 +21,13 @@ const Color kClaw{0.22f, 0.2f, 0.19f, 1};
 const Color kEye{1.0f, 0.82f, 0.15f, 1};
 const Color kBone{0.55f, 0.52f, 0.5f, 1};
 const Color kMembrane{1, 1, 1, 1};
+
+// Round parts far off keep about half their sides: smooth shading hides the rest at that size.
+int sides(int full, bool far) { return far ? std::max(3, (full + 1) / 2 + 1) : full; }
+
+DragonMeshes::MeshPtr buildBody(bool far);
+DragonMeshes::MeshPtr buildHead(bool far);
+DragonMeshes::MeshPtr buildTail(bool far);
 
 LoftShade flat(Color c) {
     return [c](float, float) { return c; };
@@ -54,21 +62,22 @@ void membrane(MeshBuilder& b, Vector3 p0, Vector3 p1, Vector3 p2) {
     b.triangle(p0, p2, p1, kMembrane);
 }
 
-void addLeg(MeshBuilder& b, Vector3 hip, Vector3 knee, Vector3 foot, float r) {
+void addLeg(MeshBuilder& b, Vector3 hip, Vector3 knee, Vector3 foot, float r, bool far) {
     addLoft(b,
             {{hip + Vector3(0, 0.35f, 0), r * 0.7f, r * 0.7f},
              {hip, r * 1.15f, r * 1.2f},
              {knee, r * 0.8f, r * 0.85f},
              {foot + Vector3(0, 0.25f, 0), r * 0.55f, r * 0.55f},
              {foot, r * 0.5f, r * 0.35f}},
-            5, 0.3f, 0.45f);
+            sides(5, far), 0.3f, 0.45f);
     const float s = hip.x < 0 ? -1.0f : 1.0f;
     addLoft(b,
             {{foot + Vector3(0, 0, -0.25f), 0.2f, 0.12f},
              {foot + Vector3(0, -0.05f, 0.2f), r * 0.75f, r * 0.35f},
              {foot + Vector3(0, -0.08f, 0.55f), r * 0.6f, r * 0.25f},
              {foot + Vector3(0, -0.1f, 0.7f), 0, 0}},
-            4, 0.3f, 0.35f);
+            sides(4, far), 0.3f, 0.35f);
+    if (far) return;  // claws: a few centimetres, under a pixel from far off
     for (float dx : {-0.12f, 0.12f})
         addSpike(b, foot + Vector3(s * dx, -0.08f, 0.55f), foot + Vector3(s * dx * 1.3f, -0.25f, 0.95f),
                  0.07f, kClaw, 3);
@@ -91,8 +100,14 @@ DragonMeshes::Layout DragonMeshes::layout() {
             {-6.5f, 0.3f, -0.3f}, {6.5f, 0.3f, -0.3f}, {0, -0.35f, -3.6f}};
 }
 
-DragonMeshes::MeshPtr DragonMeshes::body() {
-    static const MeshPtr mesh = [] {
+DragonMeshes::MeshPtr DragonMeshes::body(bool far) {
+    static const std::array<MeshPtr, 2> meshes = {buildBody(false), buildBody(true)};
+    return meshes[far ? 1 : 0];
+}
+
+namespace {
+DragonMeshes::MeshPtr buildBody(bool far) {
+    {
         MeshBuilder b;
         // Tail root to the neck's end inside the head; widest at the belly, a deep chest.
         const std::vector<LoftRing> torso = {
@@ -102,19 +117,26 @@ DragonMeshes::MeshPtr DragonMeshes::body() {
             {{0, 0.75f, 2.7f}, 0.98f, 1.05f}, {{0, 1.2f, 3.6f}, 0.74f, 0.78f},
             {{0, 1.62f, 4.4f}, 0.62f, 0.66f}, {{0, 1.85f, 5.0f}, 0.5f, 0.54f},
             {{0, 1.9f, 5.2f}, 0, 0}};
-        b.add(loft(torso, 12, 0.05f, 0.8f, flat(kWhite)), ef::Matrix4(1));
+        b.add(loft(torso, sides(12, far), 0.05f, 0.8f, flat(kWhite)), ef::Matrix4(1));
         addBackSpines(b, {torso.begin() + 1, torso.end() - 2}, 0.55f);
         for (float x : {-1.0f, 1.0f}) {
-            addLeg(b, {x * 1.0f, -0.5f, 1.7f}, {x * 1.2f, -1.5f, 2.3f}, {x * 1.2f, -2.45f, 2.0f}, 0.34f);
-            addLeg(b, {x * 1.1f, -0.3f, -1.5f}, {x * 1.45f, -1.3f, -0.7f}, {x * 1.3f, -2.45f, -1.3f}, 0.46f);
+            addLeg(b, {x * 1.0f, -0.5f, 1.7f}, {x * 1.2f, -1.5f, 2.3f}, {x * 1.2f, -2.45f, 2.0f}, 0.34f, far);
+            addLeg(b, {x * 1.1f, -0.3f, -1.5f}, {x * 1.45f, -1.3f, -0.7f}, {x * 1.3f, -2.45f, -1.3f}, 0.46f,
+                   far);
         }
-        return b.build("dragon body");
-    }();
-    return mesh;
+        return b.build(far ? "dragon body far" : "dragon body");
+    }
+}
+}  // namespace
+
+DragonMeshes::MeshPtr DragonMeshes::head(bool far) {
+    static const std::array<MeshPtr, 2> meshes = {buildHead(false), buildHead(true)};
+    return meshes[far ? 1 : 0];
 }
 
-DragonMeshes::MeshPtr DragonMeshes::head() {
-    static const MeshPtr mesh = [] {
+namespace {
+DragonMeshes::MeshPtr buildHead(bool far) {
+    {
         MeshBuilder b;
         // Skull and snout, then the lower jaw under them.
         addLoft(b,
@@ -126,24 +148,24 @@ DragonMeshes::MeshPtr DragonMeshes::head() {
                  {{0, 0.18f, 2.6f}, 0.48f, 0.4f},
                  {{0, 0.12f, 3.05f}, 0.34f, 0.28f},
                  {{0, 0.1f, 3.2f}, 0, 0}},
-                10, 0.8f, 0.92f);
+                sides(10, far), 0.8f, 0.92f);
         addLoft(b,
                 {{{0, -0.1f, 0.35f}, 0, 0},
                  {{0, -0.12f, 0.5f}, 0.6f, 0.32f},
                  {{0, -0.2f, 1.6f}, 0.5f, 0.26f},
                  {{0, -0.2f, 2.7f}, 0.34f, 0.16f},
                  {{0, -0.18f, 2.95f}, 0, 0}},
-                8, 0.8f, 0.9f);
+                sides(8, far), 0.8f, 0.9f);
         for (float x : {-1.0f, 1.0f}) {
             // Horns sweeping back: a readable crown even at a few pixels.
-            addSpike(b, {x * 0.42f, 0.95f, 0.45f}, {x * 0.95f, 1.7f, -0.95f}, 0.2f, kHorn, 6);
-            addSpike(b, {x * 0.62f, 0.55f, 0.75f}, {x * 1.15f, 0.6f, -0.2f}, 0.12f, kHorn, 4);
+            addSpike(b, {x * 0.42f, 0.95f, 0.45f}, {x * 0.95f, 1.7f, -0.95f}, 0.2f, kHorn, sides(6, far));
+            addSpike(b, {x * 0.62f, 0.55f, 0.75f}, {x * 1.15f, 0.6f, -0.2f}, 0.12f, kHorn, sides(4, far));
             addBlob(b, {x * 0.55f, 0.68f, 1.35f}, {0.14f, 0.14f, 0.2f}, kEye);
         }
-        return b.build("dragon head");
-    }();
-    return mesh;
+        return b.build(far ? "dragon head far" : "dragon head");
+    }
 }
+}  // namespace
 
 DragonMeshes::MeshPtr DragonMeshes::wing(bool left) {
     static const std::array<MeshPtr, 2> meshes = [] {
@@ -196,19 +218,25 @@ DragonMeshes::MeshPtr DragonMeshes::wingTip(bool left) {
     return meshes[left ? 0 : 1];
 }
 
-DragonMeshes::MeshPtr DragonMeshes::tail() {
-    static const MeshPtr mesh = [] {
+DragonMeshes::MeshPtr DragonMeshes::tail(bool far) {
+    static const std::array<MeshPtr, 2> meshes = {buildTail(false), buildTail(true)};
+    return meshes[far ? 1 : 0];
+}
+
+namespace {
+DragonMeshes::MeshPtr buildTail(bool far) {
+    {
         MeshBuilder b;
         const std::vector<LoftRing> rings = {{{0, 0, 0.5f}, 0.7f, 0.68f},
                                              {{0, -0.1f, -1.2f}, 0.56f, 0.54f},
                                              {{0, -0.25f, -2.6f}, 0.42f, 0.4f},
                                              {{0, -0.35f, -3.9f}, 0.3f, 0.29f}};
-        b.add(loft(rings, 10, 0.05f, 0.25f, flat(kWhite)), ef::Matrix4(1));
+        b.add(loft(rings, sides(10, far), 0.05f, 0.25f, flat(kWhite)), ef::Matrix4(1));
         addBackSpines(b, rings, 0.5f);
-        return b.build("dragon tail");
-    }();
-    return mesh;
+        return b.build(far ? "dragon tail far" : "dragon tail");
+    }
 }
+}  // namespace
 
 DragonMeshes::MeshPtr DragonMeshes::tailTip() {
     static const MeshPtr mesh = [] {

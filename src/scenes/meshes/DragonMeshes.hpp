@@ -13,12 +13,13 @@ class DragonMeshes {
   public:
     using MeshPtr = std::shared_ptr<const ef::Mesh>;
 
-    static MeshPtr body();              // torso, neck, legs and back spines, about 10 long
-    static MeshPtr head();              // neck joint at the origin, snout toward +Z
-    static MeshPtr wing(bool left);     // shoulder to wrist, spreading to -X (left) or +X
-    static MeshPtr wingTip(bool left);  // wrist to finger tips; its hinge runs along Z
-    static MeshPtr tail();              // base at the origin, reaching toward -Z
-    static MeshPtr tailTip();           // the last half with the spade
+    // `far`: the same shape with fewer sides and no claws, for a dragon seen from far off.
+    static MeshPtr body(bool far = false);  // torso, neck, legs and back spines, about 10 long
+    static MeshPtr head(bool far = false);  // neck joint at the origin, snout toward +Z
+    static MeshPtr wing(bool left);         // shoulder to wrist, spreading to -X (left) or +X
+    static MeshPtr wingTip(bool left);      // wrist to finger tips; its hinge runs along Z
+    static MeshPtr tail(bool far = false);  // base at the origin, reaching toward -Z
+    static MeshPtr tailTip();               // the last half with the spade
 
     // Where the joints sit: head, wings and tail on the body's object, the tips on their wing
     // and tail.

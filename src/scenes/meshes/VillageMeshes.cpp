@@ -40,6 +40,7 @@ enum Kind : int {
     kTree = 300,
     kTreeFar = 400,
     kFence = 500,
+    kFenceFar,
     kWell,
     kCart,
     kHaystack,
@@ -344,6 +345,28 @@ VillageMeshes::MeshPtr VillageMeshes::fence() {
         box(b, {0, 0.95f, 0}, {10.2f, 0.14f, 0.1f}, wood);
         box(b, {0, 0.5f, 0}, {10.2f, 0.14f, 0.1f}, shade(wood, 0.92f));
         return occluded(b, "fence", 1.2f, 0.6f);
+    });
+}
+
+VillageMeshes::MeshPtr VillageMeshes::fenceFar() {
+    return once(kFenceFar, [] {
+        MeshBuilder b;
+        const Color wood = shade(P::kTimber, 1.35f);
+        // Only the faces that still show a pixel from far off: the posts' four sides and the
+        // rails' two broad ones. Tops, bottoms and rail ends are thinner than a pixel there.
+        const Vector3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+        for (int i = 0; i <= 4; ++i) {
+            const Vector3 c{-5 + 2.5f * static_cast<float>(i), 0.45f, 0};
+            const Color post = shade(wood, i % 2 ? 0.9f : 1);
+            for (float s : {-1.0f, 1.0f}) {
+                panel(b, c + z * (0.11f * s), x * 0.11f, y * 0.8f, post, z * s);
+                panel(b, c + x * (0.11f * s), z * 0.11f, y * 0.8f, post, x * s);
+            }
+        }
+        for (const auto& [h, k] : {std::pair{0.95f, 1.0f}, std::pair{0.5f, 0.92f}})
+            for (float s : {-1.0f, 1.0f})
+                panel(b, Vector3{0, h, 0.05f * s}, x * 5.1f, y * 0.07f, shade(wood, k), z * s);
+        return occluded(b, "fence far", 1.2f, 0.6f);
     });
 }
 

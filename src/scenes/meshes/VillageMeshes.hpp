@@ -27,7 +27,8 @@ class VillageMeshes {
     static MeshPtr tree(int kind);
     static MeshPtr treeFar(int kind);
 
-    static MeshPtr fence();  // a 10-long stretch of posts and rails along X, centred
+    static MeshPtr fence();     // a 10-long stretch of posts and rails along X, centred
+    static MeshPtr fenceFar();  // the same stretch in the faces a far view still shows
     static MeshPtr well();
     static MeshPtr cart();
     static MeshPtr haystack();
