@@ -8,17 +8,12 @@ class AP_BulletFollowPreset : public ef::ComponentOf<AP_BulletFollowPreset, AS_A
     float ZoomMulti = 1.0f;
     bool detected = false;
 
-    void fixedUpdate() override;
     void Shoot(ef::SceneObject& bullet) override;
     void FirstDetected(AS_Bullet& bullet, AS_BulletHiter& receiver, ef::Vector3 point) override;
     void TargetDetected(AS_Bullet& bullet, AS_BulletHiter& receiver, ef::Vector3 point) override;
     void TargetHited(AS_Bullet& bullet, AS_BulletHiter& receiver, ef::Vector3 point) override;
 
   private:
-    void frameTheFlight();
-    ef::Vector3 lastBulletAt_{0};
-    float lastStep_ = 0;
-    bool tracking_ = false;
-    void followBehind(AS_Bullet& bullet);
+    void followBeside(AS_Bullet& bullet);
     void scoreHit(AS_BulletHiter& receiver);
 };
