@@ -244,9 +244,13 @@ bool ScriptPlayer::beforeFrame(ef::Engine& engine, double runTime) {
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         const bool now = condition && condition(it->when);
         if (now || runTime > it->at + it->within) {
-            if (!now) ef::Log::write("script: " + it->when + " did not come; screenshot taken anyway");
             ScriptStep shot = *it;
-            shot.when.clear();
+            // A moment that never came is shot as it is; one that came must still hold "after" on.
+            if (!now) {
+                ef::Log::write("script: " + it->when +
+                               " did not come (or never lasted its wait); screenshot taken anyway");
+                shot.when.clear();
+            }
             it = waiting_.erase(it);
             delayed_.emplace_back(runTime + shot.after, shot);
         } else {
@@ -257,6 +261,13 @@ bool ScriptPlayer::beforeFrame(ef::Engine& engine, double runTime) {
         if (it->first <= runTime + 1e-9) {
             ScriptStep shot = it->second;
             it = delayed_.erase(it);
+            // The moment ended before its picture (the scope went down for a shot, say): wait
+            // for it to come again rather than name a picture for what it no longer shows.
+            if (!shot.when.empty() && condition && !condition(shot.when)) {
+                waiting_.push_back(shot);
+                continue;
+            }
+            shot.when.clear();
             run(engine, shot, runTime);
         } else {
             ++it;

@@ -128,3 +128,34 @@ TEST(Script, ScreenshotsCanWaitForAMomentOfTheGame) {
     EXPECT_NE(parseScript("{\"at\": 1, \"screenshot\": \"a.png\", \"when\": \"teatime\"}\n", known).error,
               "");
 }
+
+// A picture named for a moment shows it: a moment that ends before the picture's wait is over is
+// waited for again, and one that never comes is shot anyway when its window closes.
+TEST(Script, AScreenshotsMomentMustStillHoldWhenItsWaitEnds) {
+    auto known = [](const std::string& n) { return n == "scoped"; };
+    const ScriptParse p = parseScript(
+        "{\"at\": 0, \"screenshot\": \"a.png\", \"when\": \"scoped\", \"within\": 9, \"after\": 0.5}\n"
+        "{\"at\": 0, \"screenshot\": \"b.png\", \"when\": \"scoped\", \"within\": 1, \"after\": 0.5}\n",
+        known);
+    ASSERT_EQ(p.error, "");
+    ScriptPlayer player(p.steps);
+    ef::Engine engine;
+    bool scoped = false;
+    player.condition = [&](const std::string&) { return scoped; };
+    std::vector<std::pair<std::string, double>> shots;
+    double t = 0;
+    player.onScreenshot = [&](const std::string& f) { shots.emplace_back(f, t); };
+    // Scoped from 1.0 to 1.3 (shorter than the wait), then from 3.0 on.
+    for (; t < 5.0; t += 0.1) {
+        scoped = (t > 0.95 && t < 1.25) || t > 2.95;
+        player.beforeFrame(engine, t);
+    }
+    ASSERT_EQ(shots.size(), 2u);
+    // b's window closed while the scope was down: taken anyway, once, its wait after the close.
+    EXPECT_EQ(shots[0].first, "b.png");
+    EXPECT_NEAR(shots[0].second, 2.1, 0.11);
+    // a waited for the scope to come up again and stay up half a second.
+    EXPECT_EQ(shots[1].first, "a.png");
+    EXPECT_NEAR(shots[1].second, 3.5, 0.11);
+    EXPECT_TRUE(player.finished());
+}
