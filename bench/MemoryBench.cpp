@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,12 @@
 namespace {
 
 constexpr int kRounds = 5;
-// Long enough for autoplay to get from the menu through the story into the match.
+// The headless player's length of autoplay: its frames are of fixed length, so the same course.
 constexpr const char* kSeconds = "60";
+// The windowed player follows a course rather than the clock, so a busy machine measures the same
+// moments as an idle one: autoplay from the menu through the story into the match, then quit this
+// many seconds after three dragons first fly there (some 25 s into the match, past its first shots).
+constexpr const char* kMatchSeconds = "5";
 
 // The higher of VmHWM and VmRSS in a /proc/PID/status, kB; 0 once the process is gone.
 long residentKb(const std::string& statusPath) {
@@ -35,6 +40,15 @@ long residentKb(const std::string& statusPath) {
         if (line.rfind("VmHWM:", 0) == 0 || line.rfind("VmRSS:", 0) == 0)
             highest = std::max(highest, std::strtol(line.c_str() + 6, nullptr, 10));
     return highest;
+}
+
+// Whether a windowed run's state dump shows it followed the course: it ended in the match, and
+// the moment it waited for came.
+bool followedTheCourse(const std::filesystem::path& dump) {
+    std::ifstream in(dump);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find("\"name\": \"Game") != std::string::npos &&
+           text.find("did not come") == std::string::npos;
 }
 
 // Runs the command with its output thrown away; peak resident MiB, or a negative number.
@@ -69,8 +83,10 @@ void PlayerPeakMemory(benchmark::State& state) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("emberfall-mem-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string script = (dir / "quit.json").string();
-    std::ofstream(script) << "{\"at\": " << kSeconds << ", \"quit\": true}\n";
+    const std::string script = (dir / "course.json").string();
+    std::ofstream(script)
+        << "{\"at\": 0, \"quit\": true, \"when\": \"dragonsInView\", \"within\": 300, \"after\": "
+        << kMatchSeconds << "}\n";
     const bool display = std::getenv("DISPLAY") != nullptr;
     std::vector<double> headless, windowed, bare, net;
     for (auto _ : state) {
@@ -82,8 +98,14 @@ void PlayerPeakMemory(benchmark::State& state) {
             if (h > 0) headless.push_back(h);
             if (!display) continue;
             const double b = peakMiB({EMBERFALL_BARE_WINDOW, "3"});
-            const double w = peakMiB(
-                {EMBERFALL_PLAYER, "--autoplay", "--script", script, "--offline", "--data-dir", data + "w"});
+            const std::filesystem::path dump = dir / ("state" + std::to_string(round) + ".json");
+            const double w = peakMiB({EMBERFALL_PLAYER, "--autoplay", "--script", script, "--offline",
+                                      "--data-dir", data + "w", "--dump-state", dump.string()});
+            if (w > 0 && !followedTheCourse(dump)) {
+                std::printf("PlayerPeakMemory: round %d left the course (see its state dump); not counted\n",
+                            round + 1);
+                continue;
+            }
             if (b > 0 && w > 0) {
                 bare.push_back(b);
                 windowed.push_back(w);
@@ -101,9 +123,11 @@ void PlayerPeakMemory(benchmark::State& state) {
     }
     state.counters["windowed_MiB"] = Figures::of(windowed).median;
     state.counters["bare_window_MiB"] = Figures::of(bare).median;
-    Figures::add(std::string("peak resident memory, windowed player, ") + kSeconds + " s of autoplay",
+    const std::string course = std::string("autoplay from the menu through the story into the match, to ") +
+                               kMatchSeconds + " s after three dragons first fly";
+    Figures::add("peak resident memory, windowed player, " + course,
                  "minus a bare SDL GL window drawing one triangle", net, "MiB", "<= 25 MB");
-    Figures::add("peak resident memory, windowed player", "", windowed, "MiB", "-");
+    Figures::add("peak resident memory, windowed player, " + course, "", windowed, "MiB", "-");
     Figures::add("peak resident memory, bare SDL GL window, one triangle", "", bare, "MiB", "-");
 }
 BENCHMARK(PlayerPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

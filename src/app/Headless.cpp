@@ -22,6 +22,8 @@ int runHeadless(const CliOptions& options) {
         std::fprintf(stderr, "emberfall: %s\n", error.c_str());
         return 2;
     }
+    if (ScriptPlayer* script = inputs->script())
+        script->condition = [&rt](const std::string& name) { return gameConditionHolds(rt->engine(), name); };
     std::unique_ptr<Soak> soak;
     if (o.soakSeconds > 0) soak = std::make_unique<Soak>(o.soakSeconds);
     // Without a length, a headless run lasts until the script's quit or a stated default. A

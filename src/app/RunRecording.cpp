@@ -27,6 +27,12 @@ nlohmann::json scriptStepJson(const ScriptStep& s) {
             break;
         case ScriptStep::Kind::Quit:
             j["quit"] = true;
+            // A quit that waits for a moment would end a replay at once without it.
+            if (!s.when.empty()) {
+                j["when"] = s.when;
+                j["within"] = s.within;
+                j["after"] = s.after;
+            }
             break;
         case ScriptStep::Kind::Pad:
             if (s.name == "connected") {

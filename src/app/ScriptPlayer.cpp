@@ -122,11 +122,8 @@ std::string readApp(const json& j, ScriptStep& s, const Condition&) {
     return {};
 }
 
-std::string readScreenshot(const json& j, ScriptStep& s, const Condition& isCondition) {
-    if (!j["screenshot"].is_string() || j["screenshot"].get<std::string>().empty())
-        return "\"screenshot\" takes a file name";
-    s.kind = ScriptStep::Kind::Screenshot;
-    s.name = j["screenshot"].get<std::string>();
+// "when", "within" and "after": the step waits for a moment of the game first.
+std::string readMoment(const json& j, ScriptStep& s, const Condition& isCondition) {
     if (j.contains("when")) {
         if (!j["when"].is_string() || (isCondition && !isCondition(j["when"].get<std::string>())))
             return "\"when\" names no moment of the game";
@@ -139,12 +136,20 @@ std::string readScreenshot(const json& j, ScriptStep& s, const Condition& isCond
     return {};
 }
 
+std::string readScreenshot(const json& j, ScriptStep& s, const Condition& isCondition) {
+    if (!j["screenshot"].is_string() || j["screenshot"].get<std::string>().empty())
+        return "\"screenshot\" takes a file name";
+    s.kind = ScriptStep::Kind::Screenshot;
+    s.name = j["screenshot"].get<std::string>();
+    return readMoment(j, s, isCondition);
+}
+
 std::string readPad(const json& j, ScriptStep& s, const Condition&) { return parsePadStep(j["pad"], s); }
 
-std::string readQuit(const json& j, ScriptStep& s, const Condition&) {
+std::string readQuit(const json& j, ScriptStep& s, const Condition& isCondition) {
     if (j["quit"] != true) return "\"quit\" takes true";
     s.kind = ScriptStep::Kind::Quit;
-    return {};
+    return readMoment(j, s, isCondition);
 }
 
 const std::vector<StepRule>& stepRules() {
@@ -156,7 +161,7 @@ const std::vector<StepRule>& stepRules() {
         {"app", {}, readApp},
         {"screenshot", {"when", "after", "within"}, readScreenshot},
         {"pad", {}, readPad},
-        {"quit", {}, readQuit},
+        {"quit", {"when", "after", "within"}, readQuit},
     };
     return rules;
 }
@@ -244,31 +249,34 @@ bool ScriptPlayer::beforeFrame(ef::Engine& engine, double runTime) {
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         const bool now = condition && condition(it->when);
         if (now || runTime > it->at + it->within) {
-            ScriptStep shot = *it;
-            // A moment that never came is shot as it is; one that came must still hold "after" on.
+            ScriptStep step = *it;
+            // A moment that never came is met as it is; a screenshot's moment that came must still
+            // hold "after" on (below).
             if (!now) {
-                ef::Log::write("script: " + it->when +
-                               " did not come (or never lasted its wait); screenshot taken anyway");
-                shot.when.clear();
+                ef::Log::write("script: " + step.when + " did not come (or never lasted its wait); " +
+                               (step.kind == ScriptStep::Kind::Quit ? "quit" : "screenshot taken") +
+                               " anyway");
+                step.when.clear();
             }
             it = waiting_.erase(it);
-            delayed_.emplace_back(runTime + shot.after, shot);
+            delayed_.emplace_back(runTime + step.after, step);
         } else {
             ++it;
         }
     }
     for (auto it = delayed_.begin(); it != delayed_.end();) {
         if (it->first <= runTime + 1e-9) {
-            ScriptStep shot = it->second;
+            ScriptStep step = it->second;
             it = delayed_.erase(it);
             // The moment ended before its picture (the scope went down for a shot, say): wait
             // for it to come again rather than name a picture for what it no longer shows.
-            if (!shot.when.empty() && condition && !condition(shot.when)) {
-                waiting_.push_back(shot);
+            if (step.kind == ScriptStep::Kind::Screenshot && !step.when.empty() && condition &&
+                !condition(step.when)) {
+                waiting_.push_back(step);
                 continue;
             }
-            shot.when.clear();
-            run(engine, shot, runTime);
+            step.when.clear();
+            run(engine, step, runTime);
         } else {
             ++it;
         }
@@ -324,6 +332,10 @@ void ScriptPlayer::run(ef::Engine& engine, const ScriptStep& s, double runTime) 
             }
             break;
         case ScriptStep::Kind::Quit:
+            if (!s.when.empty()) {
+                waiting_.push_back(s);
+                break;
+            }
             quit_ = true;
             break;
         case ScriptStep::Kind::Pad:

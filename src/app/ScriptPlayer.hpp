@@ -19,7 +19,7 @@ struct ScriptStep {
     std::string name;  // press: object name; key: "back"; app: pause|resume|blur|focus; screenshot: path
     ef::Vector2 from{0}, to{0};  // tap/drag points, pixels, origin top left
     double seconds = 0;          // drag length
-    std::string when;            // screenshot: wait for this moment of the game first
+    std::string when;            // screenshot, quit: wait for this moment of the game first
     double within = 120;         // ... for at most this many seconds after "at"
     double after = 0;            // ... and take it this many seconds after the moment came
     // pad: `name` is a button ("a", "start", ...), an axis ("rightx", ...) or "connected";
@@ -68,8 +68,8 @@ class ScriptPlayer {
         ef::Vector2 at;
     };
     std::vector<PendingUp> pendingUps_;
-    std::vector<ScriptStep> waiting_;                         // screenshots waiting for their moment
-    std::vector<std::pair<double, ScriptStep>> delayed_;      // moment came: take at this run time
+    std::vector<ScriptStep> waiting_;                         // steps waiting for their moment
+    std::vector<std::pair<double, ScriptStep>> delayed_;      // moment came: run at this run time
     std::vector<std::pair<double, ScriptStep>> padReleases_;  // buttons to let go, axes to centre
     bool backHeld_ = false;
     int nextFinger_ = 100;

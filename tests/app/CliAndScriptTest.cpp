@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Cli.hpp"
+#include "app/RunRecording.hpp"
 #include "app/ScriptPlayer.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/input/GamePad.hpp"
@@ -158,4 +159,37 @@ TEST(Script, AScreenshotsMomentMustStillHoldWhenItsWaitEnds) {
     EXPECT_EQ(shots[1].first, "a.png");
     EXPECT_NEAR(shots[1].second, 3.5, 0.11);
     EXPECT_TRUE(player.finished());
+}
+
+// A quit that waits for a moment ends the run `after` seconds once the moment came, or that long
+// past `within` when it never comes; a recording keeps the wait, or its replay would end at once.
+TEST(Script, AQuitCanWaitForAMomentOfTheGame) {
+    const std::string text =
+        "{\"at\": 1, \"quit\": true, \"when\": \"dragonsInView\", \"within\": 30, \"after\": 2}\n";
+    const ScriptParse p = parseScript(text, [](const std::string& n) { return n == "dragonsInView"; });
+    ASSERT_EQ(p.error, "");
+    ASSERT_EQ(p.steps.size(), 1u);
+    EXPECT_EQ(p.steps[0].kind, ScriptStep::Kind::Quit);
+    EXPECT_EQ(p.steps[0].when, "dragonsInView");
+
+    struct Case {
+        double momentAt;                   // run time the moment comes; past the end: never
+        double lastGoingFrame, quitFrame;  // frames every 0.5 s
+    };
+    for (const Case c : {Case{10, 11.5, 12}, Case{0, 3, 3.5}, Case{99, 33, 33.5}}) {
+        ScriptPlayer player(p.steps);
+        ef::Engine engine;
+        double now = 0;
+        player.condition = [&](const std::string&) { return now >= c.momentAt; };
+        for (now = 0; now <= c.lastGoingFrame + 1e-9; now += 0.5)
+            ASSERT_TRUE(player.beforeFrame(engine, now)) << "moment at " << c.momentAt << ", quit at " << now;
+        now = c.quitFrame;
+        EXPECT_FALSE(player.beforeFrame(engine, now)) << "moment at " << c.momentAt;
+    }
+
+    const ScriptParse back = parseScript(scriptStepJson(p.steps[0]).dump());
+    ASSERT_EQ(back.error, "");
+    EXPECT_EQ(back.steps[0].when, "dragonsInView");
+    EXPECT_DOUBLE_EQ(back.steps[0].within, 30);
+    EXPECT_DOUBLE_EQ(back.steps[0].after, 2);
 }
