@@ -506,8 +506,6 @@ TEST_F(RenderWindowTest, ACameraAmongTheCanvasesDrawsBetweenThem) {
         {"over both", 10, false, green, green, red},
         {"under a covering camera", 5, true, blue, red, red},
     };
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "emberfall_among_canvases.png").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         addScene("among", [&](Scene& s) {
@@ -550,29 +548,12 @@ TEST_F(RenderWindowTest, ACameraAmongTheCanvasesDrawsBetweenThem) {
                 cover.cullingMask = 0;
             }
         });
-        std::filesystem::remove(path);
-        PlayerApp app;
-        PlayerOptions o;
-        o.engine = &engine;
-        o.width = 320;
-        o.height = 240;
-        o.vsync = false;
-        o.maxFrames = 2;
-        o.onFrame = [&](double) { app.screenshot(path); };
-        ASSERT_EQ(app.run(o), 0);
-        int w = 0, h = 0, n = 0;
-        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
-        ASSERT_NE(px, nullptr);
-        auto at = [&](int x, int y) {
-            const unsigned char* p =
-                px +
-                (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
-            return std::vector<int>{p[0], p[1], p[2]};
-        };
-        EXPECT_EQ(at(w / 2, h / 2), c.centre) << "the middle, under the blue patch";
-        EXPECT_EQ(at(w / 2, h / 2 + h / 8), c.box) << "on the box, beside the patch";
-        EXPECT_EQ(at(5, 5), c.corner) << "the corner, on the red canvas";
-        stbi_image_free(px);
+        const Shot shot = takeShot(engine, false, "emberfall_among_canvases.png", 2, 320, 240);
+        ASSERT_FALSE(shot.rgb.empty());
+        const int w = shot.w, h = shot.h;
+        EXPECT_EQ(shot.at(w / 2, h / 2), c.centre) << "the middle, under the blue patch";
+        EXPECT_EQ(shot.at(w / 2, h / 2 + h / 8), c.box) << "on the box, beside the patch";
+        EXPECT_EQ(shot.at(5, 5), c.corner) << "the corner, on the red canvas";
     }
 }
 
