@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.hpp"
+#include "support/PhysicsBodies.hpp"
 
 namespace ef {
 namespace {
@@ -13,16 +14,7 @@ namespace {
 constexpr float kStep = 0.02f;
 const glm::quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
 
-BodyHandle add(PhysicsWorld& world, BodyKind kind, PhysicsShape shape, glm::vec3 position,
-               glm::quat rotation = kIdentity) {
-    BodyDesc desc;
-    desc.kind = kind;
-    desc.shape = shape;
-    desc.position = position;
-    desc.rotation = rotation;
-    desc.useGravity = false;
-    return world.createBody(desc);
-}
+using test::addBody;
 
 // The phases of the trigger events of one step.
 std::vector<TriggerEvent::Phase> stepPhases(PhysicsWorld& world) {
@@ -42,10 +34,11 @@ TEST(PhysicsWorldKeptAnswers, TriggerOverlapFollowsPoseShapeAndStepChanges) {
     // Turned a quarter about Y: its box in the broadphase reaches well past its corners, so
     // the boxes overlap there and only the exact test tells.
     const glm::quat eighth = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
-    const BodyHandle trigger = add(world, BodyKind::Trigger, PhysicsShape::box({1, 1, 1}), {0, 0, 0}, eighth);
+    const BodyHandle trigger =
+        addBody(world, BodyKind::Trigger, PhysicsShape::box({1, 1, 1}), {0, 0, 0}, eighth);
     // Off-centre, as a dragon's hit sphere on a bone: its centre at (1.2, 0, 1.2), 0.7 from the box.
     const BodyHandle sphere =
-        add(world, BodyKind::Static, PhysicsShape::sphere(0.8f, {0, 0, 1}), {1.2f, 0, 0.2f});
+        addBody(world, BodyKind::Static, PhysicsShape::sphere(0.8f, {0, 0, 1}), {1.2f, 0, 0.2f});
     EXPECT_EQ(stepPhases(world), kBegin);
     EXPECT_EQ(stepPhases(world), kNone);  // unmoved: still touching, nothing new
 
@@ -60,7 +53,7 @@ TEST(PhysicsWorldKeptAnswers, TriggerOverlapFollowsPoseShapeAndStepChanges) {
     EXPECT_EQ(stepPhases(world), kBegin);
 
     // A body the step moves: a dynamic one drifting out of the box ends its overlap.
-    const BodyHandle drifter = add(world, BodyKind::Dynamic, PhysicsShape::sphere(0.25f), {0, 0, -0.5f});
+    const BodyHandle drifter = addBody(world, BodyKind::Dynamic, PhysicsShape::sphere(0.25f), {0, 0, -0.5f});
     EXPECT_EQ(stepPhases(world), kBegin);
     world.setVelocity(drifter, {-14, 0, -14});  // out through a face, past the box's broadphase corner
     Phases seen;
@@ -94,19 +87,20 @@ TEST(PhysicsWorldKeptAnswers, SphereAgainstBoxTouchesExactlyWhereTheShapesMeet) 
         SCOPED_TRACE(c.name);
         PhysicsWorld world;
         const glm::vec3 boxAt(3, 1, -2);
-        add(world, BodyKind::Trigger, PhysicsShape::box({1, 1, 1}), boxAt, c.boxRotation);
+        addBody(world, BodyKind::Trigger, PhysicsShape::box({1, 1, 1}), boxAt, c.boxRotation);
         const glm::vec3 centre = boxAt + c.boxRotation * c.sphereCentre;
         const glm::vec3 offset = c.sphereOffCentre ? glm::vec3(0.5f, -0.25f, 0.75f) : glm::vec3(0.0f);
-        add(world, BodyKind::Static, PhysicsShape::sphere(0.5f, offset), centre - offset);
+        addBody(world, BodyKind::Static, PhysicsShape::sphere(0.5f, offset), centre - offset);
         EXPECT_EQ(stepPhases(world), c.touching ? kBegin : kNone);
     }
 }
 
 TEST(PhysicsWorldKeptAnswers, StandingCapsuleSeesTheGroundGoAndComeBack) {
     PhysicsWorld world;
-    const BodyHandle ground = add(world, BodyKind::Static, PhysicsShape::box({20, 0.5f, 20}), {0, -0.5f, 0});
+    const BodyHandle ground =
+        addBody(world, BodyKind::Static, PhysicsShape::box({20, 0.5f, 20}), {0, -0.5f, 0});
     const BodyHandle player =
-        add(world, BodyKind::Kinematic, PhysicsShape::capsule(0.5f, 2.0f, {0, 1, 0}), {0, 0.01f, 0});
+        addBody(world, BodyKind::Kinematic, PhysicsShape::capsule(0.5f, 2.0f, {0, 1, 0}), {0, 0.01f, 0});
     EXPECT_TRUE(world.moveCapsule(player, {0, 0, 0}).grounded);
     EXPECT_TRUE(world.moveCapsule(player, {0, 0, 0}).grounded);  // the same move again
 
@@ -119,7 +113,7 @@ TEST(PhysicsWorldKeptAnswers, StandingCapsuleSeesTheGroundGoAndComeBack) {
     EXPECT_FALSE(world.moveCapsule(player, {0, 0, 0}).grounded);
 
     // Something new underfoot counts too.
-    add(world, BodyKind::Static, PhysicsShape::box({1, 0.5f, 1}), {0, -0.5f, 0});
+    addBody(world, BodyKind::Static, PhysicsShape::box({1, 0.5f, 1}), {0, -0.5f, 0});
     EXPECT_TRUE(world.moveCapsule(player, {0, 0, 0}).grounded);
 }
 

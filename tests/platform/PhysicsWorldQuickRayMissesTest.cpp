@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.hpp"
+#include "support/PhysicsBodies.hpp"
 
 namespace ef {
 namespace {
-
-const glm::quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
 
 // A fixed sequence of numbers in [0, 1): the same rays on every run.
 struct Numbers {
@@ -32,16 +31,7 @@ struct Ray {
     float length;
 };
 
-BodyHandle add(PhysicsWorld& world, BodyKind kind, PhysicsShape shape, glm::vec3 position,
-               glm::quat rotation = kIdentity) {
-    BodyDesc desc;
-    desc.kind = kind;
-    desc.shape = shape;
-    desc.position = position;
-    desc.rotation = rotation;
-    desc.useGravity = false;
-    return world.createBody(desc);
-}
+using test::addBody;
 
 // Something of every kind a ray meets in a match: ground slabs edge to edge over a plane-like
 // slab (the ground ray meets two at once), turned and off-center boxes (houses, bones), thin
@@ -52,11 +42,11 @@ struct Scenery {
     std::vector<BodyHandle> boxes;  // plain boxes, for rays that graze their faces
 
     Scenery() {
-        bodies.push_back(add(world, BodyKind::Static, PhysicsShape::box({20, 0.5f, 20}), {0, -1, 0}));
+        bodies.push_back(addBody(world, BodyKind::Static, PhysicsShape::box({20, 0.5f, 20}), {0, -1, 0}));
         for (int x = -3; x < 3; ++x)
             for (int z = -3; z < 3; ++z)
-                bodies.push_back(add(world, BodyKind::Static, PhysicsShape::box({1.5f, 0.25f, 1.5f}),
-                                     {x * 3.0f + 1.5f, 0, z * 3.0f + 1.5f}));
+                bodies.push_back(addBody(world, BodyKind::Static, PhysicsShape::box({1.5f, 0.25f, 1.5f}),
+                                         {x * 3.0f + 1.5f, 0, z * 3.0f + 1.5f}));
         Numbers n;
         for (int i = 0; i < 24; ++i) {
             const glm::vec3 at = n.in(glm::vec3(-9, 0.5f, -9), glm::vec3(9, 6, 9));
@@ -81,15 +71,15 @@ struct Scenery {
             const BodyKind kind = i % 7 == 3   ? BodyKind::Trigger
                                   : i % 7 == 5 ? BodyKind::Kinematic
                                                : BodyKind::Static;
-            bodies.push_back(add(world, kind, shape, at, turn));
+            bodies.push_back(addBody(world, kind, shape, at, turn));
         }
         for (int i = 0; i < 4; ++i) {
             const glm::vec3 h(0.5f + i * 0.3f, 0.4f + i * 0.2f, 0.7f);
-            boxes.push_back(add(world, BodyKind::Static, PhysicsShape::box(h), {-6.0f + 4 * i, 8, 6},
-                                glm::angleAxis(0.3f * i, glm::vec3(0, 1, 0))));
+            boxes.push_back(addBody(world, BodyKind::Static, PhysicsShape::box(h), {-6.0f + 4 * i, 8, 6},
+                                    glm::angleAxis(0.3f * i, glm::vec3(0, 1, 0))));
         }
         bodies.insert(bodies.end(), boxes.begin(), boxes.end());
-        bodies.push_back(add(world, BodyKind::Dynamic, PhysicsShape::sphere(0.3f), {1, 4, 1}));
+        bodies.push_back(addBody(world, BodyKind::Dynamic, PhysicsShape::sphere(0.3f), {1, 4, 1}));
         world.step(0.02f);  // the falling body's box moves in the broadphase
     }
 };

@@ -196,6 +196,27 @@ BroadphaseGroups broadphaseGroups(const Body& body) {
     }
 }
 
+// Narrows [enter, exit] to the part of origin + t * dir inside the box lo..hi; false when the
+// line passes outside it there.
+bool slabClip(const btVector3& origin, const btVector3& dir, const btVector3& lo, const btVector3& hi,
+              btScalar& enter, btScalar& exit) {
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar o = origin[axis];
+        const btScalar d = dir[axis];
+        if (std::fabs(d) < 1e-12f) {
+            if (o < lo[axis] || o > hi[axis]) return false;
+            continue;
+        }
+        btScalar t0 = (lo[axis] - o) / d;
+        btScalar t1 = (hi[axis] - o) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+        if (enter > exit) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 PhysicsShape PhysicsShape::box(glm::vec3 halfExtents, glm::vec3 center) {
@@ -417,24 +438,9 @@ struct PhysicsWorld::Impl {
     static float clipToBounds(glm::vec3 origin, glm::vec3 dir, float maxDistance, btVector3 lo,
                               btVector3 hi) {
         // Keeps very long (or endless) rays inside the occupied space, so hit fractions stay precise.
-        float enter = 0.0f;
-        float exit = maxDistance;
-        for (int axis = 0; axis < 3; ++axis) {
-            const float o = origin[axis];
-            const float d = dir[axis];
-            const float mn = lo[axis];
-            const float mx = hi[axis];
-            if (std::fabs(d) < 1e-12f) {
-                if (o < mn || o > mx) return -1.0f;
-                continue;
-            }
-            float t0 = (mn - o) / d;
-            float t1 = (mx - o) / d;
-            if (t0 > t1) std::swap(t0, t1);
-            enter = std::max(enter, t0);
-            exit = std::min(exit, t1);
-            if (enter > exit) return -1.0f;
-        }
+        btScalar enter = 0.0f;
+        btScalar exit = maxDistance;
+        if (!slabClip(toBt(origin), toBt(dir), lo, hi, enter, exit)) return -1.0f;
         return std::min(maxDistance, exit + 0.01f);
     }
 
@@ -1024,25 +1030,10 @@ constexpr float kSureMiss = 0.02f;
 // grown by kSureMiss; false when the segment passes outside.
 bool segmentInBox(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi,
                   btScalar& enter) {
+    const btVector3 grow(kSureMiss, kSureMiss, kSureMiss);
     btScalar exit = 1;
     enter = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const btScalar from = a[axis];
-        const btScalar d = b[axis] - from;
-        const btScalar mn = lo[axis] - kSureMiss;
-        const btScalar mx = hi[axis] + kSureMiss;
-        if (std::fabs(d) < 1e-12f) {
-            if (from < mn || from > mx) return false;
-            continue;
-        }
-        btScalar t0 = (mn - from) / d;
-        btScalar t1 = (mx - from) / d;
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        exit = std::min(exit, t1);
-        if (enter > exit) return false;
-    }
-    return true;
+    return slabClip(a, b - a, lo - grow, hi + grow, enter, exit);
 }
 
 // Layer mask and trigger filter shared by both ray casts.
